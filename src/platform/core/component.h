@@ -1,0 +1,90 @@
+// Component: the unit attached to a scene object. Behaviours are components with hooks; the
+// engine calls the hooks at fixed moments of the frame (see engine.h for the order).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/routine.h"
+
+namespace eng {
+
+class SceneObject;
+class Transform;
+struct TypeInfo;
+template <class T> struct Reflect;
+
+/// The other party of a collision.
+struct Collision {
+    SceneObject* other = nullptr;  ///< object that carries the other collider
+    vec3 point{0.0f};              ///< first contact point, world space
+    vec3 normal{0.0f};             ///< contact normal pointing towards this object
+    float impulse = 0.0f;          ///< total normal impulse of the contact, N*s
+};
+
+class Component {
+public:
+    virtual ~Component();
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    const std::string& tag() const;
+    virtual const TypeInfo& typeInfo() const = 0;
+
+    /// The authored enabled flag; hooks run only while enabled and the object is active.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    /// Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const { return live_; }
+
+    // Hooks, in the engine's vocabulary.
+    virtual void onCreate() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void onFirstFrame() {}
+    virtual void onFrame() {}
+    virtual void afterFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onTriggerEnter(SceneObject& /*other*/) {}
+    virtual void onTriggerStay(SceneObject& /*other*/) {}
+    virtual void onTriggerExit(SceneObject& /*other*/) {}
+    virtual void onCollisionEnter(const Collision& /*collision*/) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onDestroy() {}
+
+    /// Calls the named operation of this component after `delaySeconds` of game time. A delay of
+    /// 0 runs on a later frame. The call is dropped if the component is destroyed first.
+    void invoke(std::string_view operation, float delaySeconds);
+    /// Cancels pending delayed calls of `operation`, or all of this component's when empty.
+    void cancelInvoke(std::string_view operation = {});
+    bool isInvoking(std::string_view operation) const;
+    /// Runs a timed routine; it ends when its object becomes inactive or it is destroyed.
+    void startRoutine(Routine routine);
+    void stopRoutines();
+
+    bool destroyed() const { return destroyed_; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class Engine;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;     // onCreate has run
+    bool started_ = false;     // onFirstFrame has run
+    bool live_ = false;        // onEnable ran and onDisable has not
+    bool destroyed_ = false;
+    int liveIndex_ = -1;       // slot in the scene's list of live components
+};
+
+/// Declares the reflection hooks of a component class; pair with TRACTOR_REGISTER in the .cpp.
+#define TRACTOR_COMPONENT(Type)                                              \
+public:                                                                      \
+    static const ::eng::TypeInfo& staticType();                              \
+    const ::eng::TypeInfo& typeInfo() const override { return staticType(); } \
+    static void reflect(::eng::Reflect<Type>& r);                            \
+                                                                             \
+private:
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+#include "platform/core/data_dir.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace eng {
+
+namespace {
+std::filesystem::path& current() {
+    static std::filesystem::path p;
+    return p;
+}
+}  // namespace
+
+std::filesystem::path defaultDataDir() {
+    if (const char* d = std::getenv("TRACTOR_DATA_DIR"); d && *d) return d;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "tractor";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/tractor";
+    return std::filesystem::temp_directory_path() / "tractor";
+}
+
+const std::filesystem::path& dataDir() {
+    if (current().empty()) setDataDir(defaultDataDir());
+    return current();
+}
+
+void setDataDir(const std::filesystem::path& dir) {
+    current() = dir;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+}
+
+}  // namespace eng

@@ -1,0 +1,359 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_file.h"
+#include "platform/core/template_library.h"
+
+namespace eng {
+
+namespace {
+bool safeSceneName(std::string_view n) {
+    return !n.empty() && n.find('/') == std::string_view::npos && n.find('\\') == std::string_view::npos &&
+           n.find("..") == std::string_view::npos;
+}
+constexpr int kMaxStepsPerFrame = 8;
+}  // namespace
+
+Engine& engine() {
+    static Engine e;
+    return e;
+}
+
+Engine::Engine()
+    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)), templates_(std::make_unique<TemplateLibrary>()) {}
+
+Engine::~Engine() {
+    active_.reset();
+    persistent_.reset();
+}
+
+float Engine::fixedFrameTime() const { return targetFrameRate > 0 ? 1.0f / static_cast<float>(targetFrameRate) : 1.0f / 60.0f; }
+
+void Engine::forEachScene(const std::function<void(Scene&)>& fn) {
+    if (active_) fn(*active_);
+    fn(*persistent_);
+}
+
+void Engine::firstFrames(Scene& s) {
+    // Walk a snapshot: onFirstFrame may enable more components (their turn comes next pass).
+    std::vector<Component*> pending;
+    pending.swap(s.pendingFirstFrame_);
+    for (Component* c : pending) {
+        if (c->started_ || c->destroyed_) continue;
+        if (!c->live_) {
+            s.pendingFirstFrame_.push_back(c);  // waits for its next enabling
+            continue;
+        }
+        c->started_ = true;
+        c->onFirstFrame();
+    }
+}
+
+void Engine::runPhysicsSteps() {
+    int steps = 0;
+    const double frameTime = time;
+    const float frameDelta = deltaTime;
+    while (fixedTime_ + fixedDeltaTime <= frameTime + 1e-9) {
+        if (++steps > kMaxStepsPerFrame) {
+            fixedTime_ = frameTime;  // drop the backlog of a stall
+            break;
+        }
+        fixedTime_ += fixedDeltaTime;
+        time = fixedTime_;
+        deltaTime = fixedDeltaTime;
+        inPhysicsStep = true;
+        forEachScene([](Scene& s) {
+            s.forEachLive([](Component& c) {
+                if (c.started_) c.onPhysicsStep();
+            });
+        });
+        forEachScene([this](Scene& s) {
+            for (auto& h : hooks.simulate) h(s, fixedDeltaTime);
+        });
+        inPhysicsStep = false;
+    }
+    time = frameTime;
+    deltaTime = frameDelta;
+}
+
+void Engine::frame(float realSeconds) {
+    for (auto& h : hooks.frameStart) h();
+    ++frameCount;
+    realTime += realSeconds;
+    unscaledDeltaTime = std::min(std::max(realSeconds, 0.0f), maxDeltaTime);
+    deltaTime = unscaledDeltaTime * timeScale;
+    time += deltaTime;
+
+    forEachScene([this](Scene& s) { firstFrames(s); });
+    runPhysicsSteps();
+    forEachScene([this](Scene& s) { firstFrames(s); });
+    forEachScene([](Scene& s) {
+        s.forEachLive([](Component& c) {
+            if (c.started_) c.onFrame();
+        });
+    });
+    scheduler.run(time, realTime, frameCount);
+    forEachScene([](Scene& s) {
+        s.forEachLive([](Component& c) {
+            if (c.started_) c.afterFrame();
+        });
+    });
+    for (auto& h : hooks.render) h();
+    finishFrame();
+}
+
+void Engine::advance(double gameSeconds) {
+    const float dt = fixedFrameTime();
+    if (timeScale <= 0.0f) {
+        const double end = realTime + gameSeconds;
+        while (realTime + 1e-9 < end) frame(dt);
+        return;
+    }
+    const double end = time + gameSeconds;
+    while (time + 1e-9 < end) frame(dt);
+}
+
+void Engine::applicationPause(bool paused) {
+    forEachScene([paused](Scene& s) { s.forEachLive([paused](Component& c) { c.onApplicationPause(paused); }); });
+}
+
+// ---- destroying -------------------------------------------------------------------------
+
+void Engine::destroy(SceneObject* obj) {
+    if (!obj || obj->destroyed_ || obj->destroyQueued_) return;
+    obj->destroyQueued_ = true;
+    toDestroy_.push_back(obj);
+}
+
+void Engine::destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    componentsToDestroy_.push_back(c);
+}
+
+void Engine::finishFrame() {
+    while (!toDestroy_.empty() || !componentsToDestroy_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(componentsToDestroy_);
+        for (Component* c : comps) {
+            if (c->destroyed_) continue;
+            if (c->live_) {
+                c->object_->scene_->removeLive(*c);
+                c->onDisable();
+            }
+            scheduler.forget(*c);
+            c->destroyed_ = true;
+            if (c->created_) c->onDestroy();
+        }
+        std::vector<SceneObject*> objs;
+        objs.swap(toDestroy_);
+        for (SceneObject* o : objs) {
+            if (o->destroyed_) continue;
+            o->setActive(false);  // onDisable for the whole tree
+            std::vector<SceneObject*> tree{o};
+            for (size_t i = 0; i < tree.size(); ++i)
+                for (Transform* ch : tree[i]->transform.children()) tree.push_back(&ch->object());
+            for (SceneObject* t : tree) {
+                for (auto& c : t->components_) {
+                    scheduler.forget(*c);
+                    if (!c->destroyed_) {
+                        c->destroyed_ = true;
+                        if (c->created_) c->onDestroy();
+                    }
+                }
+                t->destroyed_ = true;
+            }
+            // Detached, but its memory stays with the scene until it unloads, so stale
+            // pointers held by behaviours still see a destroyed object, never freed memory.
+            if (o->transform.parent()) {
+                auto& sib = o->transform.parent_->children_;
+                sib.erase(std::remove(sib.begin(), sib.end(), &o->transform), sib.end());
+                o->transform.parent_ = nullptr;
+            }
+        }
+    }
+    forEachScene([](Scene& s) { s.compactLive(); });
+
+    // Asynchronous loads: a frame to read the file, the next to switch.
+    for (auto& a : asyncLoads_) {
+        if (a->progress < 0.9f) {
+            a->progress = 0.9f;
+        } else if (!a->done) {
+            std::string err;
+            a->done = true;
+            if (loadSceneNow(a->scene, &err)) a->progress = 1.0f;
+            else a->failed = true;
+        }
+    }
+    std::erase_if(asyncLoads_, [](auto& a) { return a->done; });
+    if (!pendingLoad_.empty()) {
+        std::string name;
+        name.swap(pendingLoad_);
+        loadSceneNow(name);
+    }
+    input.endFrame();
+}
+
+// ---- scenes -------------------------------------------------------------------------------
+
+const std::vector<std::string>& Engine::buildScenes() {
+    if (!buildLoaded_) {
+        buildLoaded_ = true;
+        buildScenes_.clear();
+        const auto text = readFile(contentDir / "build.json");
+        try {
+            if (!text) throw std::runtime_error("cannot be read");
+            const json doc = json::parse(*text, nullptr, true, true);
+            for (const json& s : doc.at("scenes")) buildScenes_.push_back(s.get<std::string>());
+        } catch (const std::exception& e) {
+            logError((contentDir / "build.json").string() + ": " + e.what());
+        }
+    }
+    return buildScenes_;
+}
+
+int Engine::buildIndexOf(std::string_view name) {
+    const auto& b = buildScenes();
+    auto it = std::find(b.begin(), b.end(), name);
+    return it == b.end() ? -1 : static_cast<int>(it - b.begin());
+}
+
+void Engine::unloadActive() {
+    if (!active_) return;
+    for (auto& h : hooks.sceneUnloading) h(*active_);
+    scheduler.forgetScene(*active_);
+    toDestroy_.erase(std::remove_if(toDestroy_.begin(), toDestroy_.end(),
+                                    [&](SceneObject* o) { return o->scene() == active_.get(); }),
+                     toDestroy_.end());
+    componentsToDestroy_.erase(std::remove_if(componentsToDestroy_.begin(), componentsToDestroy_.end(),
+                                              [&](Component* c) { return c->object().scene() == active_.get(); }),
+                               componentsToDestroy_.end());
+    active_.reset();
+}
+
+bool Engine::loadSceneNow(std::string_view name, std::string* error) {
+    std::string err;
+    BuiltTree tree;
+    if (!safeSceneName(name)) err = "bad scene name '" + std::string(name) + "'";
+    else buildSceneFile(contentDir / "scenes" / (std::string(name) + ".json"), tree, err);
+    if (!err.empty()) {
+        logError("scene '" + std::string(name) + "' not loaded: " + err);
+        if (error) *error = err;
+        return false;
+    }
+    unloadActive();
+    input.clear();
+    active_ = std::make_unique<Scene>(std::string(name), buildIndexOf(name));
+    active_->adopt(std::move(tree));
+    return true;
+}
+
+void Engine::loadScene(std::string_view name) { pendingLoad_ = std::string(name); }
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
+    auto a = std::make_shared<AsyncLoad>();
+    a->scene = std::string(name);
+    asyncLoads_.push_back(a);
+    return a;
+}
+
+std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
+    const auto& b = buildScenes();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(b.size())) {
+        logError("no scene with build index " + std::to_string(buildIndex));
+        auto a = std::make_shared<AsyncLoad>();
+        a->done = a->failed = true;
+        return a;
+    }
+    return loadSceneAsync(b[buildIndex]);
+}
+
+void Engine::reset() {
+    unloadActive();
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    scheduler.clear();
+    templates_->clear();
+    toDestroy_.clear();
+    componentsToDestroy_.clear();
+    pendingLoad_.clear();
+    asyncLoads_.clear();
+    buildLoaded_ = false;
+    input.clear();
+    time = realTime = fixedTime_ = 0.0;
+    deltaTime = unscaledDeltaTime = 0.0f;
+    timeScale = 1.0f;
+    targetFrameRate = -1;
+    frameCount = 0;
+    inPhysicsStep = false;
+}
+
+// ---- creating and finding -------------------------------------------------------------------
+
+SceneObject* Engine::instantiate(const SceneObject& original, Transform* parent) {
+    return instantiate(original, original.transform.position(), original.transform.rotation(), parent);
+}
+
+SceneObject* Engine::instantiate(const SceneObject& original, vec3 position, quat rotation, Transform* parent) {
+    BuiltTree tree = cloneTree(original);
+    SceneObject* root = tree.roots.front();
+    if (parent) root->transform.setParent(parent, false);
+    root->transform.setPositionAndRotation(position, rotation);
+    Scene* scene = parent && parent->object().scene() ? parent->object().scene() : active_ ? active_.get() : persistent_.get();
+    // The root is already parented, so adopt it without re-parenting.
+    scene->adopt(std::move(tree));
+    return root;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects_)
+            if (o->activeInHierarchy() && o->tag == tag) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects_)
+            if (o->activeInHierarchy() && o->tag == tag) out.push_back(o.get());
+    }
+    return out;
+}
+
+SceneObject* Engine::find(std::string_view path) const {
+    if (active_)
+        if (SceneObject* o = active_->find(path)) return o;
+    return persistent_->find(path);
+}
+
+Component* Engine::findObjectOfType(const TypeInfo& type) const {
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects_) {
+            if (!o->activeInHierarchy()) continue;
+            if (Component* c = o->get(type)) return c;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Component*> Engine::findObjectsOfType(const TypeInfo& type) const {
+    std::vector<Component*> out;
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects_) {
+            if (!o->activeInHierarchy()) continue;
+            for (auto& c : o->components())
+                if (!c->destroyed() && type.isInstance(c.get())) out.push_back(c.get());
+        }
+    }
+    return out;
+}
+
+}  // namespace eng

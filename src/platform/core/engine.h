@@ -1,0 +1,152 @@
+// The engine: scenes, the frame loop, time and the shared services (scheduler, input).
+//
+// Order of one frame (frame()):
+//   1. onFirstFrame of components that became live since the last frame;
+//   2. physics steps of 0.02 s game time, as many as the game time asks for (capped): each runs
+//      onPhysicsStep of started components, then the simulate hooks (the physics world steps and
+//      delivers trigger and contact hooks);
+//   3. onFirstFrame of components that became live during the steps;
+//   4. onFrame;
+//   5. delayed calls and timed routines that are due;
+//   6. afterFrame;
+//   7. render hooks;
+//   8. objects destroyed during the frame are destroyed; a requested scene load happens.
+// Components get onCreate when their object is first active (scene load, creation from a
+// template or first activation), then onEnable. Deactivating runs onDisable at once.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/reflect.h"
+#include "platform/core/scene.h"
+#include "platform/core/scheduler.h"
+
+namespace eng {
+
+class TemplateLibrary;
+
+/// Progress of an asynchronous scene load.
+struct AsyncLoad {
+    std::string scene;
+    float progress = 0.0f;  ///< 0..1; 1 once the scene is active
+    bool done = false;
+    bool failed = false;
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+
+    // ---- frame --------------------------------------------------------------------------
+    /// Runs one frame that took `realSeconds` of real time.
+    void frame(float realSeconds);
+    /// Runs frames of the fixed frame time until `gameSeconds` of game time have passed (at
+    /// time scale 0, until as many real seconds have passed).
+    void advance(double gameSeconds);
+    void applicationPause(bool paused);
+    /// Frame time used headless and by advance(): 1/target frame rate, or 1/60 without one.
+    float fixedFrameTime() const;
+
+    // ---- scenes -------------------------------------------------------------------------
+    Scene* activeScene() const { return active_.get(); }
+    Scene& persistentScene() { return *persistent_; }
+    /// Loads a scene at once, replacing the active one; false with `error` set on failure (the
+    /// active scene is then kept).
+    bool loadSceneNow(std::string_view name, std::string* error = nullptr);
+    /// Loads a scene at the end of the current frame.
+    void loadScene(std::string_view name);
+    /// Loads a scene over the next frames; the returned progress can be shown.
+    std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
+    std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
+    /// The scenes of content/build.json in build order.
+    const std::vector<std::string>& buildScenes();
+    int buildIndexOf(std::string_view name);
+    /// Unloads everything (scenes, persistent objects, pending calls) and resets the clocks.
+    void reset();
+
+    // ---- content ------------------------------------------------------------------------
+    std::filesystem::path contentDir;
+    TemplateLibrary& templates() { return *templates_; }
+
+    // ---- time ---------------------------------------------------------------------------
+    double time = 0.0;            ///< game time
+    double realTime = 0.0;
+    float deltaTime = 0.0f;
+    float unscaledDeltaTime = 0.0f;
+    float timeScale = 1.0f;
+    float fixedDeltaTime = 0.02f;
+    float maxDeltaTime = 0.1f;    ///< frame time cap: a long stall does not fire hundreds of steps
+    int targetFrameRate = -1;
+    uint64_t frameCount = 0;
+    bool inPhysicsStep = false;
+
+    // ---- services -----------------------------------------------------------------------
+    Input input;
+    Scheduler scheduler;
+
+    /// Hooks through which platform modules join the frame.
+    struct Hooks {
+        std::vector<std::function<void()>> frameStart;            ///< before anything else
+        std::vector<std::function<void(Scene&, float)>> simulate; ///< per physics step and scene
+        std::vector<std::function<void()>> render;
+        std::vector<std::function<void(Scene&)>> sceneUnloading;
+    } hooks;
+
+    /// Creates a copy of `original` (a template root or a scene object) in the active scene.
+    SceneObject* instantiate(const SceneObject& original, Transform* parent = nullptr);
+    SceneObject* instantiate(const SceneObject& original, vec3 position, quat rotation, Transform* parent = nullptr);
+    /// Destroys the object (and its children) at the end of the frame.
+    void destroy(SceneObject* obj);
+    void destroy(Component* c);
+
+    // ---- finding -------------------------------------------------------------------------
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    /// Object by path from the root of the active scene, then of the persistent objects.
+    SceneObject* find(std::string_view path) const;
+    Component* findObjectOfType(const TypeInfo& type) const;
+    std::vector<Component*> findObjectsOfType(const TypeInfo& type) const;
+
+private:
+    friend class SceneObject;
+    void firstFrames(Scene& s);
+    void finishFrame();
+    void unloadActive();
+    bool activateLoaded(std::string_view name);
+    void runPhysicsSteps();
+    void forEachScene(const std::function<void(Scene&)>& fn);
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<TemplateLibrary> templates_;
+    std::vector<SceneObject*> toDestroy_;
+    std::vector<Component*> componentsToDestroy_;
+    std::string pendingLoad_;
+    std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
+    std::vector<std::string> buildScenes_;
+    bool buildLoaded_ = false;
+    double fixedTime_ = 0.0;
+};
+
+Engine& engine();
+
+template <class T> T* findObjectOfType() { return static_cast<T*>(engine().findObjectOfType(T::staticType())); }
+template <class T> std::vector<T*> findObjectsOfType() {
+    std::vector<T*> out;
+    for (Component* c : engine().findObjectsOfType(T::staticType())) out.push_back(static_cast<T*>(c));
+    return out;
+}
+inline SceneObject* findWithTag(std::string_view tag) { return engine().findWithTag(tag); }
+inline void destroy(SceneObject* o) { engine().destroy(o); }
+inline SceneObject* instantiate(const SceneObject& o, vec3 p, quat q, Transform* parent = nullptr) {
+    return engine().instantiate(o, p, q, parent);
+}
+
+}  // namespace eng

@@ -1,0 +1,36 @@
+// The engine log: each line goes to standard error and to the log file in the data folder.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+public:
+    void write(LogLevel level, std::string_view line);
+    /// Opens (appending) the log file; lines written before stay only on standard error.
+    void openFile(const std::filesystem::path& path);
+    void closeFile();
+    /// Lines kept in memory (newest last), for tests and the console.
+    const std::deque<std::string>& recent() const { return recent_; }
+    void clearRecent() { recent_.clear(); }
+    /// Standard error echo; tests and benchmarks switch it off.
+    bool echo = true;
+
+private:
+    std::ofstream file_;
+    std::deque<std::string> recent_;
+};
+
+Log& log();
+inline void logInfo(std::string_view line) { log().write(LogLevel::Info, line); }
+inline void logWarning(std::string_view line) { log().write(LogLevel::Warning, line); }
+inline void logError(std::string_view line) { log().write(LogLevel::Error, line); }
+
+}  // namespace eng

@@ -1,0 +1,195 @@
+#include "platform/core/reflect.h"
+
+#include <cstdio>
+
+#include "platform/core/scene_object.h"
+
+namespace eng {
+
+const FieldInfo* TypeInfo::findField(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const FieldInfo& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::findOp(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        for (const OpInfo& o : t->ops)
+            if (o.name == n) return &o;
+    return nullptr;
+}
+
+void TypeInfo::forEachField(const std::function<void(const FieldInfo&)>& fn) const {
+    if (base) base->forEachField(fn);
+    for (const FieldInfo& f : fields) fn(f);
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+Registry& Registry::get() {
+    static Registry r;
+    return r;
+}
+
+void Registry::add(const TypeInfo& type) {
+    (type.kind == TypeInfo::Kind::Static ? statics_ : types_)[type.name] = &type;
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+    auto it = types_.find(std::string(name));
+    return it == types_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::findStatic(std::string_view name) const {
+    auto it = statics_.find(std::string(name));
+    return it == statics_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> Registry::all() const {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : types_) out.push_back(t);
+    for (auto& [n, t] : statics_) out.push_back(t);
+    return out;
+}
+
+namespace detail {
+
+std::vector<std::string> splitNames(const char* list) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (const char* p = list;; ++p) {
+        if (*p == ',' || *p == '\0') {
+            out.push_back(cur);
+            cur.clear();
+            if (*p == '\0') break;
+        } else if (*p != ' ' && *p != '\n' && *p != '\t') {
+            cur += *p;
+        }
+    }
+    return out;
+}
+
+void badValue(const char* expected, const json& got) {
+    std::string shown = got.dump();
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    throw ReflectError(std::string("expected ") + expected + ", got " + shown);
+}
+
+void readFloats(float* out, size_t n, const json& j, const char* what) {
+    if (j.is_array() && j.size() == n) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!j[i].is_number()) badValue(what, j);
+            out[i] = j[i].get<float>();
+        }
+        return;
+    }
+    static const char* keys[] = {"x", "y", "z", "w"};
+    if (j.is_object() && j.size() == n) {
+        for (size_t i = 0; i < n; ++i) {
+            if (!j.contains(keys[i]) || !j[keys[i]].is_number()) badValue(what, j);
+            out[i] = j[keys[i]].get<float>();
+        }
+        return;
+    }
+    badValue(what, j);
+}
+
+json writeComponentRef(const Component* c) {
+    if (!c) return nullptr;
+    return "/" + c->object().path();
+}
+
+json writeFields(const TypeInfo& type, const void* self) {
+    json o = json::object();
+    type.forEachField([&](const FieldInfo& f) { o[f.name] = f.write(self); });
+    return o;
+}
+
+void readFields(const TypeInfo& type, void* self, const json& j, RefResolver& refs) {
+    if (!j.is_object()) badValue("an object of fields", j);
+    for (auto& [key, value] : j.items()) {
+        const FieldInfo* f = type.findField(key);
+        if (!f) throw ReflectError("unknown field '" + key + "'");
+        try {
+            f->read(self, value, refs);
+        } catch (const ReflectError& e) {
+            throw ReflectError(key + ": " + e.what());
+        }
+    }
+}
+
+void copyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap& m) {
+    type.forEachField([&](const FieldInfo& f) { f.copy(dst, src, m); });
+}
+
+}  // namespace detail
+
+json Codec<quat>::write(const quat& q) { return {{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}; }
+
+void Codec<quat>::read(quat& q, const json& j, RefResolver&) {
+    if (j.is_array()) {
+        vec3 e;
+        detail::readFloats(&e[0], 3, j, "Euler angles [x, y, z]");
+        q = fromEuler(e);
+        return;
+    }
+    float v[4];
+    detail::readFloats(v, 4, j, "a quaternion {x, y, z, w}");
+    q = quat(v[3], v[0], v[1], v[2]);
+}
+
+json Codec<Color>::write(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
+
+void Codec<Color>::read(Color& c, const json& j, RefResolver&) {
+    if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        unsigned r = 0, g = 0, b = 0, a = 255;
+        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
+                        (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
+        if (!ok) detail::badValue("a colour \"#rrggbb\"", j);
+        c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        return;
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        float v[4] = {1, 1, 1, 1};
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) detail::badValue("a colour [r, g, b, a]", j);
+            v[i] = j[i].get<float>();
+        }
+        c = {v[0], v[1], v[2], v[3]};
+        return;
+    }
+    detail::badValue("a colour [r, g, b, a] or \"#rrggbb\"", j);
+}
+
+json Codec<SceneObject*>::write(SceneObject* o) {
+    if (!o) return nullptr;
+    return "/" + o->path();
+}
+
+void Codec<SceneObject*>::read(SceneObject*& o, const json& j, RefResolver& refs) {
+    if (j.is_null()) { o = nullptr; return; }
+    if (!j.is_string()) detail::badValue("a reference", j);
+    o = refs.object(j.get<std::string>());
+}
+
+json Codec<Template>::write(const Template& t) {
+    if (!t.root) return nullptr;
+    if (!t.name.empty()) return "template:" + t.name;
+    return "/" + t.root->path();
+}
+
+void Codec<Template>::read(Template& t, const json& j, RefResolver& refs) {
+    if (j.is_null()) { t = {}; return; }
+    if (!j.is_string()) detail::badValue("a template reference", j);
+    const std::string s = j.get<std::string>();
+    t.root = refs.templateRoot(s);
+    t.name = s.rfind("template:", 0) == 0 ? s.substr(9) : std::string();
+}
+
+}  // namespace eng

@@ -1,0 +1,307 @@
+#include "platform/core/scene_file.h"
+
+#include <functional>
+#include <unordered_map>
+
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/reflect.h"
+#include "platform/core/template_library.h"
+
+namespace eng {
+
+namespace {
+
+/// One clear message per failed load: "file: object 'A/B': component 'T': field 'f': what".
+struct LoadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct FileRefs : RefResolver {
+    std::unordered_map<std::string, SceneObject*> objectIds;
+    std::unordered_map<std::string, Component*> componentIds;
+
+    SceneObject* object(const std::string& ref) override {
+        if (ref.rfind("@", 0) == 0) {
+            auto it = objectIds.find(ref.substr(1));
+            if (it != objectIds.end()) return it->second;
+            auto ct = componentIds.find(ref.substr(1));
+            if (ct != componentIds.end()) return &ct->second->object();
+            throw ReflectError("dangling reference '" + ref + "'");
+        }
+        if (ref.rfind("template:", 0) == 0) return templateRoot(ref);
+        throw ReflectError("a reference must be \"@id\" or \"template:Name\", got '" + ref + "'");
+    }
+
+    Component* component(const std::string& ref, const TypeInfo& type) override {
+        if (ref.rfind("@", 0) == 0) {
+            auto ct = componentIds.find(ref.substr(1));
+            if (ct != componentIds.end()) {
+                if (!type.isInstance(ct->second)) throw ReflectError("'" + ref + "' is not a " + type.name);
+                return ct->second;
+            }
+        }
+        SceneObject* o = object(ref);
+        Component* c = o->get(type);
+        if (!c) throw ReflectError("'" + ref + "' has no " + type.name);
+        return c;
+    }
+
+    SceneObject* templateRoot(const std::string& ref) override {
+        if (ref.rfind("template:", 0) == 0) {
+            std::string err;
+            SceneObject* root = engine().templates().get(ref.substr(9), err);
+            if (!root) throw ReflectError(err);
+            return root;
+        }
+        return object(ref);
+    }
+};
+
+struct Pending {
+    Component* component;
+    const json* fields;
+    std::string objectPath;
+};
+
+struct Override {
+    SceneObject* root;
+    const json* overrides;
+    std::string objectPath;
+};
+
+class Builder {
+public:
+    Builder(const std::filesystem::path& file, BuiltTree& out) : file_(file), out_(out) {}
+
+    void build(const json& obj, Transform* parent, const std::string& parentPath) {
+        if (!obj.is_object()) fail(parentPath, "an object entry must be a JSON object");
+        const std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>()
+                                 : obj.contains("template") && obj["template"].is_string() ? obj["template"].get<std::string>()
+                                                                                           : "Object";
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        SceneObject* o = nullptr;
+        if (obj.contains("template")) {
+            if (!obj["template"].is_string()) fail(path, "'template' must be a template name");
+            std::string err;
+            SceneObject* tpl = engine().templates().get(obj["template"].get<std::string>(), err);
+            if (!tpl) fail(path, err);
+            BuiltTree copy = cloneTree(*tpl);
+            o = copy.roots.front();
+            for (auto& p : copy.objects) out_.objects.push_back(std::move(p));
+            if (obj.contains("overrides")) {
+                if (!obj["overrides"].is_object()) fail(path, "'overrides' must be an object of paths");
+                overrides_.push_back({o, &obj["overrides"], path});
+            }
+        } else {
+            out_.objects.push_back(std::make_unique<SceneObject>(name));
+            o = out_.objects.back().get();
+            if (obj.contains("components")) {
+                const json& comps = obj["components"];
+                if (!comps.is_array()) fail(path, "'components' must be an array");
+                for (const json& c : comps) addComponent(*o, c, path);
+            }
+        }
+        if (obj.contains("name")) o->name = name;
+        applyObjectValues(*o, obj, path, true);
+        if (obj.contains("id")) registerId(obj["id"], o, nullptr, path);
+        if (parent) o->transform.setParent(parent, false);
+        else out_.roots.push_back(o);
+        if (obj.contains("children")) {
+            if (!obj["children"].is_array()) fail(path, "'children' must be an array");
+            for (const json& ch : obj["children"]) build(ch, &o->transform, path);
+        }
+    }
+
+    void resolve() {
+        for (const Pending& p : pending_) readFields(*p.component, *p.fields, p.objectPath, true);
+        for (const Override& ov : overrides_) {
+            for (auto& [sub, block] : ov.overrides->items()) {
+                const std::string path = sub.empty() ? ov.objectPath : ov.objectPath + "/" + sub;
+                Transform* t = sub.empty() ? &ov.root->transform : ov.root->transform.find(sub);
+                if (!t) fail(path, "override names no child '" + sub + "'");
+                if (!block.is_object()) fail(path, "an override must be an object");
+                applyObjectValues(t->object(), block, path, false);
+                for (auto& [key, value] : block.items()) {
+                    if (isObjectKey(key)) continue;
+                    const TypeInfo* type = Registry::get().find(key);
+                    if (!type) fail(path, "unknown type '" + key + "'");
+                    Component* c = t->object().get(*type);
+                    if (!c) fail(path, "has no component '" + key + "' to override");
+                    if (!value.is_object()) fail(path, "override of '" + key + "' must be an object of fields");
+                    readFields(*c, value, path, false);
+                }
+            }
+        }
+    }
+
+    [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const {
+        throw LoadError(file_.string() + ": object '" + objectPath + "': " + what);
+    }
+
+private:
+    static bool isObjectKey(const std::string& k) {
+        return k == "id" || k == "name" || k == "tag" || k == "layer" || k == "active" || k == "position" ||
+               k == "rotation" || k == "scale" || k == "components" || k == "children" || k == "template" ||
+               k == "overrides";
+    }
+
+    // Override blocks mix object keys with component type names, so they are not strict.
+    void applyObjectValues(SceneObject& o, const json& obj, const std::string& path, bool strict) {
+        for (auto& [key, value] : obj.items()) {
+            try {
+                if (key == "tag") Codec<std::string>::read(o.tag, value, refs_);
+                else if (key == "layer") {
+                    Codec<int>::read(o.layer, value, refs_);
+                    if (o.layer < 0 || o.layer > 31) throw ReflectError("layer must be 0..31");
+                } else if (key == "active") {
+                    bool a = true;
+                    Codec<bool>::read(a, value, refs_);
+                    o.setActive(a);
+                } else if (key == "position") {
+                    vec3 p;
+                    Codec<vec3>::read(p, value, refs_);
+                    o.transform.setLocalPosition(p);
+                } else if (key == "rotation") {
+                    quat q;
+                    Codec<quat>::read(q, value, refs_);
+                    o.transform.setLocalRotation(q);
+                } else if (key == "scale") {
+                    vec3 s;
+                    Codec<vec3>::read(s, value, refs_);
+                    o.transform.setLocalScale(s);
+                } else if (key == "name" && !value.is_string()) {
+                    throw ReflectError("must be a string");
+                } else if (strict && !isObjectKey(key)) {
+                    throw ReflectError("unknown key");
+                }
+            } catch (const ReflectError& e) {
+                fail(path, "'" + key + "': " + e.what());
+            }
+        }
+    }
+
+    void addComponent(SceneObject& o, const json& c, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            fail(path, "a component needs a \"type\" name");
+        const std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = Registry::get().find(typeName);
+        if (!type || type->kind != TypeInfo::Kind::Component) fail(path, "unknown type '" + typeName + "'");
+        if (!type->create) fail(path, "type '" + typeName + "' cannot be created (abstract)");
+        Component* comp = o.addComponent(*type);
+        if (c.contains("enabled")) {
+            bool e = true;
+            try {
+                Codec<bool>::read(e, c["enabled"], refs_);
+            } catch (const ReflectError& err) {
+                fail(path, "component '" + typeName + "': 'enabled': " + err.what());
+            }
+            comp->setEnabled(e);
+        }
+        if (c.contains("id")) registerId(c["id"], nullptr, comp, path);
+        pending_.push_back({comp, &c, path});
+    }
+
+    void registerId(const json& id, SceneObject* o, Component* c, const std::string& path) {
+        if (!id.is_string() || id.get<std::string>().empty()) fail(path, "an id must be a non-empty string");
+        const std::string s = id.get<std::string>();
+        if (refs_.objectIds.count(s) || refs_.componentIds.count(s)) fail(path, "duplicate id '" + s + "'");
+        if (o) refs_.objectIds[s] = o;
+        else refs_.componentIds[s] = c;
+    }
+
+    void readFields(Component& c, const json& fields, const std::string& path, bool skipMeta) {
+        const TypeInfo& type = c.typeInfo();
+        for (auto& [key, value] : fields.items()) {
+            if (skipMeta && (key == "type" || key == "id" || key == "enabled")) continue;
+            const FieldInfo* f = type.findField(key);
+            if (!f) fail(path, "component '" + type.name + "': unknown field '" + key + "'");
+            try {
+                f->read(&c, value, refs_);
+            } catch (const ReflectError& e) {
+                fail(path, "component '" + type.name + "': field '" + key + "': " + e.what());
+            }
+        }
+    }
+
+    const std::filesystem::path& file_;
+    BuiltTree& out_;
+    FileRefs refs_;
+    std::vector<Pending> pending_;
+    std::vector<Override> overrides_;
+};
+
+bool buildFile(const std::filesystem::path& file, BuiltTree& out, std::string& error, bool isTemplate) {
+    out = {};
+    const auto text = readFile(file);
+    if (!text) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    try {
+        const json doc = json::parse(*text, nullptr, true, /*ignore_comments=*/true);
+        if (!doc.is_object()) throw LoadError(file.string() + ": the file must hold a JSON object");
+        Builder b(file, out);
+        if (isTemplate) {
+            if (!doc.contains("object")) throw LoadError(file.string() + ": a template needs an \"object\"");
+            b.build(doc["object"], nullptr, "");
+        } else {
+            if (!doc.contains("objects") || !doc["objects"].is_array())
+                throw LoadError(file.string() + ": a scene needs an \"objects\" array");
+            for (const json& o : doc["objects"]) b.build(o, nullptr, "");
+        }
+        b.resolve();
+        return true;
+    } catch (const json::parse_error& e) {
+        error = file.string() + ": not valid JSON: " + e.what();
+    } catch (const LoadError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = file.string() + ": " + e.what();
+    }
+    out = {};
+    return false;
+}
+
+}  // namespace
+
+bool buildSceneFile(const std::filesystem::path& file, BuiltTree& out, std::string& error) {
+    return buildFile(file, out, error, false);
+}
+
+bool buildTemplateFile(const std::filesystem::path& file, BuiltTree& out, std::string& error) {
+    return buildFile(file, out, error, true);
+}
+
+BuiltTree cloneTree(const SceneObject& original) {
+    BuiltTree out;
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::function<SceneObject*(const SceneObject&, Transform*)> copy = [&](const SceneObject& src, Transform* parent) {
+        out.objects.push_back(std::make_unique<SceneObject>(src.name));
+        SceneObject* o = out.objects.back().get();
+        map.objects[&src] = o;
+        o->tag = src.tag;
+        o->layer = src.layer;
+        o->setActive(src.activeSelf());
+        o->transform.setLocalPosition(src.transform.localPosition());
+        o->transform.setLocalRotation(src.transform.localRotation());
+        o->transform.setLocalScale(src.transform.localScale());
+        for (auto& c : src.components()) {
+            if (c->destroyed() || !c->typeInfo().create) continue;
+            Component* d = o->addComponent(c->typeInfo());
+            d->setEnabled(c->enabled());
+            map.components[c.get()] = d;
+            pairs.emplace_back(c.get(), d);
+        }
+        if (parent) o->transform.setParent(parent, false);
+        for (Transform* ch : src.transform.children())
+            if (!ch->object().destroyed()) copy(ch->object(), &o->transform);
+        return o;
+    };
+    out.roots.push_back(copy(original, nullptr));
+    for (auto& [src, dst] : pairs) src->typeInfo().forEachField([&](const FieldInfo& f) { f.copy(dst, src, map); });
+    return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+// Reading authored scene and template files (content/scenes/*.json, content/templates/*.json).
+//
+// A scene file:
+//     { "objects": [ OBJECT, ... ] }
+// A template file:
+//     { "object": OBJECT }
+// OBJECT:
+//     { "id": "clock", "name": "Clock", "tag": "Untagged", "layer": 5, "active": true,
+//       "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//       "components": [ { "type": "Text", "id": "clockText", "enabled": true, "text": "00 : 00" } ],
+//       "children": [ OBJECT, ... ] }
+// or an instance of a template, with its own root values and per-path overrides:
+//     { "template": "Tractor", "id": "t", "name": "Tractor1", "position": [...],
+//       "overrides": { "Bed": { "GoodsBehaviourController": { "GoodsItemList": [...] } },
+//                      "":    { "active": false } },
+//       "children": [ OBJECT, ... ] }
+// Rotations are Euler degrees. References are "@id" (object or component id of the same file;
+// a component field takes the component of its type on the referenced object), or
+// "template:Name". Comments are allowed. Every error names the file, the object and the field.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/scene_object.h"
+
+namespace eng {
+
+/// Object trees built from a file, not yet in any scene (so no hook has run).
+struct BuiltTree {
+    std::vector<std::unique_ptr<SceneObject>> objects;  // all objects, roots included
+    std::vector<SceneObject*> roots;
+};
+
+/// Builds the objects of a scene file; false with a message on any error (nothing is kept).
+bool buildSceneFile(const std::filesystem::path& file, BuiltTree& out, std::string& error);
+/// Builds the one object tree of a template file.
+bool buildTemplateFile(const std::filesystem::path& file, BuiltTree& out, std::string& error);
+/// Copies an object tree (reflected fields only; references inside the tree are remapped).
+BuiltTree cloneTree(const SceneObject& original);
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+// The key-value store of integer settings, persisted as JSON in the data folder and written
+// atomically on save().
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class Settings {
+public:
+    bool hasKey(std::string_view key) const { return values_.count(std::string(key)) != 0; }
+    int getInt(std::string_view key, int fallback = 0) const;
+    void setInt(std::string_view key, int value) { values_[std::string(key)] = value; }
+    void deleteKey(std::string_view key) { values_.erase(std::string(key)); }
+    /// Writes the store to settings.json in the data folder; false (logged) when it cannot.
+    bool save() const;
+    /// Reads settings.json from the data folder; a damaged file is logged and ignored.
+    void load();
+    void clear() { values_.clear(); }
+
+private:
+    std::map<std::string, int> values_;
+};
+
+Settings& settings();
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+// Transform: position, rotation and scale of a scene object relative to its parent.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace eng {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& object() const { return owner_; }
+
+    // Local values (relative to the parent).
+    vec3 localPosition() const { return localPosition_; }
+    quat localRotation() const { return localRotation_; }
+    vec3 localScale() const { return localScale_; }
+    vec3 localEulerAngles() const { return toEuler(localRotation_); }
+    void setLocalPosition(vec3 p);
+    void setLocalRotation(quat q);
+    void setLocalEulerAngles(vec3 degrees) { setLocalRotation(fromEuler(degrees)); }
+    void setLocalScale(vec3 s);
+
+    // World values.
+    vec3 position() const;
+    quat rotation() const;
+    vec3 eulerAngles() const { return toEuler(rotation()); }
+    vec3 lossyScale() const;
+    void setPosition(vec3 p);
+    void setRotation(quat q);
+    void setEulerAngles(vec3 degrees) { setRotation(fromEuler(degrees)); }
+    void setPositionAndRotation(vec3 p, quat q);
+
+    vec3 forward() const { return rotation() * vec3(0, 0, 1); }
+    vec3 right() const { return rotation() * vec3(1, 0, 0); }
+    vec3 up() const { return rotation() * vec3(0, 1, 0); }
+
+    mat4 localToWorld() const;
+    vec3 transformPoint(vec3 local) const;
+    vec3 transformDirection(vec3 local) const { return rotation() * local; }
+    vec3 inverseTransformPoint(vec3 world) const;
+
+    /// Turns +Z towards `target`, keeping +Y towards world up.
+    void lookAt(vec3 target);
+    void translate(vec3 delta) { setPosition(position() + delta); }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    const std::vector<Transform*>& children() const { return children_; }
+    Transform* root();
+    /// Re-parents; with keepWorld the world pose stays, otherwise the local values stay.
+    void setParent(Transform* parent, bool keepWorld = true);
+    /// Child by path of names separated by '/', or nullptr.
+    Transform* find(std::string_view path) const;
+    bool isChildOf(const Transform& ancestor) const;
+
+    /// Grows whenever this transform or an ancestor changes; lets the physics layer notice
+    /// moves made by game code.
+    uint64_t worldVersion() const;
+    /// Sets the world pose without counting it as a change (used when physics writes back).
+    void setWorldPoseQuietly(vec3 p, quat q);
+
+private:
+    friend class Engine;
+    void touched() { ++version_; }
+
+    SceneObject& owner_;
+    vec3 localPosition_{0.0f};
+    quat localRotation_{kIdentity};
+    vec3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    uint64_t version_ = 1;
+};
+
+}  // namespace eng
