@@ -5,8 +5,9 @@
 //
 //   peer write-save TEXT OUT    builds a PlayerDataSerializeable from TEXT, serializes it to OUT
 //   peer read-save  IN          deserializes IN and prints the record as TEXT on standard output
-//   peer write-promo TEXT OUT   the same for PromoDataSrialized
-//   peer read-promo IN
+//   peer write-promo TEXT OUT   the same for PromoDataSrialized (read-promo),
+//   peer write-lists TEXT OUT   and for EnvironmentLists (read-lists), which shows how the
+//                               formatter shares list metadata and empty arrays
 //
 // TEXT is one "key=value" line per field, in declaration order: "PlayerGold=100",
 // "CarsList.Count=2", "CarsList[0].Speed=1.5". Reals use the round-trip format, bools are
@@ -93,6 +94,14 @@ public class PromoDataSerializeableScript {
 [Serializable]
 public class PromoDataSrialized {
     public List<PromoDataSerializeableScript> PromoListList;
+}
+
+[Serializable]
+public class EnvironmentLists {
+    public List<PlayerEnvironment> First;
+    public string Note;
+    public List<PlayerEnvironment> Second;
+    public List<PlayerEnvironment> Third;
 }
 
 static class Peer {
@@ -206,7 +215,9 @@ static class Peer {
         var o = new StreamWriter(Console.OpenStandardOutput(), new UTF8Encoding(false));
         o.NewLine = "\n";
         try {
-            var root = args[0].EndsWith("promo") ? typeof(PromoDataSrialized) : typeof(PlayerDataSerializeable);
+            string kind = args[0].Substring(args[0].IndexOf('-') + 1);
+            var root = kind == "save" ? typeof(PlayerDataSerializeable)
+                     : kind == "promo" ? typeof(PromoDataSrialized) : typeof(EnvironmentLists);
             var formatter = new BinaryFormatter();
             if (args[0].StartsWith("write")) {
                 object record = Build(root, ReadText(args[1]), "");

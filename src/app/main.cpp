@@ -1,0 +1,56 @@
+// tractor: the game's one executable. With a display it opens a window and starts at "UIScene";
+// headless (--headless, or no display) it runs the same engine at a fixed frame time.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "app/options.h"
+#include "app/session.h"
+#include "platform/core/console.h"
+#include "platform/core/data_dir.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/settings.h"
+
+namespace {
+
+std::filesystem::path contentDir(const char* argv0) {
+    if (const char* c = std::getenv("TRACTOR_CONTENT_DIR"); c && *c) return c;
+    std::error_code ec;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    const auto beside = (ec ? std::filesystem::path(argv0).parent_path() : exe.parent_path()) / "content";
+    if (std::filesystem::exists(beside / "build.json", ec)) return beside;
+    return std::filesystem::path(TRACTOR_SOURCE_DIR) / "content";
+}
+
+int runConsole(const std::string& file) {
+    if (file == "-") return eng::console().run(std::cin, std::cout, std::cerr) == 0 ? 0 : 1;
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "tractor: cannot read " << file << "\n";
+        return 2;
+    }
+    return eng::console().run(in, std::cout, std::cerr) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (auto code = parseOptions(argc, argv, opt)) return *code;
+
+    eng::Engine& e = eng::engine();
+    e.contentDir = contentDir(argv[0]);
+    eng::setDataDir(opt.dataDir.empty() ? eng::defaultDataDir() : std::filesystem::path(opt.dataDir));
+    eng::log().openFile(eng::dataDir() / "tractor.log");
+    eng::settings().load();
+    if (opt.seed) eng::Random::seed(*opt.seed);
+    addGameCommands(eng::console());
+
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
+                         (std::getenv("SDL_VIDEODRIVER") && std::string(std::getenv("SDL_VIDEODRIVER")) == "offscreen");
+    if (!opt.headless && display && opt.exec.empty() && !opt.demo) return runWindowed(opt);
+    return runHeadless(opt, opt.exec.empty() ? nullptr : runConsole);
+}

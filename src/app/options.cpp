@@ -1,0 +1,31 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+std::optional<int> parseOptions(int argc, char** argv, Options& o) {
+    CLI::App app{"Tractor: drive a tractor and its trolley of crates to the delivery point.", "tractor"};
+    app.add_flag("--headless", o.headless, "Run without a window, GL or audio device, as fast as the CPU allows");
+    app.add_option("--data-dir", o.dataDir, "Folder for the save file, settings and log (also $TRACTOR_DATA_DIR)");
+    app.add_option("--seed", o.seed, "Seed of the random source, so a run can be repeated");
+    app.add_option("--exec", o.exec, "Run console commands from FILE, or from standard input with -");
+    app.add_option("--scene", o.scene, "Scene to start in (default UIScene)");
+    app.add_flag("--demo", o.demo, "Headless demo: drive level 1 with the autopilot and print the outcome");
+    app.add_option("--frames", o.frames, "Frames to run before --screenshot (default 60)")->check(CLI::Range(1, 100000));
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the screen after --frames frames and exit");
+    app.add_flag("--gles", o.gles, "Use an OpenGL ES 3.0 context (as phones do)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "tractor: " << e.what() << "\nRun 'tractor --help' for the options.\n";
+        return 2;
+    }
+    if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {
+        std::cerr << "tractor: --scene takes a scene name such as UIScene\n";
+        return 2;
+    }
+    return std::nullopt;
+}

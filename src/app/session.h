@@ -1,0 +1,17 @@
+// The ways the game runs: in a window, or headless (demo, console script, plain start).
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+
+namespace eng {
+class Console;
+}
+
+/// Adds the game's own console commands (autopilot, screenshot, ...).
+void addGameCommands(eng::Console& console);
+/// Opens the window and runs until it is closed.
+int runWindowed(const Options& opt);
+/// Runs without window: loads the start scene, then the console script, the demo or a short run.
+int runHeadless(const Options& opt, int (*console)(const std::string& file));

@@ -1,0 +1,70 @@
+// Wire-level facts shared by the MS-NRBF reader and writer (internal to the serializer).
+#pragma once
+
+#include "platform/serializer/nrbf.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace eng::nrbf::detail {
+
+/// Record type codes (the byte that opens every record).
+enum class RecordType : std::uint8_t {
+    Header = 0,
+    ClassWithId = 1,
+    SystemClassWithMembers = 2,
+    ClassWithMembers = 3,
+    SystemClassWithMembersAndTypes = 4,
+    ClassWithMembersAndTypes = 5,
+    BinaryObjectString = 6,
+    BinaryArray = 7,
+    MemberPrimitiveTyped = 8,
+    MemberReference = 9,
+    ObjectNull = 10,
+    MessageEnd = 11,
+    BinaryLibrary = 12,
+    ObjectNullMultiple256 = 13,
+    ObjectNullMultiple = 14,
+    ArraySinglePrimitive = 15,
+    ArraySingleObject = 16,
+    ArraySingleString = 17,
+};
+
+/// BinaryArray shapes; the offset variants (3 to 5) are not accepted.
+enum class ArrayShape : std::uint8_t { Single = 0, Jagged = 1, Rectangular = 2 };
+
+inline constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
+inline constexpr std::string_view kListSuffix = "]]";
+
+/// Whether `code` is a primitive type a member or array may be declared with.
+inline bool isPrimitiveCode(std::uint8_t code) {
+    return code >= 1 && code <= 16 && code != 4;
+}
+
+/// Bytes of a fixed-size primitive; 0 for Char and Decimal, which vary.
+inline std::size_t primitiveSize(PrimitiveType type) {
+    switch (type) {
+    case PrimitiveType::Boolean:
+    case PrimitiveType::Byte:
+    case PrimitiveType::SByte: return 1;
+    case PrimitiveType::Int16:
+    case PrimitiveType::UInt16: return 2;
+    case PrimitiveType::Int32:
+    case PrimitiveType::UInt32:
+    case PrimitiveType::Single: return 4;
+    case PrimitiveType::Char:
+    case PrimitiveType::Decimal: return 0;
+    default: return 8;
+    }
+}
+
+/// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool isValidUtf8(std::string_view text);
+
+/// Whether `text` is what .NET writes for a Decimal: an optional '-', digits, at most one '.'.
+bool isDecimalText(std::string_view text);
+
+/// Largest text a Decimal can have (29 digits, sign and point, with room to spare).
+inline constexpr std::size_t kMaxDecimalBytes = 40;
+
+} // namespace eng::nrbf::detail

@@ -1,0 +1,184 @@
+// Typed records over the MS-NRBF graph: declare a struct's layout in the file once, then encode
+// and decode the struct directly.
+//
+// Declare the layout next to the struct, as a function `nrbfRecord` in the struct's own
+// namespace (found by argument-dependent lookup), listing the members in file order:
+//
+//   inline auto nrbfRecord(eng::nrbf::Tag<PlayerEnvironment>) {
+//       using eng::nrbf::field;
+//       return eng::nrbf::record("PlayerEnvironment",
+//                                field("ID", &PlayerEnvironment::ID),
+//                                field("UnlockPrice", &PlayerEnvironment::UnlockPrice),
+//                                field("isLocked", &PlayerEnvironment::isLocked));
+//   }
+//
+// Field types and what they are in the file:
+//   std::int32_t -> Int32      bool -> Boolean      float -> Single
+//   std::string  -> String (valid UTF-8; a null in a file reads as "")
+//   std::vector<R>, R a declared record -> System.Collections.Generic.List`1 of R
+//
+// Then:
+//   std::vector<std::uint8_t> bytes = eng::nrbf::encode(data);        // library kGameLibrary
+//   std::vector<std::string> warnings;
+//   auto data = eng::nrbf::decode<PlayerDataSerializeable>(bytes, &warnings);
+//
+// Decoding takes members by name, in any order, from a file of any library (another build). A
+// member the file lacks keeps the struct's default and a member the struct lacks is skipped;
+// both add a warning. Everything else that does not fit (another class, a member of another
+// type, a null list or list element) and every damaged stream throws eng::nrbf::Error.
+#pragma once
+
+#include "platform/serializer/nrbf.h"
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <type_traits>
+
+namespace eng::nrbf {
+
+/// Selects the declaration of T (`nrbfRecord(Tag<T>)`).
+template <class T> struct Tag {};
+
+/// One member of a record: its name in the file and the struct member it maps to.
+template <class T, class M> struct Field {
+    std::string_view name;
+    M T::*member;
+};
+
+template <class T, class M> constexpr Field<T, M> field(std::string_view name, M T::*member) {
+    return {name, member};
+}
+
+/// A record's class name in the file and its fields in file order.
+template <class T, class... Fields> struct RecordLayout {
+    std::string_view className;
+    std::tuple<Fields...> fields;
+};
+
+template <class T, class... M>
+constexpr RecordLayout<T, Field<T, M>...> record(std::string_view className, Field<T, M>... fields) {
+    return {className, {fields...}};
+}
+
+/// A struct with a layout declaration.
+template <class T> concept Declared = requires { nrbfRecord(Tag<T>{}); };
+
+template <Declared T> Object toObject(const T& value, std::string_view library = kGameLibrary);
+template <Declared T> T fromObject(const Object& object, std::vector<std::string>* warnings = nullptr);
+
+namespace detail {
+
+template <class M> struct IsVector : std::false_type {};
+template <class R> struct IsVector<std::vector<R>> : std::true_type {};
+
+inline void warn(std::vector<std::string>* warnings, std::string message) {
+    if (warnings && std::find(warnings->begin(), warnings->end(), message) == warnings->end()) {
+        warnings->push_back(std::move(message));
+    }
+}
+
+template <class M> void put(Object& o, std::string_view name, const M& v, std::string_view library) {
+    std::string key(name);
+    if constexpr (std::is_same_v<M, bool>) {
+        o.add(std::move(key), Primitive::boolean(v));
+    } else if constexpr (std::is_same_v<M, std::int32_t>) {
+        o.add(std::move(key), Primitive::int32(v));
+    } else if constexpr (std::is_same_v<M, float>) {
+        o.add(std::move(key), Primitive::single(v));
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        o.add(std::move(key), v);
+    } else if constexpr (IsVector<M>::value) {
+        using R = typename M::value_type;
+        List list{std::string(nrbfRecord(Tag<R>{}).className), std::string(library), {}};
+        list.items.reserve(v.size());
+        for (const R& item : v) list.items.emplace_back(toObject(item, library));
+        o.add(std::move(key), std::move(list));
+    } else {
+        static_assert(IsVector<M>::value, "field type must be int32_t, bool, float, std::string or std::vector of a record");
+    }
+}
+
+template <class M>
+void take(const Object& o, std::string_view name, M& out, std::vector<std::string>* warnings) {
+    const Member* m = o.find(name);
+    const auto where = [&] { return o.className + "." + std::string(name); };
+    if (!m) {
+        warn(warnings, where() + " is missing; the default is kept");
+        return;
+    }
+    const auto primitive = [&](PrimitiveType type, const char* typeName) -> const Primitive& {
+        const Primitive* p = m->value.get<Primitive>();
+        if (!p || p->type != type) throw Error(where() + " is not " + typeName);
+        return *p;
+    };
+    if constexpr (std::is_same_v<M, bool>) {
+        out = primitive(PrimitiveType::Boolean, "a Boolean").asBool();
+    } else if constexpr (std::is_same_v<M, std::int32_t>) {
+        out = primitive(PrimitiveType::Int32, "an Int32").asInt32();
+    } else if constexpr (std::is_same_v<M, float>) {
+        out = primitive(PrimitiveType::Single, "a Single").asSingle();
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        if (const auto* s = m->value.get<std::string>()) {
+            out = *s;
+        } else if (m->value.isNull()) {
+            out.clear();
+        } else {
+            throw Error(where() + " is not a string");
+        }
+    } else {
+        using R = typename M::value_type;
+        const std::string_view element = nrbfRecord(Tag<R>{}).className;
+        const List* list = m->value.get<List>();
+        if (!list) throw Error(where() + (m->value.isNull() ? " is null" : " is not a list"));
+        if (list->elementClass != element) throw Error(where() + " is a list of " + list->elementClass + ", not " + std::string(element));
+        out.clear();
+        out.reserve(list->items.size());
+        for (const Value& item : list->items) {
+            const Object* record = item.get<Object>();
+            if (!record) throw Error(where() + " holds a null element");
+            out.push_back(fromObject<R>(*record, warnings));
+        }
+    }
+}
+
+} // namespace detail
+
+/// The graph of `value`, its records recorded in `library`.
+template <Declared T> Object toObject(const T& value, std::string_view library) {
+    const auto layout = nrbfRecord(Tag<T>{});
+    Object o{std::string(layout.className), std::string(library), {}};
+    std::apply([&](const auto&... f) { (detail::put(o, f.name, value.*(f.member), library), ...); }, layout.fields);
+    return o;
+}
+
+/// The struct held by `object`; see the top of this file for what is tolerated.
+template <Declared T> T fromObject(const Object& object, std::vector<std::string>* warnings) {
+    const auto layout = nrbfRecord(Tag<T>{});
+    if (object.className != layout.className) {
+        throw Error("expected a " + std::string(layout.className) + " record, found " + object.className);
+    }
+    T out{};
+    std::apply([&](const auto&... f) { (detail::take(object, f.name, out.*(f.member), warnings), ...); }, layout.fields);
+    const auto names = std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, layout.fields);
+    for (const Member& m : object.members) {
+        if (std::find(names.begin(), names.end(), m.name) == names.end()) {
+            detail::warn(warnings, object.className + "." + m.name + " is not known; it is skipped");
+        }
+    }
+    return out;
+}
+
+/// The stream of `value` (throws Error, see write()).
+template <Declared T> std::vector<std::uint8_t> encode(const T& value, std::string_view library = kGameLibrary) {
+    return write(toObject(value, library));
+}
+
+/// The struct a stream holds; read() and fromObject() warnings go to `warnings`.
+template <Declared T> T decode(std::span<const std::uint8_t> bytes, std::vector<std::string>* warnings = nullptr) {
+    ReadResult r = read(bytes);
+    if (warnings) warnings->insert(warnings->end(), r.warnings.begin(), r.warnings.end());
+    return fromObject<T>(r.root, warnings);
+}
+
+} // namespace eng::nrbf
