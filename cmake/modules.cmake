@@ -9,7 +9,14 @@ function(tractor_module name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC ${M_DEPS})
+  foreach(dep ${M_DEPS})
+    if(dep MATCHES "^(eng|game)_")
+      # Our own modules are always linked whole, wherever they appear.
+      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
 endfunction()
 
 # Links module libraries whole, so their static registrations are kept.

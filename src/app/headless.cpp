@@ -3,6 +3,25 @@
 #include "app/session.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "state/player_data_controller.h"
+
+namespace {
+void printProgress() {
+    const PlayerDataController* store = PlayerDataController::Instance;
+    if (!store) {
+        std::cout << "No progress store in this scene.\n";
+        return;
+    }
+    const PlayerDataSerializeable& p = store->playerData;
+    int owned = 0;
+    for (const PlayerCar& c : p.CarsList) owned += c.isLocked ? 0 : 1;
+    std::cout << "Save file: " << store->path().string() << "\n"
+              << "Progress: gold " << p.PlayerGold << ", cash " << p.PlayerCash << ", rank " << p.Rank << ", xp "
+              << p.xpoints << "; level " << p.LastUnlockedLevel << "/15 unlocked (mountain "
+              << p.LastUnlockedMountainLevel << "/15); tractors owned " << owned << "/" << p.CarsList.size()
+              << ", selected " << p.CurrentSelectedVehicle << "\n";
+}
+}  // namespace
 
 int runHeadless(const Options& opt, int (*console)(const std::string& file)) {
     eng::Engine& e = eng::engine();
@@ -14,5 +33,6 @@ int runHeadless(const Options& opt, int (*console)(const std::string& file)) {
     eng::logInfo("Loaded scene " + opt.scene);
     if (console) return console(opt.exec);
     e.advance(1.0);
+    printProgress();
     return 0;
 }

@@ -398,6 +398,7 @@ private:
     }
 
     void members(std::uint32_t index, std::uint32_t layout, std::size_t depth) {
+        out_.records[index].layout = layout;
         std::vector<Slot> slots;
         const std::size_t count = out_.layouts[layout].types.size();
         for (std::size_t i = 0; i < count; ++i) {

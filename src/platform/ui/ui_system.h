@@ -1,0 +1,97 @@
+// UISystem: lays out every live canvas, routes pointer and controller input to buttons, toggles
+// and sliders, and draws the canvases through Dear ImGui draw lists.
+//
+// The engine calls update() at the start of each frame (before behaviours run), so handlers of
+// a click run in the same frame as the release, and driving controls reading isPointerOverUI()
+// in onFrame see this frame's state. Layout and hit testing need no window: without one the
+// screen is 1280 x 720 unless setScreenSize() says otherwise. draw() builds the draw lists of
+// the game UI (and, with a window, the developer console and the F3 overlay); it needs no GL
+// either, so tests can check what it drew.
+//
+// Input rules:
+//   - a touch (the mouse is touch 0) that begins on a raycast-target graphic belongs to the UI
+//     for its whole life: isPointerOverUI(touch) is true and game controls ignore it;
+//   - if that graphic is, or is under, an interactable selectable, the selectable is pressed;
+//     releasing the touch over it activates it (a Button clicks, a Toggle flips); a Slider
+//     follows the touch while held;
+//   - a controller moves the focus with the d-pad or the left stick (the nearest interactable
+//     selectable in that direction), A presses and activates the focused one, left/right steps
+//     a focused slider. Focus appears on the first controller input.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/ui/ui_rect.h"
+
+namespace eng {
+
+class Canvas;
+class Graphic;
+class Selectable;
+
+/// What the last draw() drew of the game UI.
+struct UIDrawStats {
+    int canvases = 0;
+    int texts = 0;
+    int images = 0;
+    std::vector<const Graphic*> drawn;  ///< in drawing order
+};
+
+class UISystem {
+public:
+    /// Screen size in pixels for layout and hit testing (the window sets it every frame).
+    void setScreenSize(vec2 pixels) { screen_ = pixels; }
+    vec2 screenSize() const { return screen_; }
+
+    /// Input pass of a frame: presses, releases, drags and controller focus.
+    void update();
+    /// Builds the draw lists of all canvases (and the console window and F3 overlay).
+    void draw();
+    const UIDrawStats& drawStats() const { return stats_; }
+
+    /// True while the touch began on a UI raycast target and is still held.
+    bool isPointerOverUI(int touchId) const;
+    /// True while any held touch belongs to the UI.
+    bool isPointerOverUI() const;
+    /// Topmost raycast-target graphic at a screen position (pixels, origin top left), or none.
+    Graphic* raycast(vec2 screenPos);
+    /// The interactable selectable that a press at `screenPos` would press, or none.
+    Selectable* selectableAt(vec2 screenPos);
+
+    Selectable* focused() const { return focused_; }
+    void setFocus(Selectable* s) { focused_ = s; }
+
+    /// Canvases in drawing order (live ones only). Canvas registers itself.
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+    void addCanvas(Canvas* c);
+    void removeCanvas(Canvas* c);
+    /// Forgets a selectable that goes away (drops its touches and focus).
+    void forget(const Selectable* s);
+
+    /// Installs the engine hooks once (called when the first canvas is enabled).
+    void installHooks();
+
+private:
+    struct TouchState {
+        int id = 0;
+        Selectable* pressed = nullptr;
+    };
+    void pointers();
+    void controller();
+    Selectable* owner(Graphic* g) const;
+
+    vec2 screen_{1280.0f, 720.0f};
+    std::vector<Canvas*> canvases_;
+    std::vector<TouchState> uiTouches_;
+    Selectable* focused_ = nullptr;
+    Selectable* padPressed_ = nullptr;
+    int padDir_ = -1;        // direction held on the stick or d-pad
+    double padRepeatAt_ = 0; // real time of the next repeated focus move
+    UIDrawStats stats_;
+    bool hooked_ = false;
+};
+
+UISystem& ui();
+
+}  // namespace eng

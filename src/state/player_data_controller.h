@@ -1,0 +1,38 @@
+// The progress store: holds the player's record in memory and writes it whole to the save file
+// in the data folder. Every change to progress is made in place through Instance->playerData
+// and followed by Save().
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/reflect.h"
+#include "state/player_data_serializeable.h"
+
+class PlayerDataController : public eng::Component {
+    TRACTOR_COMPONENT(PlayerDataController)
+public:
+    static PlayerDataController* Instance;
+
+    PlayerDataSerializeable playerData;
+    /// Carries the authored PlayerData that seeds a new record.
+    eng::SceneObject* defaultPlayerDataObject = nullptr;
+    /// Appended unchanged to the data folder (it begins with the path separator).
+    std::string fileName = "/GameState.Gd";
+
+    void onCreate() override;
+    void onDestroy() override;
+
+    /// Reads the save file, or builds and saves a new record when there is none. A file that
+    /// cannot be read is kept aside as "<name>.damaged" and a new record is built.
+    void Load();
+    void LoadSaveDeafultData();
+    /// Replaces the save file atomically; on failure the progress stays in memory, one line is
+    /// logged, and the next Save() tries again.
+    void Save();
+
+    std::filesystem::path path() const;
+
+private:
+    bool saveFailing_ = false;
+};
