@@ -27,6 +27,8 @@ Engine::Engine()
     : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)), templates_(std::make_unique<TemplateLibrary>()) {}
 
 Engine::~Engine() {
+    if (active_) active_->quiet = true;
+    persistent_->quiet = true;
     active_.reset();
     persistent_.reset();
 }

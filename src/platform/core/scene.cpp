@@ -107,6 +107,11 @@ void Scene::takeOwnership(SceneObject& root, Scene& from) {
 }
 
 void Scene::destroyAll() {
+    if (quiet) {
+        services_.clear();
+        objects_.clear();
+        return;
+    }
     // Unloading: every live component gets onDisable, then every component onDestroy.
     for (auto& o : objects_)
         if (!o->destroyed_) {

@@ -38,6 +38,8 @@ public:
     /// Object by path of names from the root ("HUD/Canvas/Clock"), or nullptr.
     SceneObject* find(std::string_view path) const;
     size_t objectCount() const { return objects_.size(); }
+    /// Set at process exit: the scene is freed without running hooks (other statics may be gone).
+    bool quiet = false;
 
     template <class T> T& service() {
         for (auto& [type, s] : services_)

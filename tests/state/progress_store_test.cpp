@@ -1,0 +1,163 @@
+// The progress store: first start, round trip, atomic saves, damaged and unwritable files.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/core/data_dir.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "state/m_constants.h"
+#include "state/player_data_controller.h"
+
+namespace fs = std::filesystem;
+using eng::engine;
+
+namespace {
+
+class ProgressStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine().reset();
+        eng::log().echo = false;
+        eng::log().clearRecent();
+        engine().contentDir = TRACTOR_SOURCE_DIR "/content";
+        dir_ = fs::temp_directory_path() / ("tractor_state_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        eng::setDataDir(dir_);
+    }
+    void TearDown() override {
+        engine().reset();
+        fs::remove_all(dir_);
+    }
+    /// Starts the game's menu scene, which holds the store.
+    PlayerDataController& start() {
+        engine().reset();
+        std::string err;
+        EXPECT_TRUE(engine().loadSceneNow("UIScene", &err)) << err;
+        EXPECT_NE(PlayerDataController::Instance, nullptr);
+        return *PlayerDataController::Instance;
+    }
+    fs::path saveFile() const { return dir_ / "GameState.Gd"; }
+    bool logged(const std::string& part) const {
+        for (const auto& l : eng::log().recent())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    fs::path dir_;
+};
+
+TEST_F(ProgressStore, FirstStartBuildsAndSavesANewRecord) {
+    ASSERT_FALSE(fs::exists(saveFile()));
+    const PlayerDataSerializeable& p = start().playerData;
+    EXPECT_TRUE(fs::exists(saveFile()));
+    EXPECT_FALSE(logged("Path "));  // only an existing file is announced
+    EXPECT_EQ(p.Rank, 1);
+    EXPECT_EQ(p.CurrentSelectedVehicle, 1);
+    EXPECT_EQ(p.CurrentEnvironment, 1);
+    EXPECT_EQ(p.LastUnlockedLevel, 1);
+    EXPECT_EQ(p.LastUnlockedMountainLevel, 1);
+    EXPECT_EQ(p.currentSelectLevel, 1);
+    EXPECT_EQ(p.currentSelectMountainLevel, 1);
+    EXPECT_TRUE(p.isSoundOn);
+    EXPECT_TRUE(p.isMusicOn);
+    EXPECT_EQ(p.SelectedControl, 0);
+    EXPECT_EQ(p.PlayerGold, 500);  // the authored start values, not the record's own defaults
+    EXPECT_EQ(p.PlayerCash, 1000);
+    EXPECT_FLOAT_EQ(p.BestTime, 500000.0f);
+    ASSERT_EQ(p.CarsList.size(), 5u);
+    ASSERT_EQ(p.envioronmentList.size(), 3u);
+    for (size_t i = 0; i < p.CarsList.size(); ++i) EXPECT_EQ(p.CarsList[i].ID, static_cast<int>(i) + 1);
+    EXPECT_EQ(p.envioronmentList[0].ID, 1);
+    EXPECT_FALSE(p.CarsList[0].isLocked);
+    EXPECT_TRUE(p.CarsList[1].isLocked);
+    // A fresh process starts in level mode at level 1 with every flag false.
+    EXPECT_EQ(MConstants::CurrentLevelNumber, 1);
+    EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::LEVEL);
+    EXPECT_FALSE(MConstants::isPlayerWin || MConstants::isGameOver || MConstants::isTimeOver);
+}
+
+TEST_F(ProgressStore, SavedRecordReadsBackFieldForFieldAndUnsavedChangesAreLost) {
+    PlayerDataController& store = start();
+    store.playerData.PlayerGold = 4321;
+    store.playerData.CarsList[2].isLocked = false;
+    store.playerData.CarsList[2].Speed = 126.5f;
+    store.playerData.envioronmentList[1].isLocked = false;
+    store.playerData.SensitivityValue = 0.37f;
+    store.playerData.isNotFirstTime = true;
+    store.Save();
+    const PlayerDataSerializeable saved = store.playerData;
+    store.playerData.CurrentSelectedVehicle = 4;  // browsing without saving
+
+    PlayerDataController& again = start();
+    EXPECT_TRUE(logged("Path " + dir_.string() + "/GameState.Gd"));
+    EXPECT_EQ(again.playerData, saved);
+    EXPECT_EQ(again.playerData.CurrentSelectedVehicle, 1);
+}
+
+TEST_F(ProgressStore, DamagedFileIsKeptAsideAndANewGameStarts) {
+    start();
+    std::ofstream(saveFile(), std::ios::binary | std::ios::trunc) << "not a save file at all";
+    const PlayerDataSerializeable& p = start().playerData;
+    EXPECT_EQ(p.PlayerGold, 500);
+    EXPECT_TRUE(fs::exists(saveFile()));
+    ASSERT_TRUE(fs::exists(dir_ / "GameState.Gd.damaged"));
+    EXPECT_EQ(*eng::readFile(dir_ / "GameState.Gd.damaged"), "not a save file at all");
+    EXPECT_TRUE(logged("is damaged"));
+    // A second damaged file does not overwrite the first one kept aside.
+    std::ofstream(saveFile(), std::ios::binary | std::ios::trunc) << "again";
+    start();
+    EXPECT_TRUE(fs::exists(dir_ / "GameState.Gd.damaged-2"));
+}
+
+TEST_F(ProgressStore, UnwritableFileKeepsProgressInMemoryAndRetries) {
+    PlayerDataController& store = start();
+    store.fileName = "/missing/GameState.Gd";
+    store.playerData.PlayerGold = 777;
+    store.Save();
+    store.Save();
+    int lines = 0;
+    for (const auto& l : eng::log().recent()) lines += l.find("could not be saved") != std::string::npos;
+    EXPECT_EQ(lines, 1);  // logged once, not at every attempt
+    EXPECT_EQ(store.playerData.PlayerGold, 777);
+    fs::create_directories(dir_ / "missing");
+    store.Save();
+    EXPECT_TRUE(fs::exists(dir_ / "missing/GameState.Gd"));
+}
+
+TEST_F(ProgressStore, SaveKilledMidwayLeavesTheLastFileLoadable) {
+    PlayerDataController& store = start();
+    store.Save();
+    for (int round = 0; round < 5; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                store.playerData.PlayerGold = i;
+                store.Save();
+            }
+        }
+        ::usleep(2000 + round * 1500);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const auto bytes = eng::readFile(saveFile());
+        ASSERT_TRUE(bytes.has_value());
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+        EXPECT_NO_THROW(eng::nrbf::decode<PlayerDataSerializeable>({data, bytes->size()})) << "round " << round;
+    }
+}
+
+TEST(Environments, MapToTheirScenes) {
+    EXPECT_EQ(MConstants::sceneForEnvironment(1), "Offroad_City_Env_Final");
+    EXPECT_EQ(MConstants::sceneForEnvironment(3), "Offroad_City_Env_Final");
+    EXPECT_EQ(MConstants::sceneForEnvironment(2), "Summer_5_day");
+    EXPECT_EQ(MConstants::sceneForEnvironment(4), "");
+    EXPECT_EQ(MConstants::sceneForEnvironment(0), "");
+}
+
+}  // namespace
