@@ -34,5 +34,6 @@ int runHeadless(const Options& opt, int (*console)(const std::string& file)) {
     if (console) return console(opt.exec);
     e.advance(1.0);
     printProgress();
+    if (opt.demo) return runDemo();
     return 0;
 }

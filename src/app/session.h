@@ -15,3 +15,5 @@ void addGameCommands(eng::Console& console);
 int runWindowed(const Options& opt);
 /// Runs without window: loads the start scene, then the console script, the demo or a short run.
 int runHeadless(const Options& opt, int (*console)(const std::string& file));
+/// The headless demo: plays level 1 of the city scene with the autopilot and prints the outcome.
+int runDemo();

@@ -1,12 +1,12 @@
 // Our reader and writer against the reference formatter (Mono's BinaryFormatter).
-#include "serializer/peer.h"
-#include "serializer/records.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <climits>
 #include <cstdio>
+
+#include "serializer/peer.h"
+#include "serializer/records.h"
 
 namespace nrbf_test {
 namespace {
@@ -60,13 +60,16 @@ struct SaveShape {
 
 // Capacities as Add() leaves them: 0, 4 (1 to 4 elements), 8, 16.
 const SaveShape kSaveShapes[] = {
-    {"typical 5 cars 3 environments", 5, 3}, {"empty lists", 0, 0}, {"one element each", 1, 1},
-    {"full capacity", 4, 8},                 {"capacity 16", 9, 2},
+    {"typical 5 cars 3 environments", 5, 3},
+    {"empty lists", 0, 0},
+    {"one element each", 1, 1},
+    {"full capacity", 4, 8},
+    {"capacity 16", 9, 2},
 };
 
 const std::vector<std::vector<std::string>> kPromoShapes = {
     {"https://play.example/a", "https://play.example/b", "https://play.example/a", "https://play.example/c"},
-    {"", "x", "", "", "x"},
+    {"", "x", "", "", "x", "y"},
     {"Zürich \"quoted\" back\\slash ✓ 🚜", "line\nbreak"},
     {},
 };
@@ -75,7 +78,7 @@ TEST_F(Interop, FormatterSavesLoadFieldForField) {
     struct Case {
         const char* name;
         PlayerDataSerializeable save;
-        std::string extra; // text lines only the peer uses
+        std::string extra;  // text lines only the peer uses
     };
     const Case cases[] = {
         {"typical", sampleSave(5, 3), ""},
@@ -193,7 +196,7 @@ TEST_F(Interop, NullListOrElementIsAnError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes bytes = peer->write(Build::Game, "save", c.text);
-        EXPECT_NO_THROW(nrbf::read(bytes)); // the graph itself is sound
+        EXPECT_NO_THROW(nrbf::read(bytes));  // the graph itself is sound
         try {
             nrbf::decode<PlayerDataSerializeable>(bytes);
             ADD_FAILURE() << "no error";
@@ -203,5 +206,5 @@ TEST_F(Interop, NullListOrElementIsAnError) {
     }
 }
 
-} // namespace
-} // namespace nrbf_test
+}  // namespace
+}  // namespace nrbf_test

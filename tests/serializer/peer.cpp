@@ -19,9 +19,7 @@ std::string slurp(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void spit(const fs::path& path, const std::string& data) {
-    std::ofstream(path, std::ios::binary) << data;
-}
+void spit(const fs::path& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
 
 bool onPath(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
@@ -36,7 +34,8 @@ struct Compiled {
     Compiled() {
         for (const char* tool : {"mcs", "mono"}) {
             if (!onPath(tool)) {
-                error = std::string(tool) + " is not on PATH: the serializer tests need Mono (packages mono-mcs and "
+                error = std::string(tool) +
+                        " is not on PATH: the serializer tests need Mono (packages mono-mcs and "
                         "mono-runtime; scripts/setup installs them)";
                 return;
             }
@@ -73,7 +72,7 @@ Compiled& compiled() {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 const Peer* Peer::get() { return compiled().peer.get(); }
 
@@ -111,4 +110,4 @@ std::string Peer::read(Build build, const std::string& kind, const std::vector<s
     return slurp(dir / "out.txt");
 }
 
-} // namespace nrbf_test
+}  // namespace nrbf_test

@@ -35,4 +35,4 @@ private:
     std::string folder_;
 };
 
-} // namespace nrbf_test
+}  // namespace nrbf_test

@@ -69,8 +69,10 @@ namespace {
 
 using Lines = std::map<std::string, std::string>;
 
-template <class M> constexpr bool isVector = false;
-template <class R> constexpr bool isVector<std::vector<R>> = true;
+template <class M>
+constexpr bool isVector = false;
+template <class R>
+constexpr bool isVector<std::vector<R>> = true;
 
 std::string quote(const std::string& s) {
     std::string out = "\"";
@@ -101,9 +103,11 @@ std::string unquote(const std::string& s) {
     return out;
 }
 
-template <class T> void emit(std::string& out, const std::string& prefix, const T& record);
+template <class T>
+void emit(std::string& out, const std::string& prefix, const T& record);
 
-template <class M> void emitField(std::string& out, const std::string& key, const M& v) {
+template <class M>
+void emitField(std::string& out, const std::string& key, const M& v) {
     if constexpr (std::is_same_v<M, bool>) {
         out += key + "=" + (v ? "true" : "false") + "\n";
     } else if constexpr (std::is_same_v<M, std::int32_t>) {
@@ -120,15 +124,18 @@ template <class M> void emitField(std::string& out, const std::string& key, cons
     }
 }
 
-template <class T> void emit(std::string& out, const std::string& prefix, const T& record) {
+template <class T>
+void emit(std::string& out, const std::string& prefix, const T& record) {
     const auto layout = nrbfRecord(eng::nrbf::Tag<T>{});
     std::apply([&](const auto&... f) { (emitField(out, prefix + std::string(f.name), record.*(f.member)), ...); },
                layout.fields);
 }
 
-template <class T> void fill(const Lines& lines, const std::string& prefix, T& record);
+template <class T>
+void fill(const Lines& lines, const std::string& prefix, T& record);
 
-template <class M> void fillField(const Lines& lines, const std::string& key, M& v) {
+template <class M>
+void fillField(const Lines& lines, const std::string& key, M& v) {
     const auto it = lines.find(isVector<M> ? key + ".Count" : key);
     if (it == lines.end()) {
         ADD_FAILURE() << "the peer printed no " << key;
@@ -150,21 +157,24 @@ template <class M> void fillField(const Lines& lines, const std::string& key, M&
     }
 }
 
-template <class T> void fill(const Lines& lines, const std::string& prefix, T& record) {
+template <class T>
+void fill(const Lines& lines, const std::string& prefix, T& record) {
     const auto layout = nrbfRecord(eng::nrbf::Tag<T>{});
     std::apply([&](const auto&... f) { (fillField(lines, prefix + std::string(f.name), record.*(f.member)), ...); },
                layout.fields);
 }
 
-} // namespace
+}  // namespace
 
-template <eng::nrbf::Declared T> std::string toText(const T& record) {
+template <eng::nrbf::Declared T>
+std::string toText(const T& record) {
     std::string out;
     emit(out, "", record);
     return out;
 }
 
-template <eng::nrbf::Declared T> T fromText(const std::string& text) {
+template <eng::nrbf::Declared T>
+T fromText(const std::string& text) {
     Lines lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -187,4 +197,4 @@ template PlayerDataSerializeable fromText(const std::string&);
 template PromoDataSrialized fromText(const std::string&);
 template EnvironmentLists fromText(const std::string&);
 
-} // namespace nrbf_test
+}  // namespace nrbf_test

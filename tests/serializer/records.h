@@ -2,11 +2,11 @@
 // the typed layer, with sample values and the peer's "key=value" text form.
 #pragma once
 
-#include "platform/serializer/nrbf_record.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/serializer/nrbf_record.h"
 
 namespace nrbf_test {
 
@@ -83,13 +83,11 @@ struct EnvironmentLists {
 
 inline auto nrbfRecord(eng::nrbf::Tag<PlayerCar>) {
     using eng::nrbf::field;
-    return eng::nrbf::record("PlayerCar", field("ID", &PlayerCar::ID),
-                             field("UnlockPrice", &PlayerCar::UnlockPrice),
+    return eng::nrbf::record("PlayerCar", field("ID", &PlayerCar::ID), field("UnlockPrice", &PlayerCar::UnlockPrice),
                              field("UpgradePrice", &PlayerCar::UpgradePrice),
                              field("UpgradeLevel", &PlayerCar::UpgradeLevel), field("Speed", &PlayerCar::Speed),
-                             field("Acceleration", &PlayerCar::Acceleration),
-                             field("Control", &PlayerCar::Control), field("N2O", &PlayerCar::N2O),
-                             field("isLocked", &PlayerCar::isLocked),
+                             field("Acceleration", &PlayerCar::Acceleration), field("Control", &PlayerCar::Control),
+                             field("N2O", &PlayerCar::N2O), field("isLocked", &PlayerCar::isLocked),
                              field("isFullyUpgraded", &PlayerCar::isFullyUpgraded));
 }
 
@@ -149,9 +147,11 @@ PromoDataSrialized samplePromo(const std::vector<std::string>& links);
 std::vector<PlayerEnvironment> sampleEnvironments(int n, int firstId);
 
 /// The peer's text form of a record: "key=value" lines in declaration order (see nrbf_peer.cs).
-template <eng::nrbf::Declared T> std::string toText(const T& record);
+template <eng::nrbf::Declared T>
+std::string toText(const T& record);
 
 /// The record a peer's text describes; fails the current test on a line it cannot use.
-template <eng::nrbf::Declared T> T fromText(const std::string& text);
+template <eng::nrbf::Declared T>
+T fromText(const std::string& text);
 
-} // namespace nrbf_test
+}  // namespace nrbf_test

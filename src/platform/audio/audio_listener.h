@@ -11,8 +11,11 @@ class AudioListener : public Component {
 public:
     static void setVolume(float volume);
     static float volume();
+    /// The listener sources are heard from: the first live one, or none.
+    static AudioListener* main();
 
     void onEnable() override;
+    void onDisable() override;
 };
 
 }  // namespace eng

@@ -50,7 +50,7 @@ public:
     std::vector<ExposedParameter> exposed;
 
     /// Sets an exposed parameter in decibels; false (and a log line) if there is none.
-    bool setFloat(std::string_view name, float db);
+    bool setFloat(const std::string& name, float db);
     /// Reads an exposed parameter in decibels; false if there is none.
     bool getFloat(std::string_view name, float& db) const;
     /// A group of this mixer by object name ("SFX"), or none.

@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/files.h"
@@ -56,6 +57,7 @@ void Engine::firstFrames(Scene& s) {
 }
 
 void Engine::runPhysicsSteps() {
+    const auto started = std::chrono::steady_clock::now();
     int steps = 0;
     const double frameTime = time;
     const float frameDelta = deltaTime;
@@ -80,6 +82,8 @@ void Engine::runPhysicsSteps() {
     }
     time = frameTime;
     deltaTime = frameDelta;
+    physicsSteps = std::min(steps, kMaxStepsPerFrame);
+    physicsMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Engine::frame(float realSeconds) {

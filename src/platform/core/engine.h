@@ -86,6 +86,10 @@ public:
     int targetFrameRate = -1;
     uint64_t frameCount = 0;
     bool inPhysicsStep = false;
+    /// Wall-clock cost of this frame's physics steps (onPhysicsStep and the simulation), and
+    /// their number; diagnostics only (the F3 overlay), never game logic.
+    double physicsMs = 0.0;
+    int physicsSteps = 0;
 
     // ---- services -----------------------------------------------------------------------
     Input input;

@@ -178,6 +178,18 @@ void Codec<SceneObject*>::read(SceneObject*& o, const json& j, RefResolver& refs
     o = refs.object(j.get<std::string>());
 }
 
+json Codec<Transform*>::write(Transform* t) { return Codec<SceneObject*>::write(t ? &t->object() : nullptr); }
+
+void Codec<Transform*>::read(Transform*& t, const json& j, RefResolver& refs) {
+    SceneObject* o = nullptr;
+    Codec<SceneObject*>::read(o, j, refs);
+    t = o ? &o->transform : nullptr;
+}
+
+void Codec<Transform*>::copy(Transform*& d, Transform* const& s, const CloneMap& m) {
+    d = s ? &m.map(&s->object())->transform : nullptr;
+}
+
 json Codec<Template>::write(const Template& t) {
     if (!t.root) return nullptr;
     if (!t.name.empty()) return "template:" + t.name;

@@ -41,6 +41,7 @@ using json = nlohmann::json;
 
 class SceneObject;
 class Component;
+class Transform;
 struct TypeInfo;
 
 /// A reflected value that cannot be read: the message names what is wrong.
@@ -240,6 +241,13 @@ template <> struct Codec<SceneObject*> {
     static json write(SceneObject* o);
     static void read(SceneObject*& o, const json& j, RefResolver& refs);
     static void copy(SceneObject*& d, SceneObject* const& s, const CloneMap& m) { d = s ? m.map(s) : nullptr; }
+};
+
+/// A transform is referred to by its object ("@id"), like a scene object.
+template <> struct Codec<Transform*> {
+    static json write(Transform* t);
+    static void read(Transform*& t, const json& j, RefResolver& refs);
+    static void copy(Transform*& d, Transform* const& s, const CloneMap& m);
 };
 
 namespace detail {

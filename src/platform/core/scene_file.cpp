@@ -27,6 +27,12 @@ struct FileRefs : RefResolver {
             if (it != objectIds.end()) return it->second;
             auto ct = componentIds.find(ref.substr(1));
             if (ct != componentIds.end()) return &ct->second->object();
+            // "@id/Child/Path": a part of an object, e.g. inside a template instance.
+            if (const size_t slash = ref.find('/'); slash != std::string::npos) {
+                auto base = objectIds.find(ref.substr(1, slash - 1));
+                if (base != objectIds.end())
+                    if (Transform* t = base->second->transform.find(ref.substr(slash + 1))) return &t->object();
+            }
             throw ReflectError("dangling reference '" + ref + "'");
         }
         if (ref.rfind("template:", 0) == 0) return templateRoot(ref);

@@ -15,7 +15,8 @@
 //                      "":    { "active": false } },
 //       "children": [ OBJECT, ... ] }
 // Rotations are Euler degrees. References are "@id" (object or component id of the same file;
-// a component field takes the component of its type on the referenced object), or
+// a component field takes the component of its type on the referenced object), "@id/Child/Path"
+// (an object below an object with an id, such as a part of a template instance), or
 // "template:Name". Comments are allowed. Every error names the file, the object and the field.
 #pragma once
 

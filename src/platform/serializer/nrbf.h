@@ -52,18 +52,19 @@ public:
     explicit Error(const std::string& message) : std::runtime_error("nrbf: " + message) {}
 };
 
-/// Bounds the reader enforces and the writer respects (so everything written can be read).
-/// They suit files of a few KiB; a stream beyond them is rejected, never truncated.
+/// Bounds the reader enforces and the writer respects, so what is written can be read back
+/// (only maxGraphBytes, the memory of the values built, is checked by the reader alone). They
+/// suit files of a few KiB; a stream beyond them is rejected, never truncated.
 struct Limits {
-    static constexpr std::size_t maxInputBytes = 1 << 20;      ///< whole stream
-    static constexpr std::size_t maxRecords = 65536;           ///< records in a stream
-    static constexpr std::size_t maxStringBytes = 4096;        ///< one string value, UTF-8
-    static constexpr std::size_t maxNameBytes = 1024;          ///< class, member, library name
-    static constexpr std::size_t maxMembers = 64;              ///< members of one class
-    static constexpr std::size_t maxArrayLength = 65536;       ///< slots of one array
-    static constexpr std::size_t maxLibraries = 8;             ///< library records
-    static constexpr std::size_t maxDepth = 32;                ///< nesting of values and records
-    static constexpr std::size_t maxGraphBytes = 16 << 20;     ///< memory of the graph read
+    static constexpr std::size_t maxInputBytes = 1 << 20;   ///< whole stream
+    static constexpr std::size_t maxRecords = 65536;        ///< objects, strings, arrays
+    static constexpr std::size_t maxStringBytes = 4096;     ///< one string value, UTF-8
+    static constexpr std::size_t maxNameBytes = 1024;       ///< class, member, library name
+    static constexpr std::size_t maxMembers = 64;           ///< members of one class
+    static constexpr std::size_t maxArrayLength = 65536;    ///< slots of one array
+    static constexpr std::size_t maxLibraries = 8;          ///< library records
+    static constexpr std::size_t maxDepth = 32;             ///< nesting of values and records
+    static constexpr std::size_t maxGraphBytes = 16 << 20;  ///< memory of the graph read
 };
 
 /// The library name the game records for its own classes (fixed at build time; a file
@@ -75,28 +76,41 @@ inline constexpr std::string_view kGameLibrary =
 
 /// Primitive type codes of the format.
 enum class PrimitiveType : std::uint8_t {
-    Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
-    SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,
+    Boolean = 1,
+    Byte = 2,
+    Char = 3,
+    Decimal = 5,
+    Double = 6,
+    Int16 = 7,
+    Int32 = 8,
+    Int64 = 9,
+    SByte = 10,
+    Single = 11,
+    TimeSpan = 12,
+    DateTime = 13,
+    UInt16 = 14,
+    UInt32 = 15,
+    UInt64 = 16,
 };
 
 /// How a member or array element is declared.
 enum class BinaryType : std::uint8_t {
-    Primitive = 0,      ///< a primitive, stored raw
-    String = 1,         ///< System.String
-    Object = 2,         ///< System.Object: anything, primitives boxed
-    SystemClass = 3,    ///< a class of the core library, by name
-    Class = 4,          ///< a class of a named library
-    ObjectArray = 5,    ///< object[]
-    StringArray = 6,    ///< string[]
-    PrimitiveArray = 7, ///< an array of one primitive type
+    Primitive = 0,       ///< a primitive, stored raw
+    String = 1,          ///< System.String
+    Object = 2,          ///< System.Object: anything, primitives boxed
+    SystemClass = 3,     ///< a class of the core library, by name
+    Class = 4,           ///< a class of a named library
+    ObjectArray = 5,     ///< object[]
+    StringArray = 6,     ///< string[]
+    PrimitiveArray = 7,  ///< an array of one primitive type
 };
 
 /// A declared type: what a class record says about one member, or an array about its slots.
 struct TypeInfo {
     BinaryType kind = BinaryType::Object;
-    PrimitiveType primitive = PrimitiveType::Int32; ///< Primitive and PrimitiveArray only
-    std::string className;                          ///< SystemClass and Class only
-    std::string library;                            ///< Class only: full library name
+    PrimitiveType primitive = PrimitiveType::Int32;  ///< Primitive and PrimitiveArray only
+    std::string className;                           ///< SystemClass and Class only
+    std::string library;                             ///< Class only: full library name
 
     static TypeInfo of(PrimitiveType p) { return {BinaryType::Primitive, p, {}, {}}; }
     static TypeInfo string() { return {BinaryType::String, PrimitiveType::Int32, {}, {}}; }
@@ -124,9 +138,7 @@ struct Primitive {
     std::string decimal;
 
     static Primitive boolean(bool v) { return {PrimitiveType::Boolean, v ? 1u : 0u, {}}; }
-    static Primitive int32(std::int32_t v) {
-        return {PrimitiveType::Int32, static_cast<std::uint32_t>(v), {}};
-    }
+    static Primitive int32(std::int32_t v) { return {PrimitiveType::Int32, static_cast<std::uint32_t>(v), {}}; }
     static Primitive single(float v);
     bool asBool() const { return bits != 0; }
     std::int32_t asInt32() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits)); }
@@ -137,11 +149,23 @@ struct Primitive {
 struct Value;
 struct Member;
 
+// Object, List and Array hold values that hold them in turn; their copy and move operations are
+// defined where Value and Member are complete.
+
 /// A class record: class name, library ("" for the core library) and members in file order.
 struct Object {
     std::string className;
     std::string library;
     std::vector<Member> members;
+
+    Object();
+    Object(std::string className, std::string library);
+    Object(std::string className, std::string library, std::vector<Member> members);
+    Object(const Object&);
+    Object(Object&&) noexcept;
+    Object& operator=(const Object&);
+    Object& operator=(Object&&) noexcept;
+    ~Object();
 
     /// The member called `name`, or null.
     const Member* find(std::string_view name) const;
@@ -155,9 +179,18 @@ struct Object {
 /// A System.Collections.Generic.List`1 of class records. Only its elements are kept: the
 /// writer derives capacity and version as Add() would have left them.
 struct List {
-    std::string elementClass;   ///< e.g. "PlayerCar"
-    std::string elementLibrary; ///< full library name of the element class
-    std::vector<Value> items;   ///< each an Object or null
+    std::string elementClass;    ///< e.g. "PlayerCar"
+    std::string elementLibrary;  ///< full library name of the element class
+    std::vector<Value> items;    ///< each an Object or null
+
+    List();
+    List(std::string elementClass, std::string elementLibrary);
+    List(std::string elementClass, std::string elementLibrary, std::vector<Value> items);
+    List(const List&);
+    List(List&&) noexcept;
+    List& operator=(const List&);
+    List& operator=(List&&) noexcept;
+    ~List();
     bool operator==(const List&) const;
 };
 
@@ -165,6 +198,14 @@ struct List {
 struct Array {
     TypeInfo elementType;
     std::vector<Value> items;
+
+    Array();
+    Array(TypeInfo elementType, std::vector<Value> items);
+    Array(const Array&);
+    Array(Array&&) noexcept;
+    Array& operator=(const Array&);
+    Array& operator=(Array&&) noexcept;
+    ~Array();
     bool operator==(const Array&) const;
 };
 
@@ -181,7 +222,10 @@ struct Value {
     Value(Array v) : data(std::move(v)) {}
 
     bool isNull() const { return data.index() == 0; }
-    template <class T> const T* get() const { return std::get_if<T>(&data); }
+    template <class T>
+    const T* get() const {
+        return std::get_if<T>(&data);
+    }
     bool operator==(const Value&) const;
 };
 
@@ -199,9 +243,6 @@ struct Member {
 /// carries no type.
 TypeInfo typeOf(const Value& value);
 
-/// Whether a slot declared as `type` may hold `value` (the writer checks every slot).
-bool accepts(const TypeInfo& type, const Value& value);
-
 // [SECTION] Reading and writing
 
 /// A graph read from a stream, with what was tolerated on the way (bytes after the end record;
@@ -218,4 +259,4 @@ ReadResult read(std::span<const std::uint8_t> bytes);
 /// does not fit its declared type, a string is not valid UTF-8 or a limit would be exceeded.
 std::vector<std::uint8_t> write(const Object& root);
 
-} // namespace eng::nrbf
+}  // namespace eng::nrbf

@@ -1,10 +1,10 @@
 // Wire-level facts shared by the MS-NRBF reader and writer (internal to the serializer).
 #pragma once
 
-#include "platform/serializer/nrbf.h"
-
 #include <cstdint>
 #include <string_view>
+
+#include "platform/serializer/nrbf.h"
 
 namespace eng::nrbf::detail {
 
@@ -37,26 +37,32 @@ inline constexpr std::string_view kListPrefix = "System.Collections.Generic.List
 inline constexpr std::string_view kListSuffix = "]]";
 
 /// Whether `code` is a primitive type a member or array may be declared with.
-inline bool isPrimitiveCode(std::uint8_t code) {
-    return code >= 1 && code <= 16 && code != 4;
-}
+inline bool isPrimitiveCode(std::uint8_t code) { return code >= 1 && code <= 16 && code != 4; }
 
 /// Bytes of a fixed-size primitive; 0 for Char and Decimal, which vary.
 inline std::size_t primitiveSize(PrimitiveType type) {
     switch (type) {
-    case PrimitiveType::Boolean:
-    case PrimitiveType::Byte:
-    case PrimitiveType::SByte: return 1;
-    case PrimitiveType::Int16:
-    case PrimitiveType::UInt16: return 2;
-    case PrimitiveType::Int32:
-    case PrimitiveType::UInt32:
-    case PrimitiveType::Single: return 4;
-    case PrimitiveType::Char:
-    case PrimitiveType::Decimal: return 0;
-    default: return 8;
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte:
+            return 1;
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16:
+            return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single:
+            return 4;
+        case PrimitiveType::Char:
+        case PrimitiveType::Decimal:
+            return 0;
+        default:
+            return 8;
     }
 }
+
+/// Whether a slot declared as `type` may hold `value`.
+bool accepts(const TypeInfo& type, const Value& value);
 
 /// Whether `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view text);
@@ -67,4 +73,4 @@ bool isDecimalText(std::string_view text);
 /// Largest text a Decimal can have (29 digits, sign and point, with room to spare).
 inline constexpr std::size_t kMaxDecimalBytes = 40;
 
-} // namespace eng::nrbf::detail
+}  // namespace eng::nrbf::detail

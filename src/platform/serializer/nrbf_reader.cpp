@@ -11,11 +11,11 @@
 // unexpanded), so its memory is linear in the input. Building then starts at the root and
 // resolves references, which may point forward. Both passes recurse at most Limits::maxDepth
 // deep; building visits each record at most once and charges what it builds to a budget.
-#include "platform/serializer/nrbf.h"
-#include "platform/serializer/nrbf_format.h"
-
 #include <unordered_map>
 #include <unordered_set>
+
+#include "platform/serializer/nrbf.h"
+#include "platform/serializer/nrbf_format.h"
 
 namespace eng::nrbf {
 namespace {
@@ -31,9 +31,7 @@ public:
     std::size_t pos() const { return pos_; }
     std::size_t left() const { return in_.size() - pos_; }
 
-    [[noreturn]] void fail(const std::string& what) const {
-        throw Error(what + " at byte " + std::to_string(pos_));
-    }
+    [[noreturn]] void fail(const std::string& what) const { throw Error(what + " at byte " + std::to_string(pos_)); }
 
     std::uint8_t u8() {
         need(1);
@@ -93,29 +91,36 @@ public:
     Primitive primitive(PrimitiveType type) {
         Primitive p{type, 0, {}};
         switch (type) {
-        case PrimitiveType::Boolean:
-            p.bits = u8();
-            if (p.bits > 1) {
+            case PrimitiveType::Boolean:
+                p.bits = u8();
+                if (p.bits > 1) {
+                    --pos_;
+                    fail("Boolean value " + std::to_string(p.bits));
+                }
+                break;
+            case PrimitiveType::Char: {
+                // One UTF-16 unit as UTF-8: one to three bytes.
+                const std::uint8_t lead = u8();
                 --pos_;
-                fail("Boolean value " + std::to_string(p.bits));
+                const std::size_t n = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : 3;
+                if (n == 3) fail("bad Char");
+                std::string_view seq = bytes(n + 1);
+                if (!detail::isValidUtf8(seq)) {
+                    pos_ -= n + 1;
+                    fail("bad Char");
+                }
+                std::uint32_t cp = n == 0 ? lead : n == 1 ? lead & 0x1F : lead & 0x0F;
+                for (std::size_t k = 1; k <= n; ++k) cp = (cp << 6) | (std::uint8_t(seq[k]) & 0x3F);
+                p.bits = cp;
+                break;
             }
-            break;
-        case PrimitiveType::Char: {
-            const std::uint8_t lead = u8();
-            const std::size_t n = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : 3;
-            --pos_;
-            std::string_view seq = bytes(n + 1);
-            if (n == 3 || !detail::isValidUtf8(seq)) fail("bad Char");
-            std::uint32_t cp = n == 0 ? lead : n == 1 ? lead & 0x1F : lead & 0x0F;
-            for (std::size_t k = 1; k <= n; ++k) cp = (cp << 6) | (std::uint8_t(seq[k]) & 0x3F);
-            p.bits = cp;
-            break;
-        }
-        case PrimitiveType::Decimal:
-            p.decimal = std::string(text(detail::kMaxDecimalBytes, "Decimal"));
-            if (!detail::isDecimalText(p.decimal)) fail("bad Decimal \"" + p.decimal + "\"");
-            break;
-        default: p.bits = le(detail::primitiveSize(type)); break;
+            case PrimitiveType::Decimal:
+                p.decimal = std::string(text(detail::kMaxDecimalBytes, "Decimal"));
+                if (!detail::isDecimalText(p.decimal)) fail("bad Decimal \"" + p.decimal + "\"");
+                break;
+            default:
+                p.bits = le(detail::primitiveSize(type));
+                break;
         }
         return p;
     }
@@ -160,9 +165,9 @@ struct Layout {
 struct Slot {
     enum class Kind : std::uint8_t { Null, NullRun, Primitive, Boxed, Ref };
     Kind kind = Kind::Null;
-    PrimitiveType type = PrimitiveType::Int32; ///< Primitive, Boxed
-    std::uint32_t n = 0;                       ///< NullRun: slots; Primitive, Boxed: offset
-    std::int32_t id = 0;                       ///< Ref
+    PrimitiveType type = PrimitiveType::Int32;  ///< Primitive, Boxed
+    std::uint32_t n = 0;                        ///< NullRun: slots; Primitive, Boxed: offset
+    std::int32_t id = 0;                        ///< Ref
 };
 
 struct Record {
@@ -181,7 +186,7 @@ struct Parsed {
     std::int32_t rootId = 0;
     std::vector<Layout> layouts;
     std::vector<Record> records;
-    std::unordered_map<std::int32_t, std::uint32_t> recordOf; ///< object id -> records index
+    std::unordered_map<std::int32_t, std::uint32_t> recordOf;  ///< object id -> records index
     std::vector<std::string> warnings;
 };
 
@@ -194,10 +199,11 @@ public:
             throw Error("not an MS-NRBF stream (no header record)");
         }
         out_.rootId = c_.i32();
-        c_.i32(); // header id: only used by remoting
+        c_.i32();  // header id: only used by remoting
         const std::int32_t major = c_.i32();
         const std::int32_t minor = c_.i32();
-        if (major != 1 || minor != 0) c_.fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
+        if (major != 1 || minor != 0)
+            c_.fail("unsupported format version " + std::to_string(major) + "." + std::to_string(minor));
         if (out_.rootId <= 0) c_.fail("bad root id " + std::to_string(out_.rootId));
         for (;;) {
             const std::size_t at = c_.pos();
@@ -217,26 +223,30 @@ public:
         for (const Record& r : out_.records) {
             for (const Slot& s : r.slots) {
                 if (s.kind == Slot::Kind::Ref && !out_.recordOf.count(s.id)) {
-                    throw Error("reference to missing object " + std::to_string(s.id) + " in object " + std::to_string(r.id));
+                    throw Error("reference to missing object " + std::to_string(s.id) + " in object " +
+                                std::to_string(r.id));
                 }
             }
         }
-        if (!out_.recordOf.count(out_.rootId)) throw Error("root object " + std::to_string(out_.rootId) + " is missing");
+        if (!out_.recordOf.count(out_.rootId))
+            throw Error("root object " + std::to_string(out_.rootId) + " is missing");
         return std::move(out_);
     }
 
 private:
     static bool isObjectRecord(RecordType t) {
         switch (t) {
-        case RecordType::ClassWithId:
-        case RecordType::SystemClassWithMembersAndTypes:
-        case RecordType::ClassWithMembersAndTypes:
-        case RecordType::BinaryObjectString:
-        case RecordType::BinaryArray:
-        case RecordType::ArraySinglePrimitive:
-        case RecordType::ArraySingleObject:
-        case RecordType::ArraySingleString: return true;
-        default: return false;
+            case RecordType::ClassWithId:
+            case RecordType::SystemClassWithMembersAndTypes:
+            case RecordType::ClassWithMembersAndTypes:
+            case RecordType::BinaryObjectString:
+            case RecordType::BinaryArray:
+            case RecordType::ArraySinglePrimitive:
+            case RecordType::ArraySingleObject:
+            case RecordType::ArraySingleString:
+                return true;
+            default:
+                return false;
         }
     }
 
@@ -260,7 +270,8 @@ private:
         const std::size_t at = c_.pos();
         const std::int32_t id = c_.i32();
         claimId(id, at);
-        if (libraries_.size() >= Limits::maxLibraries) c_.fail("more than " + std::to_string(Limits::maxLibraries) + " libraries");
+        if (libraries_.size() >= Limits::maxLibraries)
+            c_.fail("more than " + std::to_string(Limits::maxLibraries) + " libraries");
         libraries_[id] = c_.name("library name");
     }
 
@@ -274,16 +285,21 @@ private:
         RawType t;
         t.kind = kind;
         switch (kind) {
-        case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray: t.primitive = c_.primitiveType(); break;
-        case BinaryType::SystemClass: t.className = c_.name("class name"); break;
-        case BinaryType::Class: {
-            t.className = c_.name("class name");
-            const std::size_t at = c_.pos();
-            t.library = libraryName(c_.i32(), at);
-            break;
-        }
-        default: break;
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray:
+                t.primitive = c_.primitiveType();
+                break;
+            case BinaryType::SystemClass:
+                t.className = c_.name("class name");
+                break;
+            case BinaryType::Class: {
+                t.className = c_.name("class name");
+                const std::size_t at = c_.pos();
+                t.library = libraryName(c_.i32(), at);
+                break;
+            }
+            default:
+                break;
         }
         return t;
     }
@@ -298,7 +314,8 @@ private:
 
     std::uint32_t newRecord(std::int32_t id, std::size_t at, Record::Kind kind) {
         claimId(id, at);
-        if (out_.records.size() >= Limits::maxRecords) c_.fail("more than " + std::to_string(Limits::maxRecords) + " records");
+        if (out_.records.size() >= Limits::maxRecords)
+            c_.fail("more than " + std::to_string(Limits::maxRecords) + " records");
         out_.recordOf[id] = static_cast<std::uint32_t>(out_.records.size());
         Record r;
         r.kind = kind;
@@ -319,56 +336,58 @@ private:
         const std::size_t at = c_.pos() - 1;
         const std::int32_t id = c_.i32();
         switch (type) {
-        case RecordType::ClassWithId: {
-            const std::size_t metaAt = c_.pos();
-            const std::int32_t meta = c_.i32();
-            const auto it = layoutOf_.find(meta);
-            if (it == layoutOf_.end()) Cursor(in_, metaAt).fail("no class metadata under id " + std::to_string(meta));
-            const std::uint32_t index = newRecord(id, at, Record::Kind::Class);
-            members(index, it->second, depth);
-            break;
-        }
-        case RecordType::SystemClassWithMembersAndTypes:
-        case RecordType::ClassWithMembersAndTypes: {
-            const std::uint32_t index = newRecord(id, at, Record::Kind::Class);
-            const std::uint32_t layout = classMetadata(type == RecordType::ClassWithMembersAndTypes);
-            layoutOf_[id] = layout;
-            members(index, layout, depth);
-            break;
-        }
-        case RecordType::BinaryObjectString: {
-            const std::uint32_t index = newRecord(id, at, Record::Kind::String);
-            out_.records[index].text = c_.text(Limits::maxStringBytes, "string");
-            break;
-        }
-        case RecordType::BinaryArray: {
-            const std::uint32_t index = newRecord(id, at, Record::Kind::Array);
-            const std::uint8_t shape = c_.u8();
-            if (shape > std::uint8_t(detail::ArrayShape::Rectangular)) c_.fail("unsupported array shape " + std::to_string(shape));
-            const std::int32_t rank = c_.i32();
-            if (rank != 1) c_.fail("array of rank " + std::to_string(rank));
-            const std::uint32_t length = arrayLength();
-            const RawType element = typeInfo(binaryType());
-            elements(index, element, length, depth);
-            break;
-        }
-        case RecordType::ArraySinglePrimitive: {
-            const std::uint32_t index = newRecord(id, at, Record::Kind::Array);
-            const std::uint32_t length = arrayLength();
-            RawType element;
-            element.kind = BinaryType::Primitive;
-            element.primitive = c_.primitiveType();
-            elements(index, element, length, depth);
-            break;
-        }
-        default: {
-            const std::uint32_t index = newRecord(id, at, Record::Kind::Array);
-            const std::uint32_t length = arrayLength();
-            RawType element;
-            element.kind = type == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
-            elements(index, element, length, depth);
-            break;
-        }
+            case RecordType::ClassWithId: {
+                const std::size_t metaAt = c_.pos();
+                const std::int32_t meta = c_.i32();
+                const auto it = layoutOf_.find(meta);
+                if (it == layoutOf_.end())
+                    Cursor(in_, metaAt).fail("no class metadata under id " + std::to_string(meta));
+                const std::uint32_t index = newRecord(id, at, Record::Kind::Class);
+                members(index, it->second, depth);
+                break;
+            }
+            case RecordType::SystemClassWithMembersAndTypes:
+            case RecordType::ClassWithMembersAndTypes: {
+                const std::uint32_t index = newRecord(id, at, Record::Kind::Class);
+                const std::uint32_t layout = classMetadata(type == RecordType::ClassWithMembersAndTypes);
+                layoutOf_[id] = layout;
+                members(index, layout, depth);
+                break;
+            }
+            case RecordType::BinaryObjectString: {
+                const std::uint32_t index = newRecord(id, at, Record::Kind::String);
+                out_.records[index].text = c_.text(Limits::maxStringBytes, "string");
+                break;
+            }
+            case RecordType::BinaryArray: {
+                const std::uint32_t index = newRecord(id, at, Record::Kind::Array);
+                const std::uint8_t shape = c_.u8();
+                if (shape > std::uint8_t(detail::ArrayShape::Rectangular))
+                    c_.fail("unsupported array shape " + std::to_string(shape));
+                const std::int32_t rank = c_.i32();
+                if (rank != 1) c_.fail("array of rank " + std::to_string(rank));
+                const std::uint32_t length = arrayLength();
+                const RawType element = typeInfo(binaryType());
+                elements(index, element, length, depth);
+                break;
+            }
+            case RecordType::ArraySinglePrimitive: {
+                const std::uint32_t index = newRecord(id, at, Record::Kind::Array);
+                const std::uint32_t length = arrayLength();
+                RawType element;
+                element.kind = BinaryType::Primitive;
+                element.primitive = c_.primitiveType();
+                elements(index, element, length, depth);
+                break;
+            }
+            default: {
+                const std::uint32_t index = newRecord(id, at, Record::Kind::Array);
+                const std::uint32_t length = arrayLength();
+                RawType element;
+                element.kind = type == RecordType::ArraySingleString ? BinaryType::String : BinaryType::Object;
+                elements(index, element, length, depth);
+                break;
+            }
         }
         return id;
     }
@@ -430,7 +449,8 @@ private:
             const std::size_t at = c_.pos();
             Slot s = valueRecord(depth + 1);
             if (s.kind == Slot::Kind::NullRun) {
-                if (s.n > length - filled) Cursor(in_, at).fail("null run of " + std::to_string(s.n) + " past the array's end");
+                if (s.n > length - filled)
+                    Cursor(in_, at).fail("null run of " + std::to_string(s.n) + " past the array's end");
                 filled += s.n;
             } else {
                 ++filled;
@@ -456,37 +476,40 @@ private:
             const auto type = static_cast<RecordType>(c_.u8());
             Slot s;
             switch (type) {
-            case RecordType::BinaryLibrary: library(); continue;
-            case RecordType::ObjectNull: return s;
-            case RecordType::MemberReference: {
-                s.kind = Slot::Kind::Ref;
-                s.id = c_.i32();
-                if (s.id <= 0) Cursor(in_, at).fail("reference to id " + std::to_string(s.id));
-                return s;
-            }
-            case RecordType::ObjectNullMultiple256:
-            case RecordType::ObjectNullMultiple: {
-                s.kind = Slot::Kind::NullRun;
-                if (type == RecordType::ObjectNullMultiple256) {
-                    s.n = c_.u8();
-                } else {
-                    const std::int32_t n = c_.i32();
-                    s.n = n < 0 ? 0 : static_cast<std::uint32_t>(n);
+                case RecordType::BinaryLibrary:
+                    library();
+                    continue;
+                case RecordType::ObjectNull:
+                    return s;
+                case RecordType::MemberReference: {
+                    s.kind = Slot::Kind::Ref;
+                    s.id = c_.i32();
+                    if (s.id <= 0) Cursor(in_, at).fail("reference to id " + std::to_string(s.id));
+                    return s;
                 }
-                if (s.n == 0) Cursor(in_, at).fail("null run of 0 or less");
-                return s;
-            }
-            case RecordType::MemberPrimitiveTyped: {
-                const PrimitiveType p = c_.primitiveType();
-                s = primitiveSlot(p);
-                s.kind = Slot::Kind::Boxed;
-                return s;
-            }
-            default:
-                if (!isObjectRecord(type)) Cursor(in_, at).fail("unexpected " + describe(type) + " as a value");
-                s.kind = Slot::Kind::Ref;
-                s.id = object(type, depth);
-                return s;
+                case RecordType::ObjectNullMultiple256:
+                case RecordType::ObjectNullMultiple: {
+                    s.kind = Slot::Kind::NullRun;
+                    if (type == RecordType::ObjectNullMultiple256) {
+                        s.n = c_.u8();
+                    } else {
+                        const std::int32_t n = c_.i32();
+                        s.n = n < 0 ? 0 : static_cast<std::uint32_t>(n);
+                    }
+                    if (s.n == 0) Cursor(in_, at).fail("null run of 0 or less");
+                    return s;
+                }
+                case RecordType::MemberPrimitiveTyped: {
+                    const PrimitiveType p = c_.primitiveType();
+                    s = primitiveSlot(p);
+                    s.kind = Slot::Kind::Boxed;
+                    return s;
+                }
+                default:
+                    if (!isObjectRecord(type)) Cursor(in_, at).fail("unexpected " + describe(type) + " as a value");
+                    s.kind = Slot::Kind::Ref;
+                    s.id = object(type, depth);
+                    return s;
             }
         }
     }
@@ -496,7 +519,7 @@ private:
     Parsed out_;
     std::unordered_set<std::int32_t> ids_;
     std::unordered_map<std::int32_t, std::string_view> libraries_;
-    std::unordered_map<std::int32_t, std::uint32_t> layoutOf_; ///< id of a record with metadata
+    std::unordered_map<std::int32_t, std::uint32_t> layoutOf_;  ///< id of a record with metadata
 };
 
 // [SECTION] Building
@@ -534,7 +557,8 @@ private:
 
     void charge(const Record& r, std::size_t bytes) {
         used_ += bytes;
-        if (used_ > Limits::maxGraphBytes) fail(r, "graph larger than " + std::to_string(Limits::maxGraphBytes) + " bytes");
+        if (used_ > Limits::maxGraphBytes)
+            fail(r, "graph larger than " + std::to_string(Limits::maxGraphBytes) + " bytes");
     }
 
     static TypeInfo type(const RawType& t) {
@@ -542,7 +566,8 @@ private:
     }
 
     static bool isList(const Layout& l) {
-        if (!l.library.empty() || !l.className.starts_with(detail::kListPrefix) || !l.className.ends_with(detail::kListSuffix)) {
+        if (!l.library.empty() || !l.className.starts_with(detail::kListPrefix) ||
+            !l.className.ends_with(detail::kListSuffix)) {
             return false;
         }
         for (std::size_t i = 0; i < l.names.size(); ++i) {
@@ -560,7 +585,8 @@ private:
         const std::uint32_t index = p_.recordOf.at(r.id);
         if (r.kind == Record::Kind::String || (r.kind == Record::Kind::Array && r.length == 0)) return;
         if (state_[index] == State::Building) fail(owner, "reference cycle through object " + std::to_string(r.id));
-        if (state_[index] == State::Built) fail(owner, "object " + std::to_string(r.id) + " is referenced more than once");
+        if (state_[index] == State::Built)
+            fail(owner, "object " + std::to_string(r.id) + " is referenced more than once");
         state_[index] = State::Building;
     }
 
@@ -568,16 +594,22 @@ private:
 
     static bool fits(const RawType& declared, const Record& r) {
         switch (declared.kind) {
-        case BinaryType::Primitive: return false;
-        case BinaryType::String: return r.kind == Record::Kind::String;
-        case BinaryType::Object: return true;
-        case BinaryType::SystemClass:
-        case BinaryType::Class: return r.kind == Record::Kind::Class || r.kind == Record::Kind::Array;
-        case BinaryType::ObjectArray: return r.kind == Record::Kind::Array && r.element.kind == BinaryType::Object;
-        case BinaryType::StringArray: return r.kind == Record::Kind::Array && r.element.kind == BinaryType::String;
-        case BinaryType::PrimitiveArray:
-            return r.kind == Record::Kind::Array && r.element.kind == BinaryType::Primitive &&
-                   r.element.primitive == declared.primitive;
+            case BinaryType::Primitive:
+                return false;
+            case BinaryType::String:
+                return r.kind == Record::Kind::String;
+            case BinaryType::Object:
+                return true;
+            case BinaryType::SystemClass:
+            case BinaryType::Class:
+                return r.kind == Record::Kind::Class || r.kind == Record::Kind::Array;
+            case BinaryType::ObjectArray:
+                return r.kind == Record::Kind::Array && r.element.kind == BinaryType::Object;
+            case BinaryType::StringArray:
+                return r.kind == Record::Kind::Array && r.element.kind == BinaryType::String;
+            case BinaryType::PrimitiveArray:
+                return r.kind == Record::Kind::Array && r.element.kind == BinaryType::Primitive &&
+                       r.element.primitive == declared.primitive;
         }
         return false;
     }
@@ -586,25 +618,31 @@ private:
     Value slot(const Record& owner, const Slot& s, const RawType& declared, std::size_t depth, Where where) {
         charge(owner, sizeof(Value));
         switch (s.kind) {
-        case Slot::Kind::Null: return {};
-        case Slot::Kind::Primitive: return primitive(s);
-        case Slot::Kind::Boxed:
-            if (declared.kind != BinaryType::Object) fail(owner, "boxed primitive in " + where.text() + ", which is not declared Object");
-            return primitive(s);
-        case Slot::Kind::NullRun: break; // expanded by the array
-        case Slot::Kind::Ref: {
-            const Record& r = target(s);
-            if (!fits(declared, r)) fail(owner, where.text() + " refers to object " + std::to_string(r.id) + " of the wrong kind");
-            if (r.kind == Record::Kind::String) {
-                charge(owner, r.text.size());
-                return std::string(r.text);
+            case Slot::Kind::Null:
+                return {};
+            case Slot::Kind::Primitive:
+                return primitive(s);
+            case Slot::Kind::Boxed:
+                if (declared.kind != BinaryType::Object)
+                    fail(owner, "boxed primitive in " + where.text() + ", which is not declared Object");
+                return primitive(s);
+            case Slot::Kind::NullRun:
+                break;  // expanded by the array
+            case Slot::Kind::Ref: {
+                const Record& r = target(s);
+                if (!fits(declared, r))
+                    fail(owner, where.text() + " refers to object " + std::to_string(r.id) + " of the wrong kind");
+                if (r.kind == Record::Kind::String) {
+                    charge(owner, r.text.size());
+                    return std::string(r.text);
+                }
+                if (depth > Limits::maxDepth)
+                    fail(owner, "values nested deeper than " + std::to_string(Limits::maxDepth));
+                take(owner, r);
+                Value v = r.kind == Record::Kind::Array ? Value(array(r, depth)) : build(r, depth);
+                done(r);
+                return v;
             }
-            if (depth > Limits::maxDepth) fail(owner, "values nested deeper than " + std::to_string(Limits::maxDepth));
-            take(owner, r);
-            Value v = r.kind == Record::Kind::Array ? Value(array(r, depth)) : build(r, depth);
-            done(r);
-            return v;
-        }
         }
         return {};
     }
@@ -617,7 +655,7 @@ private:
 
     Object object(const Record& r, std::size_t depth) {
         const Layout& l = p_.layouts[r.layout];
-        Object o{std::string(l.className), std::string(l.library), {}};
+        Object o{std::string(l.className), std::string(l.library)};
         charge(r, o.className.size() + o.library.size());
         o.members.reserve(l.names.size());
         for (std::size_t i = 0; i < l.names.size(); ++i) {
@@ -635,7 +673,7 @@ private:
         inner.remove_suffix(detail::kListSuffix.size());
         const std::size_t comma = inner.find(", ");
         if (comma == std::string_view::npos || comma == 0 || comma + 2 == inner.size()) fail(r, "bad list class name");
-        List list{std::string(inner.substr(0, comma)), std::string(inner.substr(comma + 2)), {}};
+        List list{std::string(inner.substr(0, comma)), std::string(inner.substr(comma + 2))};
         charge(r, list.elementClass.size() + list.elementLibrary.size());
 
         const Slot* items = nullptr;
@@ -646,7 +684,8 @@ private:
             const bool int32 = t.kind == BinaryType::Primitive && t.primitive == PrimitiveType::Int32;
             if (l.names[i] == "_items") {
                 if (t.className != list.elementClass + "[]" || t.library != list.elementLibrary) {
-                    fail(r, "list _items declared as " + std::string(t.className) + ", not " + list.elementClass + "[]");
+                    fail(r,
+                         "list _items declared as " + std::string(t.className) + ", not " + list.elementClass + "[]");
                 }
                 items = &r.slots[i];
             } else if (l.names[i] == "_size" && int32) {
@@ -695,7 +734,8 @@ private:
     }
 
     /// Calls `sink` with the values of the first `count` slots of array `a`, nulls expanded.
-    template <class F> void forSlots(const Record& a, std::uint32_t count, std::size_t depth, F&& sink) {
+    template <class F>
+    void forSlots(const Record& a, std::uint32_t count, std::size_t depth, F&& sink) {
         std::uint32_t index = 0;
         for (const Slot& s : a.slots) {
             if (index >= count) break;
@@ -717,17 +757,18 @@ private:
     std::size_t used_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 // [SECTION] read()
 
 ReadResult read(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > Limits::maxInputBytes) {
-        throw Error("stream of " + std::to_string(bytes.size()) + " bytes is larger than " + std::to_string(Limits::maxInputBytes));
+        throw Error("stream of " + std::to_string(bytes.size()) + " bytes is larger than " +
+                    std::to_string(Limits::maxInputBytes));
     }
     Parsed parsed = Parser(bytes).run();
     ReadResult result{Builder(bytes, parsed).root(), std::move(parsed.warnings)};
     return result;
 }
 
-} // namespace eng::nrbf
+}  // namespace eng::nrbf

@@ -28,30 +28,34 @@
 // type, a null list or list element) and every damaged stream throws eng::nrbf::Error.
 #pragma once
 
-#include "platform/serializer/nrbf.h"
-
 #include <algorithm>
 #include <array>
 #include <tuple>
 #include <type_traits>
 
+#include "platform/serializer/nrbf.h"
+
 namespace eng::nrbf {
 
 /// Selects the declaration of T (`nrbfRecord(Tag<T>)`).
-template <class T> struct Tag {};
+template <class T>
+struct Tag {};
 
 /// One member of a record: its name in the file and the struct member it maps to.
-template <class T, class M> struct Field {
+template <class T, class M>
+struct Field {
     std::string_view name;
     M T::*member;
 };
 
-template <class T, class M> constexpr Field<T, M> field(std::string_view name, M T::*member) {
+template <class T, class M>
+constexpr Field<T, M> field(std::string_view name, M T::*member) {
     return {name, member};
 }
 
 /// A record's class name in the file and its fields in file order.
-template <class T, class... Fields> struct RecordLayout {
+template <class T, class... Fields>
+struct RecordLayout {
     std::string_view className;
     std::tuple<Fields...> fields;
 };
@@ -62,15 +66,22 @@ constexpr RecordLayout<T, Field<T, M>...> record(std::string_view className, Fie
 }
 
 /// A struct with a layout declaration.
-template <class T> concept Declared = requires { nrbfRecord(Tag<T>{}); };
+template <class T>
+concept Declared = requires {
+    nrbfRecord(Tag<T>{});
+};
 
-template <Declared T> Object toObject(const T& value, std::string_view library = kGameLibrary);
-template <Declared T> T fromObject(const Object& object, std::vector<std::string>* warnings = nullptr);
+template <Declared T>
+Object toObject(const T& value, std::string_view library = kGameLibrary);
+template <Declared T>
+T fromObject(const Object& object, std::vector<std::string>* warnings = nullptr);
 
 namespace detail {
 
-template <class M> struct IsVector : std::false_type {};
-template <class R> struct IsVector<std::vector<R>> : std::true_type {};
+template <class M>
+struct IsVector : std::false_type {};
+template <class R>
+struct IsVector<std::vector<R>> : std::true_type {};
 
 inline void warn(std::vector<std::string>* warnings, std::string message) {
     if (warnings && std::find(warnings->begin(), warnings->end(), message) == warnings->end()) {
@@ -78,7 +89,8 @@ inline void warn(std::vector<std::string>* warnings, std::string message) {
     }
 }
 
-template <class M> void put(Object& o, std::string_view name, const M& v, std::string_view library) {
+template <class M>
+void put(Object& o, std::string_view name, const M& v, std::string_view library) {
     std::string key(name);
     if constexpr (std::is_same_v<M, bool>) {
         o.add(std::move(key), Primitive::boolean(v));
@@ -90,12 +102,13 @@ template <class M> void put(Object& o, std::string_view name, const M& v, std::s
         o.add(std::move(key), v);
     } else if constexpr (IsVector<M>::value) {
         using R = typename M::value_type;
-        List list{std::string(nrbfRecord(Tag<R>{}).className), std::string(library), {}};
+        List list{std::string(nrbfRecord(Tag<R>{}).className), std::string(library)};
         list.items.reserve(v.size());
         for (const R& item : v) list.items.emplace_back(toObject(item, library));
         o.add(std::move(key), std::move(list));
     } else {
-        static_assert(IsVector<M>::value, "field type must be int32_t, bool, float, std::string or std::vector of a record");
+        static_assert(IsVector<M>::value,
+                      "field type must be int32_t, bool, float, std::string or std::vector of a record");
     }
 }
 
@@ -131,7 +144,8 @@ void take(const Object& o, std::string_view name, M& out, std::vector<std::strin
         const std::string_view element = nrbfRecord(Tag<R>{}).className;
         const List* list = m->value.get<List>();
         if (!list) throw Error(where() + (m->value.isNull() ? " is null" : " is not a list"));
-        if (list->elementClass != element) throw Error(where() + " is a list of " + list->elementClass + ", not " + std::string(element));
+        if (list->elementClass != element)
+            throw Error(where() + " is a list of " + list->elementClass + ", not " + std::string(element));
         out.clear();
         out.reserve(list->items.size());
         for (const Value& item : list->items) {
@@ -142,25 +156,30 @@ void take(const Object& o, std::string_view name, M& out, std::vector<std::strin
     }
 }
 
-} // namespace detail
+}  // namespace detail
 
 /// The graph of `value`, its records recorded in `library`.
-template <Declared T> Object toObject(const T& value, std::string_view library) {
+template <Declared T>
+Object toObject(const T& value, std::string_view library) {
     const auto layout = nrbfRecord(Tag<T>{});
-    Object o{std::string(layout.className), std::string(library), {}};
+    Object o{std::string(layout.className), std::string(library)};
+    o.members.reserve(std::tuple_size_v<decltype(layout.fields)>);
     std::apply([&](const auto&... f) { (detail::put(o, f.name, value.*(f.member), library), ...); }, layout.fields);
     return o;
 }
 
 /// The struct held by `object`; see the top of this file for what is tolerated.
-template <Declared T> T fromObject(const Object& object, std::vector<std::string>* warnings) {
+template <Declared T>
+T fromObject(const Object& object, std::vector<std::string>* warnings) {
     const auto layout = nrbfRecord(Tag<T>{});
     if (object.className != layout.className) {
         throw Error("expected a " + std::string(layout.className) + " record, found " + object.className);
     }
     T out{};
-    std::apply([&](const auto&... f) { (detail::take(object, f.name, out.*(f.member), warnings), ...); }, layout.fields);
-    const auto names = std::apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, layout.fields);
+    std::apply([&](const auto&... f) { (detail::take(object, f.name, out.*(f.member), warnings), ...); },
+               layout.fields);
+    const auto names = std::apply(
+        [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, layout.fields);
     for (const Member& m : object.members) {
         if (std::find(names.begin(), names.end(), m.name) == names.end()) {
             detail::warn(warnings, object.className + "." + m.name + " is not known; it is skipped");
@@ -170,15 +189,17 @@ template <Declared T> T fromObject(const Object& object, std::vector<std::string
 }
 
 /// The stream of `value` (throws Error, see write()).
-template <Declared T> std::vector<std::uint8_t> encode(const T& value, std::string_view library = kGameLibrary) {
+template <Declared T>
+std::vector<std::uint8_t> encode(const T& value, std::string_view library = kGameLibrary) {
     return write(toObject(value, library));
 }
 
 /// The struct a stream holds; read() and fromObject() warnings go to `warnings`.
-template <Declared T> T decode(std::span<const std::uint8_t> bytes, std::vector<std::string>* warnings = nullptr) {
+template <Declared T>
+T decode(std::span<const std::uint8_t> bytes, std::vector<std::string>* warnings = nullptr) {
     ReadResult r = read(bytes);
     if (warnings) warnings->insert(warnings->end(), r.warnings.begin(), r.warnings.end());
     return fromObject<T>(r.root, warnings);
 }
 
-} // namespace eng::nrbf
+}  // namespace eng::nrbf

@@ -11,11 +11,11 @@
 // quirks that show in the bytes and are copied here: every lookup of an object takes a number
 // from the counter, even when the object already has an id (so a repeated string or a shared
 // empty array skips one), unless it is the very object looked up just before.
-#include "platform/serializer/nrbf.h"
-#include "platform/serializer/nrbf_format.h"
-
 #include <deque>
 #include <unordered_map>
+
+#include "platform/serializer/nrbf.h"
+#include "platform/serializer/nrbf_format.h"
 
 namespace eng::nrbf {
 namespace {
@@ -53,35 +53,36 @@ public:
 
     void primitive(const Primitive& p) {
         if (!detail::isPrimitiveCode(static_cast<std::uint8_t>(p.type))) throw Error("bad primitive type");
-        if (p.type != PrimitiveType::Decimal && !p.decimal.empty()) throw Error("decimal text on a non-Decimal primitive");
+        if (p.type != PrimitiveType::Decimal && !p.decimal.empty())
+            throw Error("decimal text on a non-Decimal primitive");
         switch (p.type) {
-        case PrimitiveType::Char: {
-            const std::uint64_t c = p.bits;
-            if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) throw Error("bad Char value");
-            if (c < 0x80) {
-                u8(static_cast<std::uint8_t>(c));
-            } else if (c < 0x800) {
-                u8(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-                u8(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-            } else {
-                u8(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-                u8(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-                u8(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+            case PrimitiveType::Char: {
+                const std::uint64_t c = p.bits;
+                if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) throw Error("bad Char value");
+                if (c < 0x80) {
+                    u8(static_cast<std::uint8_t>(c));
+                } else if (c < 0x800) {
+                    u8(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
+                    u8(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+                } else {
+                    u8(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
+                    u8(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+                    u8(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
+                }
+                return;
             }
-            return;
-        }
-        case PrimitiveType::Decimal:
-            if (p.bits != 0 || !detail::isDecimalText(p.decimal)) throw Error("bad Decimal \"" + p.decimal + "\"");
-            text(p.decimal, detail::kMaxDecimalBytes, "Decimal");
-            return;
-        default: {
-            const std::size_t n = detail::primitiveSize(p.type);
-            if (p.type == PrimitiveType::Boolean ? p.bits > 1 : n < 8 && (p.bits >> (8 * n)) != 0) {
-                throw Error("primitive value out of range for its type");
+            case PrimitiveType::Decimal:
+                if (p.bits != 0 || !detail::isDecimalText(p.decimal)) throw Error("bad Decimal \"" + p.decimal + "\"");
+                text(p.decimal, detail::kMaxDecimalBytes, "Decimal");
+                return;
+            default: {
+                const std::size_t n = detail::primitiveSize(p.type);
+                if (p.type == PrimitiveType::Boolean ? p.bits > 1 : n < 8 && (p.bits >> (8 * n)) != 0) {
+                    throw Error("primitive value out of range for its type");
+                }
+                le(p.bits, n);
+                return;
             }
-            le(p.bits, n);
-            return;
-        }
         }
     }
 };
@@ -98,6 +99,7 @@ struct Ident {
 class Writer {
 public:
     std::vector<std::uint8_t> run(const Object& root) {
+        out_.bytes.reserve(4096);  // a save file is about 2 KiB
         out_.record(RecordType::Header);
         out_.i32(idOf(nodes_[&root]).first);
         out_.i32(-1);
@@ -108,15 +110,24 @@ public:
             const Pending p = queue_.front();
             queue_.pop_front();
             switch (p.kind) {
-            case Pending::Kind::Object: object(*static_cast<const Object*>(p.node), p.id, p.depth); break;
-            case Pending::Kind::List: list(*static_cast<const List*>(p.node), p.id, p.depth); break;
-            case Pending::Kind::Items: items(*static_cast<const List*>(p.node), p.id, p.depth); break;
-            case Pending::Kind::Array: array(*static_cast<const Array*>(p.node), p.id, p.depth); break;
+                case Pending::Kind::Object:
+                    object(*static_cast<const Object*>(p.node), p.id, p.depth);
+                    break;
+                case Pending::Kind::List:
+                    list(*static_cast<const List*>(p.node), p.id, p.depth);
+                    break;
+                case Pending::Kind::Items:
+                    items(*static_cast<const List*>(p.node), p.id, p.depth);
+                    break;
+                case Pending::Kind::Array:
+                    array(*static_cast<const Array*>(p.node), p.id, p.depth);
+                    break;
             }
         }
         out_.record(RecordType::MessageEnd);
         if (out_.bytes.size() > Limits::maxInputBytes) {
-            throw Error("graph needs " + std::to_string(out_.bytes.size()) + " bytes, more than " + std::to_string(Limits::maxInputBytes));
+            throw Error("graph needs " + std::to_string(out_.bytes.size()) + " bytes, more than " +
+                        std::to_string(Limits::maxInputBytes));
         }
         return std::move(out_.bytes);
     }
@@ -125,7 +136,7 @@ private:
     struct Pending {
         enum class Kind : std::uint8_t { Object, List, Items, Array };
         Kind kind;
-        const void* node; ///< the Object, List or Array (Items: the List)
+        const void* node;  ///< the Object, List or Array (Items: the List)
         std::int32_t id;
         std::size_t depth;
     };
@@ -141,14 +152,16 @@ private:
     }
 
     void countRecord() {
-        if (++records_ > Limits::maxRecords) throw Error("graph has more than " + std::to_string(Limits::maxRecords) + " records");
+        if (++records_ > Limits::maxRecords)
+            throw Error("graph has more than " + std::to_string(Limits::maxRecords) + " records");
     }
 
     std::int32_t libraryId(const std::string& name) {
         if (name.empty()) throw Error("empty library name");
         const auto [it, added] = libraries_.try_emplace(name);
         if (!added) return it->second.id;
-        if (libraries_.size() > Limits::maxLibraries) throw Error("graph uses more than " + std::to_string(Limits::maxLibraries) + " libraries");
+        if (libraries_.size() > Limits::maxLibraries)
+            throw Error("graph uses more than " + std::to_string(Limits::maxLibraries) + " libraries");
         const std::int32_t id = idOf(it->second).first;
         out_.record(RecordType::BinaryLibrary);
         out_.i32(id);
@@ -164,30 +177,45 @@ private:
 
     void typeInfo(const TypeInfo& t) {
         switch (t.kind) {
-        case BinaryType::Primitive:
-        case BinaryType::PrimitiveArray: out_.u8(static_cast<std::uint8_t>(t.primitive)); break;
-        case BinaryType::SystemClass: out_.name(t.className, "class name"); break;
-        case BinaryType::Class:
-            out_.name(t.className, "class name");
-            out_.i32(libraries_.at(t.library).id);
-            break;
-        default: break;
+            case BinaryType::Primitive:
+            case BinaryType::PrimitiveArray:
+                out_.u8(static_cast<std::uint8_t>(t.primitive));
+                break;
+            case BinaryType::SystemClass:
+                out_.name(t.className, "class name");
+                break;
+            case BinaryType::Class:
+                out_.name(t.className, "class name");
+                out_.i32(libraries_.at(t.library).id);
+                break;
+            default:
+                break;
         }
     }
 
     /// Opens a class record: full metadata the first time a layout is met, else by metadata id.
     void classRecord(std::int32_t id, const std::string& className, const std::string& library,
                      const std::vector<std::string_view>& names, const std::vector<const TypeInfo*>& types) {
-        if (names.size() > Limits::maxMembers) throw Error(className + " has more than " + std::to_string(Limits::maxMembers) + " members");
+        if (names.size() > Limits::maxMembers)
+            throw Error(className + " has more than " + std::to_string(Limits::maxMembers) + " members");
         if (!library.empty()) libraryId(library);
         typeLibraries(types);
         countRecord();
 
-        std::string key = className + '\0' + library;
+        // The layout as a key; each part length-prefixed, as names may hold any character.
+        std::string key;
+        const auto part = [&key](std::string_view s) {
+            const auto n = static_cast<std::uint32_t>(s.size());
+            key.append(reinterpret_cast<const char*>(&n), sizeof n).append(s);
+        };
+        part(className);
+        part(library);
         for (std::size_t i = 0; i < names.size(); ++i) {
             const TypeInfo& t = *types[i];
-            key.append(1, '\0').append(names[i]).append(1, '\0');
-            key.append(1, char(t.kind)).append(1, char(t.primitive)).append(t.className).append(1, '\0').append(t.library);
+            part(names[i]);
+            key.append(1, char(t.kind)).append(1, char(t.primitive));
+            part(t.className);
+            part(t.library);
         }
         const auto [it, added] = metadata_.try_emplace(std::move(key), id);
         if (!added) {
@@ -196,7 +224,8 @@ private:
             out_.i32(it->second);
             return;
         }
-        out_.record(library.empty() ? RecordType::SystemClassWithMembersAndTypes : RecordType::ClassWithMembersAndTypes);
+        out_.record(library.empty() ? RecordType::SystemClassWithMembersAndTypes
+                                    : RecordType::ClassWithMembersAndTypes);
         out_.i32(id);
         out_.name(className, "class name");
         out_.i32(static_cast<std::int32_t>(names.size()));
@@ -215,7 +244,8 @@ private:
         std::vector<std::string_view> names;
         std::vector<const TypeInfo*> types;
         for (const Member& m : o.members) {
-            if (!accepts(m.type, m.value)) throw Error(o.className + "." + m.name + ": value does not fit its declared type");
+            if (!detail::accepts(m.type, m.value))
+                throw Error(o.className + "." + m.name + ": value does not fit its declared type");
             names.push_back(m.name);
             types.push_back(&m.type);
         }
@@ -231,9 +261,11 @@ private:
 
     void list(const List& l, std::int32_t id, std::size_t depth) {
         if (l.elementClass.empty()) throw Error("list without an element class");
-        if (l.items.size() > Limits::maxArrayLength) throw Error("list longer than " + std::to_string(Limits::maxArrayLength));
+        if (l.items.size() > Limits::maxArrayLength)
+            throw Error("list longer than " + std::to_string(Limits::maxArrayLength));
         for (const Value& v : l.items) {
-            if (!v.isNull() && !v.get<Object>()) throw Error("list of " + l.elementClass + " holds a value that is not a class record");
+            if (!v.isNull() && !v.get<Object>())
+                throw Error("list of " + l.elementClass + " holds a value that is not a class record");
         }
         const TypeInfo itemsType = TypeInfo::inLibrary(l.elementClass + "[]", l.elementLibrary);
         const TypeInfo int32 = TypeInfo::of(PrimitiveType::Int32);
@@ -270,9 +302,10 @@ private:
 
     void array(const Array& a, std::int32_t id, std::size_t depth) {
         const TypeInfo& e = a.elementType;
-        if (a.items.size() > Limits::maxArrayLength) throw Error("array longer than " + std::to_string(Limits::maxArrayLength));
+        if (a.items.size() > Limits::maxArrayLength)
+            throw Error("array longer than " + std::to_string(Limits::maxArrayLength));
         for (const Value& v : a.items) {
-            if (!accepts(e, v)) {
+            if (!detail::accepts(e, v)) {
                 throw Error("array element does not fit the array's element type");
             }
         }
@@ -280,31 +313,32 @@ private:
         countRecord();
         const auto length = static_cast<std::int32_t>(a.items.size());
         switch (e.kind) {
-        case BinaryType::Primitive:
-            out_.record(RecordType::ArraySinglePrimitive);
-            out_.i32(id);
-            out_.i32(length);
-            out_.u8(static_cast<std::uint8_t>(e.primitive));
-            for (const Value& v : a.items) out_.primitive(*v.get<Primitive>());
-            return;
-        case BinaryType::Object:
-        case BinaryType::String:
-            out_.record(e.kind == BinaryType::Object ? RecordType::ArraySingleObject : RecordType::ArraySingleString);
-            out_.i32(id);
-            out_.i32(length);
-            break;
-        default: {
-            const bool jagged = e.kind == BinaryType::ObjectArray || e.kind == BinaryType::StringArray ||
-                                e.kind == BinaryType::PrimitiveArray;
-            out_.record(RecordType::BinaryArray);
-            out_.i32(id);
-            out_.u8(static_cast<std::uint8_t>(jagged ? detail::ArrayShape::Jagged : detail::ArrayShape::Single));
-            out_.i32(1);
-            out_.i32(length);
-            out_.u8(static_cast<std::uint8_t>(e.kind));
-            typeInfo(e);
-            break;
-        }
+            case BinaryType::Primitive:
+                out_.record(RecordType::ArraySinglePrimitive);
+                out_.i32(id);
+                out_.i32(length);
+                out_.u8(static_cast<std::uint8_t>(e.primitive));
+                for (const Value& v : a.items) out_.primitive(*v.get<Primitive>());
+                return;
+            case BinaryType::Object:
+            case BinaryType::String:
+                out_.record(e.kind == BinaryType::Object ? RecordType::ArraySingleObject
+                                                         : RecordType::ArraySingleString);
+                out_.i32(id);
+                out_.i32(length);
+                break;
+            default: {
+                const bool jagged = e.kind == BinaryType::ObjectArray || e.kind == BinaryType::StringArray ||
+                                    e.kind == BinaryType::PrimitiveArray;
+                out_.record(RecordType::BinaryArray);
+                out_.i32(id);
+                out_.u8(static_cast<std::uint8_t>(jagged ? detail::ArrayShape::Jagged : detail::ArrayShape::Single));
+                out_.i32(1);
+                out_.i32(length);
+                out_.u8(static_cast<std::uint8_t>(e.kind));
+                typeInfo(e);
+                break;
+            }
         }
         slots(a.items, 0, depth + 1);
     }
@@ -396,10 +430,10 @@ private:
     std::unordered_map<std::string, std::int32_t> metadata_;
 };
 
-} // namespace
+}  // namespace
 
 // [SECTION] write()
 
 std::vector<std::uint8_t> write(const Object& root) { return Writer().run(root); }
 
-} // namespace eng::nrbf
+}  // namespace eng::nrbf

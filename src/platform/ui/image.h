@@ -8,6 +8,9 @@
 // A fill amount of 1 draws the whole image.
 #pragma once
 
+#include <string>
+
+#include "platform/core/reflect.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/sprite.h"
 
@@ -19,6 +22,9 @@ class Image : public Graphic {
     TRACTOR_COMPONENT(Image)
 public:
     Sprite sprite;
+    /// A camera's render target (Camera::targetTexture, e.g. "Minimap") shown instead of the
+    /// sprite, in the image colour, with the rounded corners of cornerRadius; empty for none.
+    std::string texture;
     float cornerRadius = 12.0f;  ///< canvas units, for "Rounded" and "Panel"
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;

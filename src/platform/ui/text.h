@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/core/reflect.h"
 #include "platform/ui/graphic.h"
 
 namespace eng {

@@ -19,15 +19,20 @@
 //     a focused slider. Focus appears on the first controller input.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_rect.h"
 
 namespace eng {
 
 class Canvas;
 class Graphic;
+}  // namespace eng
+struct ImDrawData;
+namespace eng {
 class Selectable;
 
 /// What the last draw() drew of the game UI.
@@ -40,14 +45,15 @@ struct UIDrawStats {
 
 class UISystem {
 public:
-    /// Screen size in pixels for layout and hit testing (the window sets it every frame).
-    void setScreenSize(vec2 pixels) { screen_ = pixels; }
-    vec2 screenSize() const { return screen_; }
+    /// Screen size in pixels for layout and hit testing: graphics().screenWidth/Height.
+    vec2 screenSize() const;
 
     /// Input pass of a frame: presses, releases, drags and controller focus.
     void update();
-    /// Builds the draw lists of all canvases (and the console window and F3 overlay).
-    void draw();
+    /// Builds the draw lists of all canvases (and the console window and F3 overlay) for a
+    /// target of `pixels` (a 4x screenshot lays the UI out 4x as large), or for the screen.
+    void draw(vec2 pixels);
+    void draw() { draw(screenSize()); }
     const UIDrawStats& drawStats() const { return stats_; }
 
     /// True while the touch began on a UI raycast target and is still held.
@@ -72,16 +78,28 @@ public:
     /// Installs the engine hooks once (called when the first canvas is enabled).
     void installHooks();
 
+    /// The GPU side of draw(): called before ImGui's frame starts and with its draw data.
+    /// Set by the GL back end once a window exists; empty headless.
+    struct Backend {
+        std::function<void()> newFrame;
+        std::function<void(ImDrawData*)> render;
+    };
+    void setBackend(Backend b) { backend_ = std::move(b); }
+
 private:
     struct TouchState {
         int id = 0;
         Selectable* pressed = nullptr;
     };
+    void layout(vec2 pixels);
+    void layout() { layout(screenSize()); }
+    const UINode* hitNode(vec2 screenPos, Graphic** graphic);
     void pointers();
     void controller();
-    Selectable* owner(Graphic* g) const;
+    void moveFocus(int dir);
+    void drawCanvases(vec2 pixels);
 
-    vec2 screen_{1280.0f, 720.0f};
+    std::vector<UINode> nodes_;
     std::vector<Canvas*> canvases_;
     std::vector<TouchState> uiTouches_;
     Selectable* focused_ = nullptr;
@@ -89,6 +107,7 @@ private:
     int padDir_ = -1;        // direction held on the stick or d-pad
     double padRepeatAt_ = 0; // real time of the next repeated focus move
     UIDrawStats stats_;
+    Backend backend_;
     bool hooked_ = false;
 };
 

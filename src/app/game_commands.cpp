@@ -1,0 +1,141 @@
+#include "app/game_commands.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "app/session.h"
+#include "level/check_point_controller.h"
+#include "level/hud_menu_manager.h"
+#include "platform/core/console.h"
+#include "platform/core/engine.h"
+#include "platform/core/reflect.h"
+#include "platform/vehicle/autopilot.h"
+#include "state/m_constants.h"
+
+namespace {
+
+// Aims the autopilot at the guidance target before each frame; without a checkpoint controller
+// (menu scene, free drive before any checkpoint) it has no target and holds the vehicle still.
+void aimAtCheckpoint() {
+    if (!eng::Autopilot::engaged()) return;
+    CheckPointController* c = eng::findObjectOfType<CheckPointController>();
+    eng::SceneObject* target = c ? c->targetCheckPoint : nullptr;
+    eng::Autopilot::setTarget(target ? &target->transform : nullptr);
+}
+
+bool parseNumber(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool autopilotCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+    if (a.size() == 1 && a[0] == "off") {
+        disengageCheckpointAutopilot();
+        out << "autopilot off\n";
+        return true;
+    }
+    if (!a.empty() && a[0] == "on" && a.size() <= 2) {
+        double kmh = eng::Autopilot::kDefaultSpeed;
+        if (a.size() == 2 && (!parseNumber(a[1], kmh) || kmh <= 0.0 || kmh > 200.0)) {
+            err << "autopilot: the speed must be a number of km/h above 0 and up to 200, got '" << a[1] << "'";
+            return false;
+        }
+        engageCheckpointAutopilot(static_cast<float>(kmh));
+        out << "autopilot on at " << kmh << " km/h\n";
+        return true;
+    }
+    err << "usage: autopilot on [KMH] | autopilot off";
+    return false;
+}
+
+bool levelCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+    double n = 0;
+    if (a.empty() || a.size() > 2 || !parseNumber(a[0], n) || n != static_cast<int>(n) || n < 1 ||
+        n > MConstants::MAX_LEVELS) {
+        err << "usage: level N [FREE|LEVEL|MOUNTAIN_LEVELS], N from 1 to " << MConstants::MAX_LEVELS;
+        return false;
+    }
+    MConstants::GAME_MODES mode = MConstants::GAME_MODES::LEVEL;
+    if (a.size() == 2) {
+        const auto& names = eng::EnumTraits<MConstants::GAME_MODES>::names();
+        const auto it = std::find(names.begin(), names.end(), a[1]);
+        if (it == names.end()) {
+            err << "level: the mode must be FREE, LEVEL or MOUNTAIN_LEVELS, got '" << a[1] << "'";
+            return false;
+        }
+        mode = static_cast<MConstants::GAME_MODES>(it - names.begin());
+    }
+    MConstants::CurrentLevelNumber = static_cast<int>(n);
+    MConstants::CurrentGameMode = mode;
+    const std::string scene =
+        mode == MConstants::GAME_MODES::MOUNTAIN_LEVELS ? MConstants::MountainEnv
+        : mode == MConstants::GAME_MODES::FREE          ? MConstants::FreeModeEnv
+                                                        : MConstants::OffCityEnv;
+    std::string error;
+    if (!eng::engine().loadSceneNow(scene, &error)) {
+        err << error;
+        return false;
+    }
+    out << "level " << MConstants::CurrentLevelNumber << " (" << (a.size() == 2 ? a[1] : "LEVEL") << ") in " << scene
+        << "\n";
+    return true;
+}
+
+bool statusCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+    if (!a.empty()) {
+        err << "usage: status";
+        return false;
+    }
+    const LevelOutcome o = levelOutcome();
+    eng::json j = {{"started", MConstants::isGameStarted}, {"decided", o.decided}, {"ended", o.ended},
+                   {"won", o.won},       {"reason", o.reason},         {"time", eng::engine().time}};
+    if (CheckPointController* c = eng::findObjectOfType<CheckPointController>()) {
+        j["target"] = c->targetCheckPoint ? eng::json(c->targetCheckPoint->path()) : eng::json();
+        j["resetPoint"] = c->resetPoint ? eng::json(c->resetPoint->path()) : eng::json();
+    }
+    out << j.dump() << "\n";
+    return true;
+}
+
+}  // namespace
+
+void engageCheckpointAutopilot(float kmh) {
+    static bool hooked = false;
+    if (!hooked) {
+        eng::engine().hooks.frameStart.push_back(aimAtCheckpoint);
+        hooked = true;
+    }
+    eng::Autopilot::engage(kmh);
+    aimAtCheckpoint();
+}
+
+void disengageCheckpointAutopilot() {
+    eng::Autopilot::disengage();
+    eng::Autopilot::setTarget(nullptr);
+}
+
+LevelOutcome levelOutcome() {
+    LevelOutcome o;
+    // Looked up rather than taken from the single instance: the console may ask in any scene.
+    const HudMenuManager* hud = eng::findObjectOfType<HudMenuManager>();
+    const bool finishReached = hud && hud->fireWorks && hud->fireWorks->activeSelf();
+    o.decided = MConstants::isGameOver || finishReached;
+    o.ended = MConstants::isGameOver && hud && hud->gameOverMenu && hud->gameOverMenu->activeInHierarchy();
+    o.won = MConstants::isPlayerWin;
+    if (o.decided && !o.won)
+        o.reason = MConstants::isPassengerMissed ? "You Missed The Delivery Pacakage!"
+                   : MConstants::isTimeOver     ? "Time Over!"
+                                                : "You Crashed!";
+    return o;
+}
+
+void addGameCommands(eng::Console& console) {
+    console.addCommand("autopilot", "autopilot on [KMH] | autopilot off", autopilotCommand);
+    console.addCommand("level", "level N [FREE|LEVEL|MOUNTAIN_LEVELS]", levelCommand);
+    console.addCommand("status", "status", statusCommand);
+}

@@ -1,0 +1,37 @@
+#include "level/crate_controller.h"
+
+#include <algorithm>
+
+#include "level/hud_menu_manager.h"
+#include "level/vehicle_scene_manager.h"
+#include "platform/core/reflect.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/rigidbody.h"
+#include "state/m_constants.h"
+
+void CrateController::reflect(eng::Reflect<CrateController>&) {}
+TRACTOR_REGISTER(CrateController)
+
+void CrateController::onFirstFrame() {
+    // From now on only physics carries the crate on the trolley.
+    transform().setParent(nullptr, true);
+    object().tag = "Goods";
+    body_ = object().get<eng::Rigidbody>();
+    if (VehicleSceneManager::instance && body_) VehicleSceneManager::instance->goodsList.push_back(body_);
+}
+
+void CrateController::onCollisionEnter(const eng::Collision& collision) {
+    HudMenuManager* hud = HudMenuManager::instance;
+    if (!hud || hud->revive || !collision.other) return;  // after a revive crates may fall
+    if (collision.other->tag == "Land" || collision.other->tag == "Water") {
+        MConstants::isPlayerWin = false;
+        hud->GameOver();
+    }
+}
+
+void CrateController::onDestroy() {
+    // The manager must never hold a crate that is gone.
+    if (!VehicleSceneManager::instance || !body_) return;
+    auto& list = VehicleSceneManager::instance->goodsList;
+    list.erase(std::remove(list.begin(), list.end(), body_), list.end());
+}

@@ -1,0 +1,20 @@
+// CrateController: one crate of a load. It registers itself with the vehicle manager and, until
+// the player has been revived, loses the level when it touches ground ("Land") or water.
+#pragma once
+
+#include "platform/core/component.h"
+
+namespace eng {
+class Rigidbody;
+}
+
+class CrateController : public eng::Component {
+    TRACTOR_COMPONENT(CrateController)
+public:
+    void onFirstFrame() override;
+    void onCollisionEnter(const eng::Collision& collision) override;
+    void onDestroy() override;
+
+private:
+    eng::Rigidbody* body_ = nullptr;  // as registered with the vehicle manager
+};

@@ -1,0 +1,33 @@
+#include "level/helper.h"
+
+#include "level/check_point_controller.h"
+#include "platform/core/reflect.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/mesh_renderer.h"
+#include "state/m_constants.h"
+
+void Helper::reflect(eng::Reflect<Helper>& r) {
+    r.field("Target", &Helper::Target)
+        .field("DistanceToHide", &Helper::DistanceToHide)
+        .field("Started", &Helper::Started);
+}
+TRACTOR_REGISTER(Helper)
+
+void Helper::onFrame() {
+    CheckPointController* controller = CheckPointController::instance;
+    if (!controller) return;
+    if (MConstants::isGameOver) object().setActive(false);  // the rest of this frame still runs
+    Target = controller->targetCheckPoint;
+    transform().setEulerAngles(eng::vec3(0.0f, transform().eulerAngles().y, 0.0f));
+    if (!Target) return;
+    const eng::vec3 aim = Target->transform.position();
+    if (glm::distance(transform().position(), aim) <= DistanceToHide) {
+        for (eng::Transform* child : transform().children())
+            if (auto* mesh = child->object().getInChildren<eng::MeshRenderer>()) {
+                mesh->setEnabled(false);
+                break;
+            }
+    } else {
+        transform().lookAt(aim);
+    }
+}

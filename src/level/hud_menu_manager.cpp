@@ -1,0 +1,178 @@
+#include "level/hud_menu_manager.h"
+
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "level/level.h"
+#include "level/levels_manager.h"
+#include "level/timer.h"
+#include "level/vehicle_scene_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "platform/core/time.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/follow_camera.h"
+#include "state/m_constants.h"
+
+HudMenuManager* HudMenuManager::instance = nullptr;
+
+void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
+    r.field("gameOverMenu", &HudMenuManager::gameOverMenu)
+        .field("wrongWay", &HudMenuManager::wrongWay)
+        .field("LapCompleteGo", &HudMenuManager::LapCompleteGo)
+        .field("lapText", &HudMenuManager::lapText)
+        .field("posText", &HudMenuManager::posText)
+        .field("parkingProgress", &HudMenuManager::parkingProgress)
+        .field("pickProgress", &HudMenuManager::pickProgress)
+        .field("RevivePopup", &HudMenuManager::RevivePopup)
+        .field("loading", &HudMenuManager::loading)
+        .field("blackImage", &HudMenuManager::blackImage)
+        .field("fireWorks", &HudMenuManager::fireWorks)
+        .field("ResetBtn", &HudMenuManager::ResetBtn)
+        .field("CameraTutorial", &HudMenuManager::CameraTutorial)
+        .field("AdvertisementView", &HudMenuManager::AdvertisementView)
+        .field("revive", &HudMenuManager::revive)
+        .field("audioSources", &HudMenuManager::audioSources);
+    r.op("updatePos", &HudMenuManager::updatePos)
+        .op("GameOver", &HudMenuManager::GameOver)
+        .op("GameComplete", &HudMenuManager::GameComplete)
+        .op("GiveUp", &HudMenuManager::GiveUp)
+        .op("FreezVehicle", &HudMenuManager::FreezVehicle)
+        .op("WrongWay", &HudMenuManager::WrongWay)
+        .op("RightWay", &HudMenuManager::RightWay)
+        .op("LapComplete", &HudMenuManager::LapComplete)
+        .op("LapCompleteRemove", &HudMenuManager::LapCompleteRemove)
+        .op("VedioAddRevive", &HudMenuManager::VedioAddRevive)
+        .op("Revive", &HudMenuManager::Revive)
+        .op("GameOverByNoRevive", &HudMenuManager::GameOverByNoRevive)
+        .op("StopAudio", &HudMenuManager::StopAudio);
+}
+TRACTOR_REGISTER(HudMenuManager)
+
+namespace {
+void setActive(eng::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+/// The orbit-camera hint of the early levels. The camera's listener list outlives scenes, so
+/// it is joined once and finds the HUD of the running scene at call time.
+void joinOrbitCamera() {
+    static const bool joined = [] {
+        eng::FollowCamera::onOrbitEnabled.push_back([] {
+            if (HudMenuManager::instance && MConstants::CurrentLevelNumber <= 5)
+                setActive(HudMenuManager::instance->CameraTutorial, true);
+        });
+        return true;
+    }();
+    (void)joined;
+}
+}  // namespace
+
+void HudMenuManager::onCreate() {
+    instance = this;
+    MConstants::isGameOver = false;
+    MConstants::isPassengerMissed = false;
+    revive = false;
+    updatePos(1);
+    joinOrbitCamera();
+}
+
+void HudMenuManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void HudMenuManager::onFirstFrame() {
+    if (AdsManager::instance) AdsManager::instance->RequestBanner();
+    eng::Time::setTargetFrameRate(30);
+}
+
+void HudMenuManager::onApplicationPause(bool paused) {
+    eng::logInfo(std::string("OnApplicationPause ") + (paused ? "True" : "False"));
+}
+
+void HudMenuManager::updatePos(int pos) {
+    for (eng::Text* t : posText)
+        if (t) t->text = std::to_string(pos) + "/6 Pos";
+}
+
+void HudMenuManager::GameOver() {
+    if (MConstants::isGameOver) return;
+    MConstants::isGameOver = true;
+    if (!MConstants::isPlayerWin && AdsManager::instance && AdsManager::instance->isAdReady()) {
+        setActive(RevivePopup, true);
+        setActive(ResetBtn, false);
+        return;
+    }
+    if (AdsManager::instance) AdsManager::instance->ResetBols();
+    setActive(gameOverMenu, true);
+}
+
+void HudMenuManager::GameComplete() {
+    if (MConstants::isPassengerPicked) {
+        MConstants::isPlayerWin = true;
+    } else if (const Level* level = LevelsManager::levelInPlay(); level && level->isPickUpLevel) {
+        MConstants::isPlayerWin = false;
+        MConstants::isPassengerMissed = true;
+    } else {
+        MConstants::isPlayerWin = true;
+    }
+    setActive(parkingProgress, false);
+    setActive(fireWorks, true);
+    invoke("FreezVehicle", 1.0f);
+    invoke("GameOver", 2.0f);
+    StopAudio();
+}
+
+void HudMenuManager::GiveUp() {
+    MConstants::isPlayerWin = false;
+    MConstants::isGameOver = true;
+    setActive(gameOverMenu, true);
+    invoke("FreezVehicle", 1.0f);
+}
+
+void HudMenuManager::FreezVehicle() {
+    eng::SceneObject* player = eng::findWithTag("PlayerMain");
+    if (!player) return;
+    if (auto* body = player->get<eng::Rigidbody>()) body->setKinematic(true);
+}
+
+void HudMenuManager::WrongWay() { setActive(wrongWay, true); }
+
+void HudMenuManager::RightWay() { setActive(wrongWay, false); }
+
+void HudMenuManager::LapComplete() {
+    setActive(LapCompleteGo, true);
+    invoke("LapCompleteRemove", 2.0f);
+}
+
+void HudMenuManager::LapCompleteRemove() { setActive(LapCompleteGo, false); }
+
+void HudMenuManager::VedioAddRevive() {
+    if (AdsManager::instance) AdsManager::instance->ResetBols();
+    setActive(RevivePopup, false);
+    eng::Time::setTimeScale(1.0f);
+    AdsManager::isRevive = true;
+    if (AdsManager::instance) AdsManager::instance->ShowRewardedAdd();
+}
+
+void HudMenuManager::Revive() {
+    if (AdsManager::instance) AdsManager::instance->ResetBols();
+    revive = true;
+    if (Timer::Instance) Timer::Instance->resetTime();
+    MConstants::isGameOver = false;
+    if (VehicleSceneManager::instance) VehicleSceneManager::instance->ResetCar();
+    eng::Time::setTimeScale(1.0f);
+}
+
+void HudMenuManager::GameOverByNoRevive() {
+    MConstants::isGameOver = true;
+    setActive(gameOverMenu, true);
+}
+
+void HudMenuManager::StopAudio() {
+    for (eng::AudioSource* s : audioSources)
+        if (s) s->stop();
+}

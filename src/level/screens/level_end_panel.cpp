@@ -1,0 +1,44 @@
+#include "level/screens/level_end_panel.h"
+
+#include "level/hud_menu_manager.h"
+#include "level/timer.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/driving_controls.h"
+#include "state/m_constants.h"
+
+void LevelEndPanel::reflect(eng::Reflect<LevelEndPanel>& r) {
+    r.field("title", &LevelEndPanel::title)
+        .field("detail", &LevelEndPanel::detail)
+        .field("badge", &LevelEndPanel::badge)
+        .field("wonColor", &LevelEndPanel::wonColor)
+        .field("lostColor", &LevelEndPanel::lostColor);
+    r.op("Retry", &LevelEndPanel::Retry).op("Menu", &LevelEndPanel::Menu);
+}
+TRACTOR_REGISTER(LevelEndPanel)
+
+void LevelEndPanel::onEnable() {
+    const bool won = MConstants::isPlayerWin;
+    if (title) title->text = won ? "LEVEL COMPLETE!" : "LEVEL FAILED";
+    if (detail) {
+        // The same reasons, in the same order, as the full level-end screen gives them.
+        if (won) detail->text = Timer::Instance ? "Delivered in " + Timer::clockText(Timer::Instance->time) : "Delivered!";
+        else if (MConstants::isPassengerMissed) detail->text = "You Missed The Delivery Pacakage!";
+        else if (MConstants::isTimeOver) detail->text = "Time Over!";
+        else detail->text = "You Crashed!";
+    }
+    if (badge) {
+        badge->sprite.name = won ? "Trophy" : "Cross";
+        badge->color = won ? wonColor : lostColor;
+    }
+    if (eng::DrivingControls::instance) eng::DrivingControls::instance->isHandBreakByGameOver = true;
+    if (HudMenuManager::instance && HudMenuManager::instance->ResetBtn) HudMenuManager::instance->ResetBtn->setActive(false);
+}
+
+void LevelEndPanel::Retry() {
+    if (eng::Scene* s = object().scene()) eng::engine().loadScene(s->name());
+}
+
+void LevelEndPanel::Menu() { eng::engine().loadScene("UIScene"); }

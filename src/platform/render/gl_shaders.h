@@ -1,0 +1,26 @@
+// GLSL sources of the renderer and their compilation. Each source is written once for both
+// GL 3.3 core and GL ES 3.0: the version line (and ES precision) is put in front at start-up,
+// followed by the variant's #defines.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace eng {
+
+/// Variant switches of the surface shader.
+enum SurfaceFlags : unsigned {
+    kUnlit = 1u << 0,
+    kWater = 1u << 1,
+    kShadows = 1u << 2,
+    kSoftShadows = 1u << 3,
+    kSpecular = 1u << 4,
+};
+
+enum class ShaderSource { Surface, Sky, Particle, Depth };
+
+/// Compiles and links a program; 0 with `error` set on failure.
+GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gles, unsigned flags, std::string& error);
+
+}  // namespace eng

@@ -1,0 +1,194 @@
+#include "platform/render/mesh.h"
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+
+std::atomic<uint64_t> nextMeshId{1};
+constexpr float kPi = 3.14159265358979f;
+
+void quad(Mesh& m, vec3 origin, vec3 right, vec3 up, vec3 normal) {
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    const vec3 corners[4] = {origin, origin + right, origin + right + up, origin + up};
+    const vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i) m.vertices.push_back({corners[i], normal, uvs[i]});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+Mesh makeBox() {
+    Mesh m;
+    // Each face as a viewer outside sees it: origin at its lower left, `right` and `up` along
+    // the screen. Triangles are counter-clockwise seen from the front in the engine's axes.
+    quad(m, {0.5f, -0.5f, 0.5f}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1});    // +Z
+    quad(m, {-0.5f, -0.5f, -0.5f}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});  // -Z
+    quad(m, {0.5f, -0.5f, -0.5f}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});    // +X
+    quad(m, {-0.5f, -0.5f, 0.5f}, {0, 0, -1}, {0, 1, 0}, {-1, 0, 0});  // -X
+    quad(m, {-0.5f, 0.5f, -0.5f}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});    // +Y
+    quad(m, {-0.5f, -0.5f, 0.5f}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0});  // -Y
+    return m;
+}
+
+Mesh makePlane() {
+    Mesh m;
+    quad(m, {-0.5f, 0.0f, -0.5f}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    return m;
+}
+
+Mesh makeQuad() {
+    Mesh m;
+    quad(m, {-0.5f, -0.5f, 0.0f}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+    return m;
+}
+
+/// A surface of revolution about Y from a profile of (radius, y, normal) rings.
+struct Ring {
+    float radius, y;
+    vec2 normal;  // (outward, up)
+};
+void lathe(Mesh& m, const std::vector<Ring>& rings, int segments, float vStart, float vEnd) {
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    for (size_t r = 0; r < rings.size(); ++r) {
+        const float v = rings.size() > 1 ? vStart + (vEnd - vStart) * static_cast<float>(r) / (rings.size() - 1) : vStart;
+        for (int s = 0; s <= segments; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / segments;
+            const float c = std::cos(a), sn = std::sin(a);
+            Vertex vx;
+            vx.position = {rings[r].radius * sn, rings[r].y, rings[r].radius * c};
+            vx.normal = glm::normalize(vec3(rings[r].normal.x * sn, rings[r].normal.y, rings[r].normal.x * c));
+            vx.uv = {1.0f - static_cast<float>(s) / segments, v};
+            m.vertices.push_back(vx);
+        }
+    }
+    const auto stride = static_cast<uint32_t>(segments + 1);
+    for (uint32_t r = 0; r + 1 < rings.size(); ++r)
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            const uint32_t a = base + r * stride + s, b = a + stride;
+            m.indices.insert(m.indices.end(), {a, b + 1, a + 1, a, b, b + 1});
+        }
+}
+
+/// A flat disc at height y facing up (+1) or down (-1).
+void disc(Mesh& m, float y, float radius, float facing, int segments) {
+    const auto centre = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({{0, y, 0}, {0, facing, 0}, {0.5f, 0.5f}});
+    for (int s = 0; s <= segments; ++s) {
+        const float a = 2 * kPi * static_cast<float>(s) / segments;
+        m.vertices.push_back({{radius * std::sin(a), y, radius * std::cos(a)},
+                              {0, facing, 0},
+                              {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
+    }
+    for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+        const uint32_t a = centre + 1 + s;
+        if (facing > 0) m.indices.insert(m.indices.end(), {centre, a + 1, a});
+        else m.indices.insert(m.indices.end(), {centre, a, a + 1});
+    }
+}
+
+Mesh makeCylinder() {
+    Mesh m;
+    lathe(m, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}}, 32, 0, 1);
+    disc(m, 0.5f, 0.5f, 1, 32);
+    disc(m, -0.5f, 0.5f, -1, 32);
+    return m;
+}
+
+Mesh makeCone() {
+    Mesh m;
+    const vec2 n = glm::normalize(vec2(1.0f, 0.5f));  // slope normal of radius 0.5 over height 1
+    lathe(m, {{0.5f, -0.5f, n}, {0.0f, 0.5f, n}}, 32, 0, 1);
+    disc(m, -0.5f, 0.5f, -1, 32);
+    return m;
+}
+
+std::vector<Ring> hemisphereRings(float centreY, bool top, int steps) {
+    std::vector<Ring> rings;
+    for (int i = 0; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / steps;
+        const float a = top ? t * kPi / 2 : -kPi / 2 + t * kPi / 2;  // latitude, bottom to top
+        rings.push_back({0.5f * std::cos(a), centreY + 0.5f * std::sin(a), {std::cos(a), std::sin(a)}});
+    }
+    return rings;
+}
+
+Mesh makeSphere() {
+    Mesh m;
+    std::vector<Ring> rings = hemisphereRings(0, false, 12);
+    auto upper = hemisphereRings(0, true, 12);
+    rings.insert(rings.end(), upper.begin() + 1, upper.end());
+    lathe(m, rings, 32, 0, 1);
+    return m;
+}
+
+Mesh makeCapsule() {
+    Mesh m;
+    std::vector<Ring> rings = hemisphereRings(-0.5f, false, 8);
+    auto upper = hemisphereRings(0.5f, true, 8);
+    rings.insert(rings.end(), upper.begin(), upper.end());
+    lathe(m, rings, 32, 0, 1);
+    return m;
+}
+
+struct PrimitiveEntry {
+    std::string_view name;
+    Mesh (*make)();
+};
+constexpr PrimitiveEntry kPrimitives[] = {
+    {"box", makeBox},   {"sphere", makeSphere}, {"cylinder", makeCylinder}, {"capsule", makeCapsule},
+    {"cone", makeCone}, {"plane", makePlane},   {"quad", makeQuad},
+};
+
+}  // namespace
+
+Mesh::Mesh() : id_(nextMeshId++) {}
+Mesh::Mesh(const Mesh& o) : vertices(o.vertices), indices(o.indices), bounds_(o.bounds_), id_(nextMeshId++) {}
+Mesh& Mesh::operator=(const Mesh& o) {
+    vertices = o.vertices;
+    indices = o.indices;
+    changed();
+    return *this;
+}
+
+void Mesh::changed() {
+    ++version_;
+    if (vertices.empty()) {
+        bounds_ = {};
+        return;
+    }
+    vec3 lo = vertices[0].position, hi = lo;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    bounds_.center = 0.5f * (lo + hi);
+    bounds_.extents = 0.5f * (hi - lo);
+}
+
+std::shared_ptr<const Mesh> primitiveMesh(std::string_view name) {
+    static std::unordered_map<std::string_view, std::shared_ptr<const Mesh>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    for (const auto& p : kPrimitives)
+        if (p.name == name) {
+            auto m = std::make_shared<Mesh>(p.make());
+            m->changed();
+            cache.emplace(p.name, m);
+            return m;
+        }
+    return nullptr;
+}
+
+const std::vector<std::string_view>& primitiveNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> n;
+        for (const auto& p : kPrimitives) n.push_back(p.name);
+        return n;
+    }();
+    return names;
+}
+
+}  // namespace eng

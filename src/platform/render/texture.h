@@ -1,0 +1,43 @@
+// Textures as CPU images: procedural generators (there are no texture files to ship), PNG/JPEG
+// loading from content/textures/ and PNG writing.
+//
+// A material's texture name is one of the procedural names below or a file name under
+// content/textures/ (e.g. "logo.png"). Procedural textures tile seamlessly:
+//   "checker"  grey/white 8 x 8 checker      "noise"    soft grey value noise
+//   "grass"    green speckled noise          "dirt"     brown noise
+//   "rock"     grey cracked noise            "asphalt"  dark fine grain
+//   "wood"     planks with grain             "metal"    brushed streaks
+//   "tread"    tyre tread ribs               "soft"     white disc fading to its rim
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+/// RGBA8 pixels, rows top to bottom.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    /// Pixel at (x, y) as 0..255 values; (0, 0) is the top left.
+    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+/// A procedural texture by name (see above), 256 x 256; false for an unknown name.
+bool proceduralTexture(std::string_view name, Image& out);
+const std::vector<std::string_view>& proceduralTextureNames();
+/// Reads a PNG/JPEG/TGA/BMP file; false with a message on failure.
+bool loadImage(const std::filesystem::path& file, Image& out, std::string* error = nullptr);
+/// Writes a PNG file (atomically); false with a message on failure.
+bool savePng(const std::filesystem::path& file, const Image& image, std::string* error = nullptr);
+/// The texture of a material texture name: procedural first, then content/textures/<name>.
+/// Failures are logged once per name and give an empty image.
+const Image& textureImage(std::string_view name);
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#include "platform/ui/selectable.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/reflect.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_system.h"
+
+namespace eng {
+
+Selectable::~Selectable() = default;
+
+void Selectable::reflect(Reflect<Selectable>& r) {
+    r.field("interactable", &Selectable::interactable)
+        .field("targetGraphic", &Selectable::targetGraphic)
+        .field("pressedScale", &Selectable::pressedScale)
+        .field("pressedTint", &Selectable::pressedTint)
+        .field("disabledTint", &Selectable::disabledTint)
+        .field("clickSound", &Selectable::clickSound);
+}
+TRACTOR_REGISTER(Selectable)
+
+bool Selectable::isFocused() const { return ui().focused() == this; }
+
+void Selectable::activate() {
+    if (clickSound && !clickSound->destroyed()) clickSound->play();
+    onActivate();
+}
+
+void Selectable::onDisable() {
+    pressed_ = false;
+    ui().forget(this);
+}
+
+}  // namespace eng

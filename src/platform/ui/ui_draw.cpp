@@ -1,0 +1,506 @@
+// Draw pass of the game UI and the drawing of images and texts.
+#include "platform/ui/ui_draw.h"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dev_overlay.h"
+#include "platform/ui/image.h"
+#include "platform/ui/imgui_host.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+
+namespace eng {
+
+namespace uidraw {
+
+// [SECTION] colours and vertices
+
+ImU32 toU32(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                                 std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
+}
+
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void transformVertices(ImDrawList* dl, int firstVertex, const Affine2& m) {
+    if (m.identity) return;
+    for (int i = firstVertex; i < dl->VtxBuffer.Size; ++i) {
+        ImVec2& p = dl->VtxBuffer[i].pos;
+        const vec2 q = m.apply(vec2(p.x, p.y));
+        p = ImVec2(q.x, q.y);
+    }
+}
+
+namespace {
+
+ImVec2 iv(vec2 v) { return ImVec2(v.x, v.y); }
+
+/// Scales the vertices since `first` about `c` (circles drawn round, then made elliptic).
+void scaleVertices(ImDrawList* dl, int first, ImVec2 c, float sx, float sy) {
+    if (sx == 1.0f && sy == 1.0f) return;
+    for (int i = first; i < dl->VtxBuffer.Size; ++i) {
+        ImVec2& p = dl->VtxBuffer[i].pos;
+        p = ImVec2(c.x + (p.x - c.x) * sx, c.y + (p.y - c.y) * sy);
+    }
+}
+
+/// Shades the vertices since `first` from `top` to `bottom` times their colour, over [y0, y1].
+void shadeVertical(ImDrawList* dl, int first, float y0, float y1, float top, float bottom) {
+    const float h = std::max(1.0f, y1 - y0);
+    for (int i = first; i < dl->VtxBuffer.Size; ++i) {
+        ImDrawVert& v = dl->VtxBuffer[i];
+        const float t = std::clamp((v.pos.y - y0) / h, 0.0f, 1.0f);
+        const float f = top + (bottom - top) * t;
+        ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+        c.x = std::min(1.0f, c.x * f);
+        c.y = std::min(1.0f, c.y * f);
+        c.z = std::min(1.0f, c.z * f);
+        v.col = ImGui::ColorConvertFloat4ToU32(c);
+    }
+}
+
+// [SECTION] partial fills: the drawn triangles are clipped to the filled region
+
+struct HalfPlane {
+    vec2 n;  // keeps points with dot(n, p) <= c
+    float c;
+};
+using Piece = std::vector<HalfPlane>;  // a convex region
+
+ImDrawVert lerpVert(const ImDrawVert& a, const ImDrawVert& b, float t) {
+    ImDrawVert v;
+    v.pos = ImVec2(a.pos.x + (b.pos.x - a.pos.x) * t, a.pos.y + (b.pos.y - a.pos.y) * t);
+    v.uv = ImVec2(a.uv.x + (b.uv.x - a.uv.x) * t, a.uv.y + (b.uv.y - a.uv.y) * t);
+    const ImVec4 ca = ImGui::ColorConvertU32ToFloat4(a.col), cb = ImGui::ColorConvertU32ToFloat4(b.col);
+    v.col = ImGui::ColorConvertFloat4ToU32(
+        ImVec4(ca.x + (cb.x - ca.x) * t, ca.y + (cb.y - ca.y) * t, ca.z + (cb.z - ca.z) * t, ca.w + (cb.w - ca.w) * t));
+    return v;
+}
+
+void clipPolygon(std::vector<ImDrawVert>& poly, const HalfPlane& h, std::vector<ImDrawVert>& tmp) {
+    tmp.clear();
+    const size_t n = poly.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ImDrawVert& a = poly[i];
+        const ImDrawVert& b = poly[(i + 1) % n];
+        const float da = h.n.x * a.pos.x + h.n.y * a.pos.y - h.c;
+        const float db = h.n.x * b.pos.x + h.n.y * b.pos.y - h.c;
+        if (da <= 0) tmp.push_back(a);
+        if ((da <= 0) != (db <= 0)) tmp.push_back(lerpVert(a, b, da / (da - db)));
+    }
+    poly.swap(tmp);
+}
+
+std::vector<Piece> fillRegion(const Image& img, const ScreenRect& r, float fill) {
+    std::vector<Piece> pieces;
+    const vec2 s = r.size();
+    switch (img.fillMethod) {
+        case FillMethod::Horizontal:
+            if (img.fillOrigin == 1) pieces.push_back({{vec2(-1, 0), -(r.max.x - fill * s.x)}});
+            else pieces.push_back({{vec2(1, 0), r.min.x + fill * s.x}});
+            break;
+        case FillMethod::Vertical:
+            if (img.fillOrigin == 1) pieces.push_back({{vec2(0, 1), r.min.y + fill * s.y}});
+            else pieces.push_back({{vec2(0, -1), -(r.max.y - fill * s.y)}});
+            break;
+        case FillMethod::Radial360: {
+            // Angles on screen (y down), so growing angles turn clockwise as seen.
+            static const float origins[4] = {90.0f, 0.0f, -90.0f, 180.0f};  // bottom, right, top, left
+            const float a0 = origins[std::clamp(img.fillOrigin, 0, 3)];
+            const float sweep = fill * 360.0f;
+            float from = img.fillClockwise ? a0 : a0 - sweep;
+            const float to = from + sweep;
+            const vec2 c = r.center();
+            while (from < to - 1e-4f) {
+                const float next = std::min(to, from + 90.0f);
+                const vec2 d0(std::cos(glm::radians(from)), std::sin(glm::radians(from)));
+                const vec2 d1(std::cos(glm::radians(next)), std::sin(glm::radians(next)));
+                const vec2 n0(d0.y, -d0.x), n1(-d1.y, d1.x);
+                pieces.push_back({{n0, glm::dot(n0, c)}, {n1, glm::dot(n1, c)}});
+                from = next;
+            }
+            break;
+        }
+    }
+    return pieces;
+}
+
+ImDrawList* scratchList() {
+    static ImDrawList* list = nullptr;
+    if (!list) list = IM_NEW(ImDrawList)(ImGui::GetDrawListSharedData());
+    list->_ResetForNewFrame();
+    list->PushTextureID(ImGui::GetIO().Fonts->TexID);
+    list->PushClipRectFullScreen();
+    return list;
+}
+
+/// Copies the triangles of `src` into `dst`, keeping only what lies in one of `pieces`.
+void clipInto(ImDrawList* dst, const ImDrawList* src, const std::vector<Piece>& pieces) {
+    static std::vector<ImDrawVert> poly, tmp;
+    for (const ImDrawCmd& cmd : src->CmdBuffer) {
+        for (unsigned e = 0; e + 2 < cmd.ElemCount; e += 3) {
+            for (const Piece& piece : pieces) {
+                poly.clear();
+                for (int k = 0; k < 3; ++k) poly.push_back(src->VtxBuffer[cmd.VtxOffset + src->IdxBuffer[cmd.IdxOffset + e + k]]);
+                for (const HalfPlane& h : piece) {
+                    clipPolygon(poly, h, tmp);
+                    if (poly.size() < 3) break;
+                }
+                if (poly.size() < 3) continue;
+                const int n = static_cast<int>(poly.size());
+                dst->PrimReserve((n - 2) * 3, n);
+                const ImDrawIdx base = static_cast<ImDrawIdx>(dst->_VtxCurrentIdx);
+                for (const ImDrawVert& v : poly) dst->PrimWriteVtx(v.pos, v.uv, v.col);
+                for (int i = 1; i + 1 < n; ++i) {
+                    dst->PrimWriteIdx(base);
+                    dst->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+                    dst->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+                }
+            }
+        }
+    }
+}
+
+// [SECTION] shapes
+
+enum class Shape { Rect, Ellipse, Ring, Gradient, Icon };
+
+Shape shapeOf(const std::string& name) {
+    if (name.empty() || name == "Solid" || name == "Rounded" || name == "Panel" || name == "Pill") return Shape::Rect;
+    if (name == "Circle") return Shape::Ellipse;
+    if (name == "Ring") return Shape::Ring;
+    if (name == "Gradient") return Shape::Gradient;
+    return Shape::Icon;
+}
+
+float roundingOf(const Image& img, const ScreenRect& r, float scale) {
+    const std::string& n = img.sprite.name;
+    const float half = 0.5f * std::min(r.size().x, r.size().y);
+    if (n == "Pill") return half;
+    if (n == "Rounded" || n == "Panel") return std::clamp(img.cornerRadius * scale, 0.0f, half);
+    return 0.0f;
+}
+
+void drawShape(ImDrawList* dl, const Image& img, const ScreenRect& r, float scale, const Color& c) {
+    const ImU32 col = toU32(c);
+    const std::string& name = img.sprite.name;
+    const Shape shape = shapeOf(name);
+    const vec2 sz = r.size();
+    const float rounding = roundingOf(img, r, scale);
+    const float outline = img.outlineWidth * scale;
+    const ImU32 outlineCol = toU32(mul(img.outlineColor, Color{1, 1, 1, c.a}));
+
+    if (img.shadowSize > 0.0f && shape != Shape::Icon) {
+        const vec2 off(img.shadowOffset.x * scale, -img.shadowOffset.y * scale);
+        const ScreenRect sr{r.min + off, r.max + off};
+        softShadow(dl, sr, rounding, shape == Shape::Ellipse || shape == Shape::Ring, img.shadowSize * scale,
+                   toU32(mul(img.shadowColor, Color{1, 1, 1, c.a})));
+    }
+    switch (shape) {
+        case Shape::Rect: {
+            const int first = dl->VtxBuffer.Size;
+            dl->AddRectFilled(iv(r.min), iv(r.max), col, rounding);
+            if (name == "Panel") {
+                shadeVertical(dl, first, r.min.y, r.max.y, 1.14f, 0.84f);
+                const float inset = std::max(1.0f, scale);
+                dl->AddRect(iv(r.min + vec2(inset)), iv(r.max - vec2(inset)), toU32(Color{1, 1, 1, 0.16f * c.a}),
+                            std::max(0.0f, rounding - inset), 0, 1.5f * inset);
+            }
+            if (outline > 0.0f)
+                dl->AddRect(iv(r.min + vec2(outline * 0.5f)), iv(r.max - vec2(outline * 0.5f)), outlineCol,
+                            std::max(0.0f, rounding - outline * 0.5f), 0, outline);
+            break;
+        }
+        case Shape::Ellipse:
+        case Shape::Ring: {
+            const float rad = 0.5f * std::min(sz.x, sz.y);
+            if (rad <= 0.0f) return;
+            const ImVec2 ctr = iv(r.center());
+            const int first = dl->VtxBuffer.Size;
+            const int segs = std::clamp(static_cast<int>(rad * 0.6f), 24, 96);
+            if (shape == Shape::Ellipse) {
+                dl->AddCircleFilled(ctr, rad, col, segs);
+                if (outline > 0.0f) dl->AddCircle(ctr, rad - outline * 0.5f, outlineCol, segs, outline);
+            } else {
+                const float thick = rad * 0.36f;
+                dl->AddCircle(ctr, rad - thick * 0.5f, col, segs, thick);
+            }
+            scaleVertices(dl, first, ctr, sz.x / (2 * rad), sz.y / (2 * rad));
+            break;
+        }
+        case Shape::Gradient: {
+            Color clear = c;
+            clear.a = 0.0f;
+            const ImU32 bottom = toU32(clear);
+            dl->AddRectFilledMultiColor(iv(r.min), iv(r.max), col, col, bottom, bottom);
+            break;
+        }
+        case Shape::Icon: {
+            const float side = std::min(sz.x, sz.y);
+            const ImVec2 at(r.center().x - side * 0.5f, r.center().y - side * 0.5f);
+            if (img.shadowSize > 0.0f) {
+                const vec2 off(img.shadowOffset.x * scale, -img.shadowOffset.y * scale);
+                icon(dl, name, ImVec2(at.x + off.x, at.y + off.y), side, toU32(mul(img.shadowColor, Color{1, 1, 1, c.a})));
+            }
+            icon(dl, name, at, side, col);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void softShadow(ImDrawList* dl, const ScreenRect& r, float rounding, bool ellipse, float blur, ImU32 col) {
+    // Two contours with the same point count: inside (full colour) and outside (transparent).
+    constexpr int kCorner = 8, kEllipse = 40;
+    static std::vector<ImVec2> inner, outer;
+    const vec2 sz = r.size();
+    const float half = 0.5f * std::min(sz.x, sz.y);
+    const float grow = blur * 0.5f, shrink = std::min(blur * 0.5f, half);
+    auto contour = [&](float d, std::vector<ImVec2>& out) {
+        out.clear();
+        if (ellipse) {
+            const vec2 c = r.center();
+            for (int i = 0; i < kEllipse; ++i) {
+                const float a = 2.0f * 3.14159265f * static_cast<float>(i) / kEllipse;
+                out.emplace_back(c.x + std::cos(a) * (sz.x * 0.5f + d), c.y + std::sin(a) * (sz.y * 0.5f + d));
+            }
+            return;
+        }
+        const float rr = std::min(rounding, half);
+        const vec2 centres[4] = {{r.max.x - rr, r.max.y - rr}, {r.min.x + rr, r.max.y - rr}, {r.min.x + rr, r.min.y + rr}, {r.max.x - rr, r.min.y + rr}};
+        const float radius = std::max(0.0f, rr + d);
+        const float extra = rr + d < 0.0f ? rr + d : 0.0f;  // shrinking past the corner radius
+        for (int q = 0; q < 4; ++q)
+            for (int i = 0; i <= kCorner; ++i) {
+                const float a = 3.14159265f * 0.5f * (static_cast<float>(q) + static_cast<float>(i) / kCorner);
+                const vec2 dir(std::cos(a), std::sin(a));
+                const vec2 sgn(dir.x >= 0 ? 1.0f : -1.0f, dir.y >= 0 ? 1.0f : -1.0f);
+                const vec2 p = centres[q] + dir * radius + sgn * extra * 0.7071f;
+                out.emplace_back(p.x, p.y);
+            }
+    };
+    contour(-shrink, inner);
+    contour(grow, outer);
+    const int n = static_cast<int>(inner.size());
+    const ImU32 clear = col & ~IM_COL32_A_MASK;
+    const ImVec2 uv = ImGui::GetDrawListSharedData()->TexUvWhitePixel;
+    dl->PrimReserve((n - 2) * 3 + n * 6, n * 2);
+    const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    for (const ImVec2& p : inner) dl->PrimWriteVtx(p, uv, col);
+    for (const ImVec2& p : outer) dl->PrimWriteVtx(p, uv, clear);
+    for (int i = 1; i + 1 < n; ++i) {
+        dl->PrimWriteIdx(base);
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const ImDrawIdx a = static_cast<ImDrawIdx>(base + i), b = static_cast<ImDrawIdx>(base + j);
+        const ImDrawIdx oa = static_cast<ImDrawIdx>(base + n + i), ob = static_cast<ImDrawIdx>(base + n + j);
+        dl->PrimWriteIdx(a);
+        dl->PrimWriteIdx(b);
+        dl->PrimWriteIdx(ob);
+        dl->PrimWriteIdx(a);
+        dl->PrimWriteIdx(ob);
+        dl->PrimWriteIdx(oa);
+    }
+}
+
+void image(ImDrawList* dl, const Image& img, const ScreenRect& r, float scale, const Color& tint) {
+    const float fill = img.fillAmount();
+    if (fill <= 0.0f || r.size().x <= 0.0f || r.size().y <= 0.0f) return;
+    if (!img.texture.empty()) {
+        // Render targets have their first row at the bottom: flip v.
+        ImTextureID tex = rendererTexture(img.texture);
+        if (!tex) return;
+        const Color c = mul(img.color, tint);
+        const float rounding = std::clamp(img.cornerRadius * scale, 0.0f, 0.5f * std::min(r.size().x, r.size().y));
+        ImDrawList* target = fill < 1.0f ? scratchList() : dl;
+        target->PushTextureID(tex);
+        target->AddImageRounded(tex, iv(r.min), iv(r.max), ImVec2(0, 1), ImVec2(1, 0), toU32(c), rounding);
+        target->PopTextureID();
+        if (fill < 1.0f) {
+            dl->PushTextureID(tex);
+            clipInto(dl, target, fillRegion(img, r, fill));
+            dl->PopTextureID();
+        }
+        return;
+    }
+    const Color c = mul(mul(img.color, img.sprite.tint), tint);
+    if (fill >= 1.0f) {
+        drawShape(dl, img, r, scale, c);
+        return;
+    }
+    ImDrawList* scratch = scratchList();
+    drawShape(scratch, img, r, scale, c);
+    clipInto(dl, scratch, fillRegion(img, r, fill));
+}
+
+// [SECTION] text
+
+namespace {
+
+struct Line {
+    const char* begin;
+    const char* end;
+};
+
+void breakLines(ImFont* font, float size, const std::string& s, float wrapWidth, std::vector<Line>& out) {
+    out.clear();
+    const char* p = s.c_str();
+    const char* end = p + s.size();
+    while (p <= end) {
+        const char* nl = std::find(p, end, '\n');
+        if (wrapWidth > 0.0f) {
+            const char* q = p;
+            while (q < nl) {
+                const char* brk = font->CalcWordWrapPositionA(size / font->FontSize, q, nl, wrapWidth);
+                if (brk == q) brk = q + 1;  // a word wider than the rectangle still advances
+                const char* lineEnd = brk;
+                while (lineEnd > q && lineEnd[-1] == ' ') --lineEnd;
+                out.push_back({q, lineEnd});
+                q = brk;
+                while (q < nl && *q == ' ') ++q;
+            }
+            if (p == nl) out.push_back({p, p});
+        } else {
+            out.push_back({p, nl});
+        }
+        if (nl == end) break;
+        p = nl + 1;
+    }
+}
+
+vec2 blockSize(ImFont* font, float size, const std::vector<Line>& lines) {
+    float w = 0.0f;
+    for (const Line& l : lines) w = std::max(w, font->CalcTextSizeA(size, FLT_MAX, 0.0f, l.begin, l.end).x);
+    return {w, size * static_cast<float>(lines.size())};
+}
+
+}  // namespace
+
+void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const Color& tint) {
+    if (t.text.empty() || t.fontSize <= 0.0f) return;
+    ImFont* font = imgui::gameFont(t.bold);
+    float size = t.fontSize * scale;
+    const vec2 box = r.size();
+    static std::vector<Line> lines;
+    breakLines(font, size, t.text, t.wrap ? box.x : 0.0f, lines);
+    vec2 block = blockSize(font, size, lines);
+    if (t.bestFit && box.x > 0.0f && box.y > 0.0f) {
+        for (int i = 0; i < 4 && (block.x > box.x + 0.5f || block.y > box.y + 0.5f); ++i) {
+            size *= std::max(0.2f, std::min(box.x / std::max(block.x, 1.0f), box.y / std::max(block.y, 1.0f)));
+            breakLines(font, size, t.text, t.wrap ? box.x : 0.0f, lines);
+            block = blockSize(font, size, lines);
+        }
+    }
+    const int h = static_cast<int>(t.alignment) % 3, v = static_cast<int>(t.alignment) / 3;  // 0 left/upper
+    float y = v == 0 ? r.min.y : v == 1 ? r.center().y - block.y * 0.5f : r.max.y - block.y;
+
+    const Color c = mul(t.color, tint);
+    const ImU32 main = toU32(c);
+    const ImU32 outlineCol = toU32(mul(t.outlineColor, Color{1, 1, 1, c.a}));
+    const ImU32 shadowCol = toU32(mul(t.shadowColor, Color{1, 1, 1, c.a}));
+    const vec2 shadow(t.shadowOffset.x * scale, -t.shadowOffset.y * scale);
+    const float ow = t.outlineWidth * scale;
+    const int ring = ow > 2.5f ? 16 : 8;
+    for (const Line& l : lines) {
+        const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, l.begin, l.end).x;
+        const float x = h == 0 ? r.min.x : h == 1 ? r.center().x - w * 0.5f : r.max.x - w;
+        const ImVec2 at(std::round(x), std::round(y));
+        if (shadow != vec2(0.0f))
+            dl->AddText(font, size, ImVec2(at.x + shadow.x, at.y + shadow.y), shadowCol, l.begin, l.end);
+        if (ow > 0.0f)
+            for (int i = 0; i < ring; ++i) {
+                const float a = 2.0f * 3.14159265f * static_cast<float>(i) / ring;
+                dl->AddText(font, size, ImVec2(at.x + std::cos(a) * ow, at.y + std::sin(a) * ow), outlineCol, l.begin, l.end);
+            }
+        dl->AddText(font, size, at, main, l.begin, l.end);
+        y += size;
+    }
+}
+
+}  // namespace uidraw
+
+// [SECTION] the draw pass
+
+namespace {
+
+/// The state tint of a graphic that a selectable targets.
+Color stateTint(const Graphic& g) {
+    Selectable* s = g.object().getInParent<Selectable>();
+    if (!s) return {};
+    Graphic* target = s->targetGraphic;
+    if (!target) target = s->object().get<Graphic>();
+    if (target != &g) return {};
+    if (!s->isInteractable()) return s->disabledTint;
+    if (s->isPressed()) return s->pressedTint;
+    return {};
+}
+
+void focusRing(ImDrawList* dl, const UINode& n) {
+    const float pulse = 0.65f + 0.35f * std::sin(static_cast<float>(engine().realTime) * 6.0f);
+    const float pad = 4.0f * n.scale;
+    const int first = dl->VtxBuffer.Size;
+    dl->AddRect(ImVec2(n.rect.min.x - pad, n.rect.min.y - pad), ImVec2(n.rect.max.x + pad, n.rect.max.y + pad),
+                uidraw::toU32(Color{1.0f, 0.86f, 0.3f, pulse}), 10.0f * n.scale, 0, 3.0f * n.scale);
+    uidraw::transformVertices(dl, first, n.toScreen);
+}
+
+}  // namespace
+
+void UISystem::drawCanvases(vec2 pixels) {
+    stats_.canvases = stats_.texts = stats_.images = 0;
+    stats_.drawn.clear();
+    layout(pixels);
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    const UINode* focusNode = nullptr;
+    for (const UINode& n : nodes_) {
+        if (n.depth == 0) ++stats_.canvases;
+        const int first = dl->VtxBuffer.Size;
+        for (const auto& c : n.object->components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (!g || !g->visible()) continue;
+            const Color tint = stateTint(*g);
+            if (auto* img = dynamic_cast<Image*>(g)) {
+                uidraw::image(dl, *img, n.rect, n.scale, tint);
+                ++stats_.images;
+            } else if (auto* txt = dynamic_cast<Text*>(g)) {
+                uidraw::text(dl, *txt, n.rect, n.scale, tint);
+                ++stats_.texts;
+            }
+            stats_.drawn.push_back(g);
+        }
+        uidraw::transformVertices(dl, first, n.toScreen);
+        if (focused_ && n.selectable == focused_ && &focused_->object() == n.object) focusNode = &n;
+    }
+    if (focusNode && engine().input.padConnected()) focusRing(dl, *focusNode);
+}
+
+void UISystem::draw(vec2 pixels) {
+    imgui::ensureContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = std::max(engine().unscaledDeltaTime, 1.0f / 1000.0f);
+    if (backend_.newFrame) backend_.newFrame();
+    // The UI works in drawable pixels (as the touches do); the SDL back end thinks in window
+    // units, so its mouse position is brought over to pixels.
+    const ImVec2 fb = io.DisplayFramebufferScale;
+    if (io.MousePos.x > -FLT_MAX && (fb.x != 1.0f || fb.y != 1.0f)) io.MousePos = ImVec2(io.MousePos.x * fb.x, io.MousePos.y * fb.y);
+    io.DisplaySize = ImVec2(pixels.x, pixels.y);
+    io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+    ImGui::NewFrame();
+    drawCanvases(pixels);
+    devOverlay().draw();
+    ImGui::Render();
+    if (backend_.render) backend_.render(ImGui::GetDrawData());
+}
+
+}  // namespace eng

@@ -1,0 +1,263 @@
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/engine.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dev_overlay.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/toggle.h"
+
+namespace eng {
+
+UISystem& ui() {
+    static UISystem s;
+    return s;
+}
+
+void UISystem::installHooks() {
+    if (hooked_) return;
+    hooked_ = true;
+    engine().hooks.frameStart.push_back([] { ui().update(); });
+}
+
+void UISystem::addCanvas(Canvas* c) {
+    installHooks();
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+}
+
+void UISystem::removeCanvas(Canvas* c) { std::erase(canvases_, c); }
+
+void UISystem::forget(const Selectable* s) {
+    for (TouchState& t : uiTouches_)
+        if (t.pressed == s) t.pressed = nullptr;
+    if (focused_ == s) focused_ = nullptr;
+    if (padPressed_ == s) padPressed_ = nullptr;
+}
+
+vec2 UISystem::screenSize() const {
+    return vec2(static_cast<float>(graphics().screenWidth()), static_cast<float>(graphics().screenHeight()));
+}
+
+void UISystem::layout(vec2 pixels) { layoutCanvases(canvases_, pixels, nodes_); }
+
+// ---- hit testing ---------------------------------------------------------------------------
+
+const UINode* UISystem::hitNode(vec2 p, Graphic** graphic) {
+    for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        Graphic* hit = nullptr;
+        for (const auto& c : it->object->components()) {
+            auto* g = dynamic_cast<Graphic*>(c.get());
+            if (g && g->raycastTarget && g->isActiveAndEnabled()) {
+                hit = g;
+                break;
+            }
+        }
+        if (!hit) continue;
+        if (it->rect.contains(it->toScreen.inverse().apply(p))) {
+            if (graphic) *graphic = hit;
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+Graphic* UISystem::raycast(vec2 screenPos) {
+    layout();
+    Graphic* g = nullptr;
+    hitNode(screenPos, &g);
+    return g;
+}
+
+namespace {
+Selectable* ownerOf(const Graphic* g) {
+    if (!g) return nullptr;
+    Selectable* s = g->object().getInParent<Selectable>();
+    return s && s->isInteractable() ? s : nullptr;
+}
+}  // namespace
+
+Selectable* UISystem::selectableAt(vec2 screenPos) { return ownerOf(raycast(screenPos)); }
+
+bool UISystem::isPointerOverUI(int touchId) const {
+    return std::any_of(uiTouches_.begin(), uiTouches_.end(), [&](const TouchState& t) { return t.id == touchId; });
+}
+
+bool UISystem::isPointerOverUI() const { return !uiTouches_.empty(); }
+
+// ---- input ---------------------------------------------------------------------------------
+
+void UISystem::update() {
+    devOverlay().handleKeys();
+    layout();
+    // Toggle and slider looks follow their values, also when a field was set from outside.
+    for (const UINode& n : nodes_) {
+        if (auto* t = dynamic_cast<Toggle*>(n.selectable)) t->showState();
+        else if (auto* s = dynamic_cast<Slider*>(n.selectable)) s->showValue();
+    }
+    pointers();
+    controller();
+}
+
+void UISystem::pointers() {
+    const Input& in = engine().input;
+    // Touches that vanished without ending (focus loss, input cleared) release without a click.
+    std::erase_if(uiTouches_, [&](const TouchState& t) {
+        const bool gone = std::none_of(in.touches().begin(), in.touches().end(), [&](const Touch& x) { return x.id == t.id; });
+        if (gone && t.pressed) t.pressed->pressed_ = false;
+        return gone;
+    });
+    for (const Touch& touch : in.touches()) {
+        auto tracked = std::find_if(uiTouches_.begin(), uiTouches_.end(), [&](const TouchState& t) { return t.id == touch.id; });
+        if (touch.phase == TouchPhase::Began || (touch.phase == TouchPhase::Ended && tracked == uiTouches_.end())) {
+            Graphic* g = nullptr;
+            if (!hitNode(touch.position, &g)) continue;
+            Selectable* s = ownerOf(g);
+            if (touch.phase == TouchPhase::Ended) {  // pressed and released within one frame
+                if (s) {
+                    s->activate();
+                    layout();  // the handler may have changed or replaced the UI
+                }
+                continue;
+            }
+            if (tracked == uiTouches_.end()) tracked = uiTouches_.insert(uiTouches_.end(), TouchState{touch.id, nullptr});
+            tracked->pressed = s;
+            if (s) {
+                s->pressed_ = true;
+                s->drag(touch.position);
+            }
+            continue;
+        }
+        if (tracked == uiTouches_.end()) continue;
+        Selectable* s = tracked->pressed;
+        if (!s) {
+            if (touch.phase == TouchPhase::Ended) uiTouches_.erase(tracked);
+            continue;
+        }
+        Graphic* g = nullptr;
+        hitNode(touch.position, &g);
+        const bool over = ownerOf(g) == s;
+        if (touch.phase == TouchPhase::Ended) {
+            s->pressed_ = false;
+            uiTouches_.erase(tracked);
+            if (over && s->isInteractable()) {
+                s->activate();
+                layout();
+            }
+            continue;
+        }
+        if (dynamic_cast<Slider*>(s)) {
+            s->drag(touch.position);  // a slider keeps following once grabbed
+        } else {
+            s->pressed_ = over;       // the pressed look shows only while over the element
+        }
+    }
+}
+
+namespace {
+constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3;
+constexpr float kStickThreshold = 0.5f;
+constexpr double kRepeatDelay = 0.4, kRepeatEvery = 0.15;
+
+int heldDirection(const Input& in) {
+    if (in.pad(PadButton::DpadUp)) return kUp;
+    if (in.pad(PadButton::DpadRight)) return kRight;
+    if (in.pad(PadButton::DpadDown)) return kDown;
+    if (in.pad(PadButton::DpadLeft)) return kLeft;
+    const float x = in.padAxis(PadAxis::LeftX), y = in.padAxis(PadAxis::LeftY);  // y > 0 is down
+    if (std::max(std::abs(x), std::abs(y)) < kStickThreshold) return -1;
+    if (std::abs(x) > std::abs(y)) return x > 0 ? kRight : kLeft;
+    return y > 0 ? kDown : kUp;
+}
+}  // namespace
+
+void UISystem::moveFocus(int dir) {
+    // Candidates: interactable selectables that a press at their centre would reach (so buttons
+    // covered by a pop-up are skipped).
+    struct Cand {
+        Selectable* s;
+        vec2 c;
+    };
+    std::vector<Cand> cands;
+    for (const UINode& n : nodes_) {
+        if (!n.selectable || !n.selectable->isInteractable() || &n.selectable->object() != n.object) continue;
+        const vec2 c = n.toScreen.apply(n.rect.center());
+        Graphic* g = nullptr;
+        hitNode(c, &g);
+        if (ownerOf(g) == n.selectable) cands.push_back({n.selectable, c});
+    }
+    if (cands.empty()) return;
+    const auto focusedCand = std::find_if(cands.begin(), cands.end(), [&](const Cand& c) { return c.s == focused_; });
+    if (focusedCand == cands.end()) {
+        // First focus: the candidate nearest the middle of the screen (the main action, usually).
+        const vec2 mid = screenSize() * 0.5f;
+        focused_ = std::min_element(cands.begin(), cands.end(), [&](const Cand& a, const Cand& b) {
+                       return glm::length(a.c - mid) < glm::length(b.c - mid);
+                   })->s;
+        return;
+    }
+    if (dir < 0) return;
+    static const vec2 dirs[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    const vec2 from = focusedCand->c, d = dirs[dir];
+    float best = std::numeric_limits<float>::max();
+    Selectable* next = nullptr;
+    for (const Cand& c : cands) {
+        if (c.s == focused_) continue;
+        const vec2 v = c.c - from;
+        const float along = glm::dot(v, d);
+        if (along <= 1.0f) continue;
+        const float across = std::abs(v.x * d.y - v.y * d.x);
+        const float score = along + 2.0f * across;  // prefer elements in line with the move
+        if (score < best) {
+            best = score;
+            next = c.s;
+        }
+    }
+    if (next) focused_ = next;
+}
+
+void UISystem::controller() {
+    const Input& in = engine().input;
+    if (!in.padConnected()) {
+        padDir_ = -1;
+        return;
+    }
+    const double now = engine().realTime;
+    const int dir = heldDirection(in);
+    bool move = false;
+    if (dir != padDir_) {
+        move = dir >= 0;
+        padRepeatAt_ = now + kRepeatDelay;
+    } else if (dir >= 0 && now >= padRepeatAt_) {
+        move = true;
+        padRepeatAt_ = now + kRepeatEvery;
+    }
+    padDir_ = dir;
+    if (move) {
+        if (focused_ && (dir == kLeft || dir == kRight) && focused_->step(dir == kRight ? 1 : -1)) {
+        } else {
+            moveFocus(dir);
+        }
+    }
+    if (in.padDown(PadButton::A)) {
+        if (!focused_) {
+            moveFocus(-1);
+        } else if (focused_->isInteractable()) {
+            padPressed_ = focused_;
+            padPressed_->pressed_ = true;
+        }
+    }
+    if (padPressed_ && !in.pad(PadButton::A)) {
+        Selectable* s = padPressed_;
+        padPressed_ = nullptr;
+        s->pressed_ = false;
+        if (s->isInteractable()) s->activate();
+    }
+}
+
+}  // namespace eng

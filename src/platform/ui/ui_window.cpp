@@ -1,0 +1,63 @@
+#include "platform/ui/ui_window.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "platform/core/log.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/ui/imgui_host.h"
+#include "platform/ui/ui_system.h"
+
+namespace eng {
+
+namespace {
+struct Attached {
+    Window* window = nullptr;
+    Renderer* renderer = nullptr;
+    int overlay = -1;
+    size_t listener = 0;
+};
+Attached attached;
+}  // namespace
+
+bool attachUI(Window& window, Renderer& renderer) {
+    if (attached.window) return true;
+    imgui::ensureContext();
+    if (!ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext())) {
+        logError("UI: the ImGui SDL back end did not start");
+        return false;
+    }
+    if (!ImGui_ImplOpenGL3_Init(window.glslVersion())) {
+        ImGui_ImplSDL2_Shutdown();
+        logError("UI: the ImGui OpenGL back end did not start");
+        return false;
+    }
+    attached.window = &window;
+    attached.renderer = &renderer;
+    window.eventListeners.push_back([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+    attached.listener = window.eventListeners.size() - 1;
+    ui().setBackend({[] {
+                         ImGui_ImplOpenGL3_NewFrame();
+                         ImGui_ImplSDL2_NewFrame();
+                     },
+                     [](ImDrawData* data) { ImGui_ImplOpenGL3_RenderDrawData(data); }});
+    attached.overlay = renderer.addOverlay(
+        [](const OverlayTarget& t) { ui().draw(vec2(static_cast<float>(t.width), static_cast<float>(t.height))); });
+    ui().installHooks();
+    return true;
+}
+
+void detachUI() {
+    if (!attached.window) return;
+    attached.renderer->removeOverlay(attached.overlay);
+    auto& listeners = attached.window->eventListeners;
+    if (attached.listener < listeners.size()) listeners.erase(listeners.begin() + static_cast<long>(attached.listener));
+    ui().setBackend({});
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    attached = {};
+}
+
+}  // namespace eng

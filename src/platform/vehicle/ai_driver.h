@@ -1,0 +1,47 @@
+// AIDriver: drives the vehicle controller on its object along a WaypointRoute: it steers to the
+// next waypoint, keeps its cruise speed (easing off for turns), brakes behind a vehicle ahead
+// and stops at a traffic light that is not green. Disabling it lets the vehicle roll to a stop.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace eng {
+
+class WaypointRoute;
+
+class AIDriver : public Component {
+    TRACTOR_COMPONENT(AIDriver)
+public:
+    WaypointRoute* route = nullptr;
+    float cruiseSpeed = 35.0f;     ///< km/h
+    float waypointRadius = 5.0f;   ///< metres: a waypoint this close counts as reached
+    float lookAhead = 4.0f;        ///< metres of the path beyond the waypoint aimed at
+    float followDistance = 12.0f;  ///< metres kept to a vehicle ahead
+    /// Index of the waypoint driven to.
+    int currentWaypoint = 0;
+
+    /// Follows `r` from the waypoint nearest ahead of the vehicle.
+    void setRoute(WaypointRoute* r);
+    VehicleController* vehicle() const { return vehicle_; }
+    /// Holds the vehicle still while on.
+    bool halted = false;
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onFirstFrame() override;
+    void onPhysicsStep() override;
+
+protected:
+    /// The input of this step (AIRacer adds its brake zone).
+    virtual DrivingInput decide();
+
+    VehicleController* vehicle_ = nullptr;
+
+private:
+    bool blockedAhead() const;
+};
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+#include "platform/vehicle/control_scheme.h"
+
+namespace eng {
+
+bool ControlScheme::tilt = false;
+bool ControlScheme::steeringWheel = false;
+
+void ControlScheme::reflect(StaticReflect& r) {
+    r.field("tilt", &ControlScheme::tilt).field("steeringWheel", &ControlScheme::steeringWheel);
+}
+
+}  // namespace eng
+
+using eng::ControlScheme;
+TRACTOR_REGISTER_STATIC(ControlScheme)

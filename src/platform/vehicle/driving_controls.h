@@ -1,0 +1,80 @@
+// DrivingControls: the player's driving input. Keyboard (arrows and WASD, Space handbrake,
+// Shift boost), a game controller, touches or the mouse on the on-screen controls, and tilt all
+// feed one DrivingInput, which is written each physics step to every listed vehicle that has
+// canControl set. While the autopilot is engaged it replaces the player's input (same channel).
+//
+// The on-screen controls are UI objects under this object (authored references below). Buttons
+// are held, not clicked: a control is down while a touch is on it and the UI's topmost graphic
+// at that point belongs to it, so presses elsewhere (or on UI drawn over it) do nothing. The
+// steering wheel turns with the touch that grabbed it and springs back when released.
+//
+// While enabled, each frame the control scheme decides which steering controls show: left and
+// right buttons for the button scheme, the steering wheel for the wheel scheme, neither for tilt.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/vehicle/vehicle_controller.h"
+
+namespace eng {
+
+class DrivingControls : public Component {
+    TRACTOR_COMPONENT(DrivingControls)
+public:
+    static DrivingControls* instance;
+
+    // ---- authored ----------------------------------------------------------------------------
+    SceneObject* gasButton = nullptr;
+    SceneObject* brakeButton = nullptr;
+    SceneObject* leftButton = nullptr;
+    SceneObject* rightButton = nullptr;
+    SceneObject* steeringWheel = nullptr;   ///< its z rotation shows the wheel's turn
+    SceneObject* handbrakeButton = nullptr;
+    SceneObject* boostButton = nullptr;
+    SceneObject* gearButton = nullptr;
+    float steeringWheelLock = 120.0f;  ///< degrees the on-screen wheel turns for full lock
+    float tiltSensitivity = 2.0f;      ///< steering per unit of tilt
+    float steerRate = 3.0f;            ///< 1/s: how fast key and button steering builds up
+
+    /// Game over: report full handbrake whatever is pressed.
+    bool isHandBreakByGameOver = false;
+
+    /// Finds the vehicle controllers of the scene again.
+    void refreshVehicles();
+    const std::vector<VehicleController*>& vehicles() const { return vehicles_; }
+    /// Hides gas, brake, left, right, steering wheel, handbrake, boost and gear.
+    void disable();
+    /// Shows gas, brake, left, right and the steering wheel and hides boost; handbrake and gear
+    /// stay as they are.
+    void enable();
+    /// The input of the last physics step.
+    const DrivingInput& current() const { return current_; }
+    /// Drops a vehicle that goes away.
+    void forget(const VehicleController* v);
+
+    void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+    void onPhysicsStep() override;
+    void onDestroy() override;
+
+private:
+    DrivingInput gather(float dt);
+    bool held(const SceneObject* control) const;
+    float wheelSteer(float dt);
+    void applyScheme();
+    void write(const DrivingInput& in);
+
+    std::vector<VehicleController*> vehicles_;
+    DrivingInput current_;
+    float keySteer_ = 0.0f;
+    int wheelTouch_ = -1;        // touch that holds the steering wheel
+    float wheelGrabAngle_ = 0.0f;
+    float wheelAngle_ = 0.0f;    // degrees, positive right
+    bool shown_ = true;          // enable() was called last (or neither was)
+};
+
+}  // namespace eng

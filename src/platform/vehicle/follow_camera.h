@@ -1,0 +1,85 @@
+// FollowCamera: the gameplay camera. It chases a vehicle from behind (follow view), circles it
+// under the player's drag (orbit view) or sits on its hood (hood view). The C key and the
+// SwitchView operation (for a UI button) cycle follow -> orbit -> hood -> follow.
+//
+// The camera object carries the render layer's Camera. Switching views calls the hood listeners
+// (show on the hood view, hide on any other) and, on entering the orbit view, onOrbitEnabled.
+// A hard crash of the followed vehicle shakes the camera.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+namespace eng {
+
+class Transform;
+class VehicleController;
+
+enum class CameraView { Follow, Orbit, Hood };
+
+class FollowCamera : public Component {
+    TRACTOR_COMPONENT(FollowCamera)
+public:
+    /// The live follow camera of the scenes, or none.
+    static FollowCamera* find();
+    /// Called each time the orbit view is switched on. The list outlives scenes: register once
+    /// and look the scene's objects up at call time.
+    static std::vector<std::function<void()>> onOrbitEnabled;
+
+    // ---- authored ----------------------------------------------------------------------------
+    VehicleController* target = nullptr;  ///< the vehicle followed (setTarget to change it)
+    float distance = 8.0f;         ///< metres behind the vehicle
+    float height = 3.2f;           ///< metres above the vehicle's origin
+    float lookAhead = 0.6f;        ///< seconds of travel the aim point leads the vehicle by
+    float lookHeight = 1.2f;       ///< metres above the vehicle's origin the camera aims at
+    float positionDamping = 4.0f;  ///< 1/s: how fast the camera closes on its chase point
+    float rotationDamping = 3.0f;  ///< 1/s: how fast the chase heading follows the vehicle
+    float orbitDistance = 9.0f;    ///< metres, orbit view
+    float orbitSpeed = 0.3f;       ///< degrees per pixel of drag, orbit view
+    float orbitAutoSpeed = 12.0f;  ///< degrees per second while not dragged, orbit view
+
+    /// Follows `vehicle` from now on and jumps behind it.
+    void setTarget(VehicleController* vehicle);
+    /// The transform of the vehicle followed, or none.
+    Transform* currentTarget() const;
+
+    CameraView view() const { return view_; }
+    void setView(CameraView v);
+    /// Next view: follow -> orbit -> hood -> follow.
+    void SwitchView();
+    /// Shakes the camera by up to `metres`, dying away over about half a second.
+    void shake(float metres);
+
+    /// Hood-view listeners (the game's hood manager on the vehicle): `show` when the hood view
+    /// is entered, `hide` when any other view is. Remove them before the owner goes away.
+    void addHoodListener(const void* owner, std::function<void()> show, std::function<void()> hide);
+    void removeHoodListener(const void* owner);
+
+    void onEnable() override;
+    void onDisable() override;
+    void onFrame() override;
+    void afterFrame() override;
+
+private:
+    struct HoodListener {
+        const void* owner;
+        std::function<void()> show, hide;
+    };
+    void snap();
+    void place(float dt);
+
+    CameraView view_ = CameraView::Follow;
+    std::vector<HoodListener> hoodListeners_;
+    float chaseHeading_ = 0.0f;  // degrees
+    float orbitYaw_ = 0.0f, orbitPitch_ = 20.0f;
+    float shake_ = 0.0f;
+    bool dragging_ = false;
+    bool snapped_ = false;
+};
+
+}  // namespace eng
+
+TRACTOR_ENUM(eng::CameraView, Follow, Orbit, Hood)

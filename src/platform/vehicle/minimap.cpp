@@ -1,0 +1,33 @@
+#include "platform/vehicle/minimap.h"
+
+#include <cmath>
+
+#include "platform/core/scene_object.h"
+#include "platform/render/camera.h"
+
+namespace eng {
+
+void Minimap::reflect(Reflect<Minimap>& r) {
+    r.field("target", &Minimap::target)
+        .field("mapCamera", &Minimap::mapCamera)
+        .field("height", &Minimap::height)
+        .field("viewSize", &Minimap::viewSize)
+        .field("rotateWithTarget", &Minimap::rotateWithTarget);
+}
+TRACTOR_REGISTER(Minimap)
+
+void Minimap::onEnable() { place(); }
+void Minimap::afterFrame() { place(); }
+
+void Minimap::place() {
+    if (!mapCamera || !target) return;
+    mapCamera->orthographic = true;
+    mapCamera->orthographicSize = viewSize * 0.5f;
+    const vec3 f = target->transform.forward();
+    const float heading = rotateWithTarget ? glm::degrees(std::atan2(f.x, f.z)) : 0.0f;
+    // Pitched down by 90 degrees: the camera looks straight down with the heading at the top.
+    mapCamera->transform().setPositionAndRotation(target->transform.position() + vec3(0.0f, height, 0.0f),
+                                                  fromEuler(90.0f, heading, 0.0f));
+}
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+// Minimap: a small top-down map around a target object. A camera above the target (the render
+// layer's Camera on `mapCamera`, orthographic, drawing into a render target such as "Minimap"
+// that a UI image shows) moves with the target and, with rotateWithTarget, turns with its
+// heading. Hiding the minimap's root object switches it all off.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/reflect.h"
+
+namespace eng {
+
+class Camera;
+
+class Minimap : public Component {
+    TRACTOR_COMPONENT(Minimap)
+public:
+    SceneObject* target = nullptr;  ///< the object at the map's centre (the player vehicle)
+    Camera* mapCamera = nullptr;    ///< top-down camera drawing the map
+    float height = 80.0f;           ///< metres above the target
+    float viewSize = 60.0f;         ///< metres of ground across the map
+    bool rotateWithTarget = true;
+
+    void onEnable() override;
+    void afterFrame() override;
+
+private:
+    void place();
+};
+
+}  // namespace eng

@@ -1,0 +1,218 @@
+// The draw pass (headless: draw lists are built without GL): what is drawn, partial fills and
+// the clamping of fill amounts.
+#include <imgui.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/text.h"
+#include "ui_test_util.h"
+
+using namespace eng;
+
+namespace {
+
+bool drawn(const Graphic* g) {
+    const auto& d = ui().drawStats().drawn;
+    return std::find(d.begin(), d.end(), g) != d.end();
+}
+
+/// Bounds of everything in the game UI's draw list (the background list).
+struct Bounds {
+    vec2 min{std::numeric_limits<float>::max()}, max{std::numeric_limits<float>::lowest()};
+    int vertices = 0;
+};
+Bounds uiBounds() {
+    Bounds b;
+    ImDrawData* data = ImGui::GetDrawData();
+    if (!data || data->CmdListsCount == 0) return b;
+    const ImDrawList* dl = data->CmdLists[0];  // the background list comes first
+    for (const ImDrawVert& v : dl->VtxBuffer) {
+        if (((v.col >> IM_COL32_A_SHIFT) & 0xff) == 0) continue;  // transparent fringes
+        b.min = glm::min(b.min, vec2(v.pos.x, v.pos.y));
+        b.max = glm::max(b.max, vec2(v.pos.x, v.pos.y));
+        ++b.vertices;
+    }
+    return b;
+}
+
+}  // namespace
+
+class DrawTest : public UITest {
+protected:
+    /// A canvas holding one image of 200 x 100 at the screen centre.
+    Image* singleImage(const char* sprite = "Solid") {
+        SceneObject* canvas = engine().persistentScene().createObject("Canvas");
+        canvas->add<Canvas>();
+        SceneObject* o = engine().persistentScene().createObject("Image", canvas);
+        o->add<UIRect>()->sizeDelta = {200, 100};
+        Image* img = o->add<Image>();
+        img->sprite.name = sprite;
+        return img;
+    }
+};
+
+TEST_F(DrawTest, DisabledAndHiddenGraphicsAreNotDrawn) {
+    load("ui_bindings");
+    auto* label = find("Canvas/Play/Label")->get<Text>();
+    auto* playImage = find("Canvas/Play")->get<Image>();
+    ui().draw();
+    EXPECT_TRUE(drawn(label));
+    EXPECT_TRUE(drawn(playImage));
+    const int texts = ui().drawStats().texts;
+
+    label->setEnabled(false);  // as a blinker's hidden phase does
+    ui().draw();
+    EXPECT_FALSE(drawn(label));
+    EXPECT_TRUE(drawn(playImage));
+    EXPECT_EQ(ui().drawStats().texts, texts - 1);
+
+    label->setEnabled(true);
+    find("Canvas/Play")->setActive(false);  // the object and all under it
+    ui().draw();
+    EXPECT_FALSE(drawn(label));
+    EXPECT_FALSE(drawn(playImage));
+
+    find("Canvas/Play")->setActive(true);
+    find("Canvas")->get<Canvas>()->setEnabled(false);  // no canvas, nothing drawn
+    ui().draw();
+    EXPECT_TRUE(ui().drawStats().drawn.empty());
+}
+
+TEST_F(DrawTest, FillAmountsClampToZeroToOne) {
+    Image* img = singleImage();
+    struct Case {
+        float set, got;
+    };
+    for (const Case c : {Case{0.25f, 0.25f}, Case{1.7f, 1.0f}, Case{-0.3f, 0.0f}, Case{std::nanf(""), 0.0f}}) {
+        img->setFillAmount(c.set);
+        EXPECT_FLOAT_EQ(img->fillAmount(), c.got) << c.set;
+    }
+    // The pick-up indicator's way: keep adding; it stops at full.
+    img->setFillAmount(0.0f);
+    for (int i = 0; i < 100; ++i) img->setFillAmount(img->fillAmount() + 0.05f);
+    EXPECT_FLOAT_EQ(img->fillAmount(), 1.0f);
+    // An authored value out of range reads clamped too.
+    const TypeInfo& t = Image::staticType();
+    struct NoRefs : RefResolver {
+        SceneObject* object(const std::string&) override { return nullptr; }
+        Component* component(const std::string&, const TypeInfo&) override { return nullptr; }
+        SceneObject* templateRoot(const std::string&) override { return nullptr; }
+    } refs;
+    t.findField("fillAmount") ? (void)0 : (void)0;
+    bool found = false;
+    t.forEachField([&](const FieldInfo& f) {
+        if (f.name != "fillAmount") return;
+        found = true;
+        f.read(static_cast<Component*>(img), 5.0, refs);
+    });
+    ASSERT_TRUE(found);
+    EXPECT_FLOAT_EQ(img->fillAmount(), 1.0f);
+}
+
+TEST_F(DrawTest, PartialFillsCoverTheirShareOfTheImage) {
+    Image* img = singleImage();  // (540, 310)-(740, 410) on 1280 x 720
+    struct Case {
+        FillMethod method;
+        int origin;
+        float amount;
+        vec2 min, max;
+    };
+    const Case cases[] = {
+        {FillMethod::Horizontal, 0, 0.25f, {540, 310}, {590, 410}},
+        {FillMethod::Horizontal, 1, 0.25f, {690, 310}, {740, 410}},
+        {FillMethod::Vertical, 0, 0.5f, {540, 360}, {740, 410}},  // from the bottom
+        {FillMethod::Vertical, 1, 0.3f, {540, 310}, {740, 340}},
+        {FillMethod::Radial360, 2, 0.25f, {640, 310}, {740, 360}},  // from the top, clockwise: top-right quarter
+        {FillMethod::Radial360, 0, 0.5f, {540, 310}, {640, 410}},   // from the bottom, clockwise: left half
+        {FillMethod::Radial360, 1, 1.0f, {540, 310}, {740, 410}},
+    };
+    for (const Case& c : cases) {
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->setFillAmount(c.amount);
+        ui().draw();
+        const Bounds b = uiBounds();
+        const std::string what = std::to_string(static_cast<int>(c.method)) + "/" + std::to_string(c.origin) + "/" + std::to_string(c.amount);
+        ASSERT_GT(b.vertices, 0) << what;
+        EXPECT_NEAR(b.min.x, c.min.x, 1.5f) << what;
+        EXPECT_NEAR(b.min.y, c.min.y, 1.5f) << what;
+        EXPECT_NEAR(b.max.x, c.max.x, 1.5f) << what;
+        EXPECT_NEAR(b.max.y, c.max.y, 1.5f) << what;
+    }
+    img->fillClockwise = false;  // from the top, counter-clockwise: top-left quarter
+    img->fillMethod = FillMethod::Radial360;
+    img->fillOrigin = 2;
+    img->setFillAmount(0.25f);
+    ui().draw();
+    Bounds b = uiBounds();
+    EXPECT_NEAR(b.min.x, 540.0f, 1.5f);
+    EXPECT_NEAR(b.max.x, 640.0f, 1.5f);
+    EXPECT_NEAR(b.max.y, 360.0f, 1.5f);
+
+    img->setFillAmount(0.0f);  // nothing at all
+    ui().draw();
+    EXPECT_EQ(uiBounds().vertices, 0);
+}
+
+TEST_F(DrawTest, EverySpriteDrawsInsideItsRectangle) {
+    Image* img = singleImage();
+    img->object().get<UIRect>()->sizeDelta = {100, 100};  // (590, 310)-(690, 410)
+    for (const std::string& name : Sprite::names()) {
+        img->sprite.name = name;
+        ui().draw();
+        const Bounds b = uiBounds();
+        ASSERT_GT(b.vertices, 0) << name;
+        EXPECT_GE(b.min.x, 589.0f) << name;
+        EXPECT_GE(b.min.y, 309.0f) << name;
+        EXPECT_LE(b.max.x, 691.0f) << name;
+        EXPECT_LE(b.max.y, 411.0f) << name;
+    }
+}
+
+TEST_F(DrawTest, AnUnknownSpriteNameIsAnAuthoringError) {
+    Sprite s;
+    struct NoRefs : RefResolver {
+        SceneObject* object(const std::string&) override { return nullptr; }
+        Component* component(const std::string&, const TypeInfo&) override { return nullptr; }
+        SceneObject* templateRoot(const std::string&) override { return nullptr; }
+    } refs;
+    EXPECT_THROW(Codec<Sprite>::read(s, "Spanner", refs), ReflectError);
+    EXPECT_THROW(Codec<Sprite>::read(s, json{{"name", "Coin"}, {"colour", "#fff"}}, refs), ReflectError);
+    Codec<Sprite>::read(s, json{{"name", "Coin"}, {"tint", "#ff000080"}}, refs);
+    EXPECT_EQ(s.name, "Coin");
+    EXPECT_NEAR(s.tint.g, 0.0f, 1e-6f);
+    EXPECT_EQ(Codec<Sprite>::write(s)["name"], "Coin");
+}
+
+TEST_F(DrawTest, TextsAlignInsideTheirRectangle) {
+    SceneObject* canvas = engine().persistentScene().createObject("Canvas");
+    canvas->add<Canvas>();
+    SceneObject* o = engine().persistentScene().createObject("Label", canvas);
+    o->add<UIRect>()->sizeDelta = {400, 200};  // (440, 260)-(840, 460)
+    Text* t = o->add<Text>();
+    t->text = "00 : 00";
+    t->fontSize = 40;
+    t->alignment = TextAnchor::UpperLeft;
+    ui().draw();
+    Bounds b = uiBounds();
+    EXPECT_NEAR(b.min.x, 440.0f, 4.0f);
+    EXPECT_NEAR(b.min.y, 260.0f, 10.0f);
+    EXPECT_LT(b.max.y, 310.0f);
+    t->alignment = TextAnchor::LowerRight;
+    ui().draw();
+    b = uiBounds();
+    EXPECT_NEAR(b.max.x, 840.0f, 4.0f);
+    EXPECT_NEAR(b.max.y, 460.0f, 12.0f);
+    EXPECT_GT(b.min.y, 400.0f);
+    // Best fit shrinks a text that is too wide for its box.
+    t->text = "A very long caption that cannot possibly fit in the box";
+    t->bestFit = true;
+    ui().draw();
+    b = uiBounds();
+    EXPECT_GE(b.min.x, 439.0f);
+    EXPECT_LE(b.max.x, 841.0f);
+}
