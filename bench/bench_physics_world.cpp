@@ -37,9 +37,12 @@ PhysicsWorld& buildYard(int props) {
         const float x = -80.0f + 160.0f * (i % 10) / 10.0f, z = -80.0f + 160.0f * (i / 10 % 10) / 10.0f;
         box(vec3(x, terrain->heightAt(x, z) + 0.6f, z), vec3(1), 20.0f);
     }
-    for (int i = 0; i < 24; ++i) box(vec3((i % 4) * 0.6f, terrain->heightAt(0, 0) + 3.0f + (i / 4) * 0.6f, 0), vec3(0.5f), 25.0f);
-    for (int i = 0; i < 8; ++i) box(vec3(-40.0f + 10.0f * i, terrain->heightAt(-40.0f + 10.0f * i, 20) + 1, 20), vec3(4), 0.0f)
-                                    ->get<BoxCollider>()->isTrigger = true;
+    for (int i = 0; i < 24; ++i)
+        box(vec3((i % 4) * 0.6f, terrain->heightAt(0, 0) + 3.0f + (i / 4) * 0.6f, 0), vec3(0.5f), 25.0f);
+    for (int i = 0; i < 8; ++i)
+        box(vec3(-40.0f + 10.0f * i, terrain->heightAt(-40.0f + 10.0f * i, 20) + 1, 20), vec3(4), 0.0f)
+            ->get<BoxCollider>()
+            ->isTrigger = true;
     SceneObject* plough = box(vec3(-50, terrain->heightAt(-50, 20) + 1, 20), vec3(2, 2, 4), 500.0f);
     plough->get<Rigidbody>()->setKinematic(true);
     PhysicsWorld& w = s.service<PhysicsWorld>();
