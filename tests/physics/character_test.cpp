@@ -78,7 +78,7 @@ TEST(CharacterController, StopsAtAWallAndSlidesAlongIt) {
     const vec3 p = fig->transform.position();
     EXPECT_LT(p.z, 3.0f - 0.25f - 0.3f + 0.02f);  // the wall's face minus the radius
     EXPECT_GT(p.z, 2.3f);
-    EXPECT_NEAR(p.x, 4.0f, 0.1f);                 // kept going sideways
+    EXPECT_NEAR(p.x, 4.0f, 0.1f);  // kept going sideways
     EXPECT_NEAR(p.y, 0.0f, 0.02f);
     EXPECT_TRUE(flags & collision_flags::kSides);
     EXPECT_TRUE(cc->isGrounded());

@@ -23,7 +23,7 @@ TEST(Collision, CrateOnGroundEntersOncePerPair) {
     EXPECT_EQ(hit.other, "Ground");
     EXPECT_EQ(hit.otherTag, "Land");
     EXPECT_NEAR(hit.collision.normal.y, 1.0f, 1e-3f);  // towards the crate
-    EXPECT_NEAR(hit.collision.point.y, 0.0f, 0.03f);  // at the ground, give or take the landing's overlap
+    EXPECT_NEAR(hit.collision.point.y, 0.0f, 0.03f);   // at the ground, give or take the landing's overlap
     EXPECT_GT(hit.collision.impulse, 0.0f);
     ASSERT_EQ(groundLog->count("collision"), 1);
     EXPECT_EQ(groundLog->of("collision")[0].otherTag, "Goods");

@@ -16,7 +16,8 @@ std::vector<float> runPile() {
     terrain->size = vec3(40, 3, 40);
     std::vector<SceneObject*> crates;
     for (int i = 0; i < 12; ++i) {
-        SceneObject* c = makeBox("Crate", vec3((i % 3) * 0.6f - 0.6f, 2.0f + 0.6f * (i / 3), (i % 2) * 0.2f), vec3(0.5f), 25.0f);
+        SceneObject* c =
+            makeBox("Crate", vec3((i % 3) * 0.6f - 0.6f, 2.0f + 0.6f * (i / 3), (i % 2) * 0.2f), vec3(0.5f), 25.0f);
         c->transform.setEulerAngles(vec3(0, 7.0f * i, 0));
         crates.push_back(c);
     }
@@ -24,7 +25,8 @@ std::vector<float> runPile() {
     plough->get<Rigidbody>()->setKinematic(true);
     plough->add<Mover>()->velocity = vec3(3, 0, 0);
     engine().advance(1.5);
-    for (SceneObject* c : crates) c->get<Rigidbody>()->addExplosionForce(300.0f, vec3(0, 0, 0), 10.0f, 1.0f, ForceMode::Impulse);
+    for (SceneObject* c : crates)
+        c->get<Rigidbody>()->addExplosionForce(300.0f, vec3(0, 0, 0), 10.0f, 1.0f, ForceMode::Impulse);
     engine().advance(2.0);
     std::vector<float> out;
     for (SceneObject* c : crates) {

@@ -13,8 +13,8 @@ TEST(Rigidbody, Mask26HoldsXZAndPitchWhileYMoves) {
     SceneObject* car = makeBox("Car", vec3(1, 5, 2), vec3(2, 1, 3), 100.0f);
     auto* rb = car->get<Rigidbody>();
     rb->setConstraints(26);
-    rb->setVelocity(vec3(3, 0, -3));            // frozen axes drop their speed at once
-    rb->setAngularVelocity(vec3(2, 1, 0));      // pitch is frozen, heading is free
+    rb->setVelocity(vec3(3, 0, -3));        // frozen axes drop their speed at once
+    rb->setAngularVelocity(vec3(2, 1, 0));  // pitch is frozen, heading is free
     for (int i = 0; i < 30; ++i) {
         rb->addForce(vec3(500, 0, 500));
         engine().frame(1.0f / 60.0f);
@@ -24,7 +24,7 @@ TEST(Rigidbody, Mask26HoldsXZAndPitchWhileYMoves) {
     EXPECT_FLOAT_EQ(p.z, 2.0f);
     EXPECT_LT(p.y, 4.0f);  // falling
     const vec3 fwd = car->transform.forward();
-    EXPECT_NEAR(fwd.y, 0.0f, 1e-5f);  // no pitch
+    EXPECT_NEAR(fwd.y, 0.0f, 1e-5f);   // no pitch
     EXPECT_GT(std::abs(fwd.x), 0.1f);  // turned about y
 }
 
@@ -54,7 +54,9 @@ TEST(Rigidbody, KinematicBodyPushesDynamicOnes) {
     plough->get<Rigidbody>()->setKinematic(true);
     plough->add<Mover>()->velocity = vec3(2, 0, 0);
     SceneObject* crate = makeBox("Crate", vec3(0, 0.25f, 0), vec3(0.5f, 0.5f, 0.5f), 10.0f);
-    engine().advance(3.0);
+    engine().advance(1.0);
+    EXPECT_NEAR(plough->get<Rigidbody>()->velocity().x, 2.0f, 1e-3f);  // from its moves
+    engine().advance(2.0);
     EXPECT_NEAR(plough->transform.position().x, 3.0f, 0.05f);
     EXPECT_GT(crate->transform.position().x, 3.4f);  // in front of the plough
 }
@@ -72,7 +74,8 @@ TEST(Rigidbody, ExplosionPushesPartsAwayAndUp) {
         o->get<Rigidbody>()->setUseGravity(false);
         parts.push_back({o, off});
     }
-    for (const Part& p : parts) p.obj->get<Rigidbody>()->addExplosionForce(100.0f, center, 20.0f, 20.0f, ForceMode::Impulse);
+    for (const Part& p : parts)
+        p.obj->get<Rigidbody>()->addExplosionForce(100.0f, center, 20.0f, 20.0f, ForceMode::Impulse);
     for (size_t i = 0; i < 4; ++i) {
         const vec3 v = parts[i].obj->get<Rigidbody>()->velocity();
         const vec3 away = glm::normalize(vec3(parts[i].offset.x, 0, parts[i].offset.z));

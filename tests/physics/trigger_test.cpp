@@ -92,10 +92,13 @@ TEST(Trigger, BothPartiesOfABodyHearIt_OtherIsTheColliderObject) {
     EXPECT_EQ(sensorLog->count("exit"), 1);
 }
 
-TEST(Trigger, TriggerCarriedByAMovingBodyFollowsIt) {
-    // A vehicle's trigger collider passing a solid post: the trigger moves with the body.
+class CarriedTrigger : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CarriedTrigger, FollowsItsBodyPastAPost) {
+    // A vehicle's trigger collider passing a post (solid, or a trigger like a finish line).
     startEmptyScene();
     SceneObject* post = makeBox("Post", vec3(0, 0, 0), vec3(2, 2, 2));
+    post->get<BoxCollider>()->isTrigger = GetParam();
     auto* postLog = post->add<ContactLog>();
     SceneObject* car = makeObject("Car", vec3(-5, 0, 0));
     auto* rb = car->add<Rigidbody>();
@@ -113,6 +116,9 @@ TEST(Trigger, TriggerCarriedByAMovingBodyFollowsIt) {
     EXPECT_EQ(postLog->of("enter")[0].otherTag, "PlayerTrigger");
 }
 
+INSTANTIATE_TEST_SUITE_P(Posts, CarriedTrigger, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "TriggerPost" : "SolidPost"; });
+
 TEST(Trigger, TriggerOnABodyDoesNotHearItsOwnBody) {
     startEmptyScene();
     SceneObject* root = makeBox("Vehicle", vec3(0, 0, 0), vec3(2, 1, 3), 500.0f);
@@ -122,6 +128,20 @@ TEST(Trigger, TriggerOnABodyDoesNotHearItsOwnBody) {
     trig->add<BoxCollider>()->isTrigger = true;
     engine().advance(0.5);
     EXPECT_TRUE(log->entries.empty());
+}
+
+TEST(Trigger, SleepingBodyInsideKeepsStaying) {
+    startEmptyScene();
+    makeBox("Ground", vec3(0, -0.5f, 0), vec3(20, 1, 20));
+    Zone zone = makeZone();
+    SceneObject* crate = makeBox("Crate", vec3(0, 0.5f, 0), vec3(0.5f, 0.5f, 0.5f), 25.0f);
+    engine().advance(4.0);
+    ASSERT_TRUE(crate->get<Rigidbody>()->isSleeping());
+    const int stays = zone.log->count("stay");
+    engine().advance(1.0);
+    EXPECT_EQ(zone.log->count("stay"), stays + 50);
+    EXPECT_EQ(zone.log->count("enter"), 1);
+    EXPECT_EQ(zone.log->count("exit"), 0);
 }
 
 enum class Ending { Deactivate, Destroy, DisableCollider };
@@ -138,9 +158,15 @@ TEST_P(TriggerEnding, EndsTheOverlapWithAnExitToTheZone) {
     ASSERT_EQ(zone.log->count("exit"), 0);
 
     switch (GetParam()) {
-        case Ending::Deactivate: crate->setActive(false); break;
-        case Ending::Destroy: destroy(crate); break;
-        case Ending::DisableCollider: crate->get<BoxCollider>()->setEnabled(false); break;
+        case Ending::Deactivate:
+            crate->setActive(false);
+            break;
+        case Ending::Destroy:
+            destroy(crate);
+            break;
+        case Ending::DisableCollider:
+            crate->get<BoxCollider>()->setEnabled(false);
+            break;
     }
     engine().advance(0.2);
     const long stays = zone.log->count("stay");
@@ -163,9 +189,12 @@ INSTANTIATE_TEST_SUITE_P(Endings, TriggerEnding,
                          ::testing::Values(Ending::Deactivate, Ending::Destroy, Ending::DisableCollider),
                          [](const auto& info) {
                              switch (info.param) {
-                                 case Ending::Deactivate: return "Deactivate";
-                                 case Ending::Destroy: return "Destroy";
-                                 default: return "DisableCollider";
+                                 case Ending::Deactivate:
+                                     return "Deactivate";
+                                 case Ending::Destroy:
+                                     return "Destroy";
+                                 default:
+                                     return "DisableCollider";
                              }
                          });
 

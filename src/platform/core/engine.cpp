@@ -87,6 +87,7 @@ void Engine::runPhysicsSteps() {
 }
 
 void Engine::frame(float realSeconds) {
+    inFrame_ = true;
     for (auto& h : hooks.frameStart) h();
     ++frameCount;
     realTime += realSeconds;
@@ -109,6 +110,7 @@ void Engine::frame(float realSeconds) {
         });
     });
     for (auto& h : hooks.render) h();
+    inFrame_ = false;
     finishFrame();
 }
 
@@ -241,6 +243,10 @@ void Engine::unloadActive() {
 }
 
 bool Engine::loadSceneNow(std::string_view name, std::string* error) {
+    if (inFrame_) {
+        loadScene(name);
+        return true;
+    }
     std::string err;
     BuiltTree tree;
     if (!safeSceneName(name)) err = "bad scene name '" + std::string(name) + "'";
@@ -294,6 +300,7 @@ void Engine::reset() {
     targetFrameRate = -1;
     frameCount = 0;
     inPhysicsStep = false;
+    inFrame_ = false;
 }
 
 // ---- creating and finding -------------------------------------------------------------------

@@ -58,7 +58,8 @@ public:
     Scene* activeScene() const { return active_.get(); }
     Scene& persistentScene() { return *persistent_; }
     /// Loads a scene at once, replacing the active one; false with `error` set on failure (the
-    /// active scene is then kept).
+    /// active scene is then kept). Called from inside a frame (a hook), the switch waits for
+    /// the end of the frame, since the scene being replaced is still in use.
     bool loadSceneNow(std::string_view name, std::string* error = nullptr);
     /// Loads a scene at the end of the current frame.
     void loadScene(std::string_view name);
@@ -137,6 +138,7 @@ private:
     std::vector<std::string> buildScenes_;
     bool buildLoaded_ = false;
     double fixedTime_ = 0.0;
+    bool inFrame_ = false;
 };
 
 Engine& engine();

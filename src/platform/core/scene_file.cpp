@@ -98,6 +98,15 @@ public:
             if (obj.contains("overrides")) {
                 if (!obj["overrides"].is_object()) fail(path, "'overrides' must be an object of paths");
                 overrides_.push_back({o, &obj["overrides"], path});
+                // An override may add objects under a part of the instance.
+                for (auto& [sub, block] : obj["overrides"].items()) {
+                    if (!block.is_object() || !block.contains("children")) continue;
+                    const std::string subPath = sub.empty() ? path : path + "/" + sub;
+                    Transform* t = sub.empty() ? &o->transform : o->transform.find(sub);
+                    if (!t) fail(subPath, "override names no child '" + sub + "'");
+                    if (!block["children"].is_array()) fail(subPath, "'children' must be an array");
+                    for (const json& ch : block["children"]) build(ch, t, subPath);
+                }
             }
         } else {
             out_.objects.push_back(std::make_unique<SceneObject>(name));

@@ -12,8 +12,10 @@
 // or an instance of a template, with its own root values and per-path overrides:
 //     { "template": "Tractor", "id": "t", "name": "Tractor1", "position": [...],
 //       "overrides": { "Bed": { "GoodsBehaviourController": { "GoodsItemList": [...] } },
-//                      "":    { "active": false } },
+//                      "":    { "active": false },
+//                      "Trolley": { "children": [ OBJECT, ... ] } },
 //       "children": [ OBJECT, ... ] }
+// ("children" inside an override adds objects under that part of the instance.)
 // Rotations are Euler degrees. References are "@id" (object or component id of the same file;
 // a component field takes the component of its type on the referenced object), "@id/Child/Path"
 // (an object below an object with an id, such as a part of a template instance), or

@@ -1,7 +1,8 @@
 #include "platform/physics/capsule_collider.h"
 
-#include <algorithm>
 #include <btBulletCollisionCommon.h>
+
+#include <algorithm>
 
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"

@@ -1,7 +1,8 @@
 #include "platform/physics/character_controller.h"
 
-#include <algorithm>
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
@@ -11,8 +12,8 @@
 namespace eng {
 
 namespace {
-constexpr float kSkin = 0.01f;          // gap kept to surfaces, so the next sweep starts free
-constexpr float kWalkableCos = 0.7071f; // slopes up to 45 degrees are ground
+constexpr float kSkin = 0.01f;           // gap kept to surfaces, so the next sweep starts free
+constexpr float kWalkableCos = 0.7071f;  // slopes up to 45 degrees are ground
 constexpr int kSlides = 4;
 
 /// Closest solid hit of a capsule sweep, ignoring the character itself, triggers and surfaces
@@ -28,8 +29,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
                 (physics_group::kStatic | physics_group::kDynamic | physics_group::kKinematic)) != 0;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(dir) >= 0.0f) return m_closestHitFraction;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
     }
@@ -54,8 +56,8 @@ std::unique_ptr<btCollisionShape> CharacterController::buildShape(vec3 scale, bo
 int CharacterController::Move(vec3 motion) {
     grounded_ = false;
     if (!isActiveAndEnabled() || !world_) return collision_flags::kNone;
-    world_->syncFromScene();
-    auto* capsule = static_cast<btCapsuleShape*>(shape(false));
+    world_->syncFromScene();  // builds our own capsule, takes up other objects' moves
+    auto* capsule = static_cast<btCapsuleShape*>(shape_.get());
     if (!capsule) return collision_flags::kNone;
     btDiscreteDynamicsWorld& bw = *world_->dynamicsWorld();
     const btCollisionObject* self = object_.get();
@@ -84,9 +86,12 @@ int CharacterController::Move(vec3 motion) {
             const float travel = std::min(cb.m_closestHitFraction * reach - kSkin, len);
             pos += dir * std::max(travel, -kSkin);
             const vec3 n = glm::normalize(toGlm(cb.m_hitNormalWorld));
-            if (n.y >= kWalkableCos) flags |= collision_flags::kBelow;
-            else if (n.y <= -kWalkableCos) flags |= collision_flags::kAbove;
-            else flags |= collision_flags::kSides;
+            if (n.y >= kWalkableCos)
+                flags |= collision_flags::kBelow;
+            else if (n.y <= -kWalkableCos)
+                flags |= collision_flags::kAbove;
+            else
+                flags |= collision_flags::kSides;
             if (landing && n.y >= kWalkableCos) {
                 grounded_ = true;
                 return;

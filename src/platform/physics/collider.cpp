@@ -38,7 +38,14 @@ void Collider::onDestroy() {
     dropShape();
 }
 
-std::string Collider::describe() const { return "'" + object().path() + "' (" + typeInfo().name + ")"; }
+std::string Collider::describe() const {
+    std::string text(1, '\'');
+    text += object().path();
+    text += "' (";
+    text += typeInfo().name;
+    text += ')';
+    return text;
+}
 
 btCollisionShape* Collider::shape(bool forBody) {
     const vec3 scale = glm::abs(transform().lossyScale());

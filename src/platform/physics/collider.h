@@ -65,18 +65,18 @@ private:
     PhysicsWorld* world_ = nullptr;  // set while registered
     std::unique_ptr<btCollisionShape> shape_;
     bool shapeForBody_ = false;
-    bool shapeStale_ = true;         // fields changed since the shape was built
+    bool shapeStale_ = true;  // fields changed since the shape was built
     vec3 builtScale_{1.0f};
     bool builtAsTrigger_ = false;
     /// Own Bullet object: static colliders, triggers and character controllers have one;
     /// solid parts of a body are children of the body's compound instead.
     std::unique_ptr<btCollisionObject> object_;
-    bool inWorld_ = false;           // object_ is in the Bullet world
+    bool inWorld_ = false;  // object_ is in the Bullet world
     Rigidbody* owner_ = nullptr;
-    int childIndex_ = -1;            // index in the owner's compound
-    bool dirty_ = true;              // placement must be rebuilt
+    int childIndex_ = -1;  // index in the owner's compound
+    bool dirty_ = true;    // placement must be rebuilt
     uint64_t seenVersion_ = 0;
-    vec3 offsetPos_{0.0f};           // pose relative to the owner's centre of mass
+    vec3 offsetPos_{0.0f};  // pose relative to the owner's centre of mass
     quat offsetRot_{kIdentity};
 };
 

@@ -1,7 +1,8 @@
 #include "platform/physics/cylinder_collider.h"
 
-#include <algorithm>
 #include <btBulletCollisionCommon.h>
+
+#include <algorithm>
 
 #include "platform/core/reflect.h"
 

@@ -31,8 +31,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(vec3 scale, bool forB
     }
     for (int i : triangles)
         if (i < 0 || i >= static_cast<int>(vertices.size())) {
-            logError("MeshCollider on " + describe() + ": triangle index " + std::to_string(i) +
-                     " is outside the " + std::to_string(vertices.size()) + " vertices; no collision");
+            logError("MeshCollider on " + describe() + ": triangle index " + std::to_string(i) + " is outside the " +
+                     std::to_string(vertices.size()) + " vertices; no collision");
             return nullptr;
         }
     if (forBody) {

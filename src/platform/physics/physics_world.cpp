@@ -11,8 +11,9 @@
 // [SECTION] queries
 #include "platform/physics/physics_world.h"
 
-#include <algorithm>
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -30,12 +31,18 @@ using namespace physics_group;
 
 int maskOf(int group) {
     switch (group) {
-        case kDynamic: return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
-        case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
-        case kStatic: return kDynamic | kBodyTrigger;
-        case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
-        case kBodyTrigger: return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
-        default: return 0;
+        case kDynamic:
+            return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
+        case kKinematic:
+            return kDynamic | kStaticTrigger | kBodyTrigger;
+        case kStatic:
+            return kDynamic | kBodyTrigger;
+        case kStaticTrigger:
+            return kDynamic | kKinematic | kBodyTrigger;
+        case kBodyTrigger:
+            return kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
+        default:
+            return 0;
     }
 }
 
@@ -83,33 +90,39 @@ size_t PhysicsWorld::PairKeyHash::operator()(const PairKey& k) const {
 Collider* PhysicsWorld::colliderOf(const btCollisionObject* obj, int childIndex) {
     if (!obj) return nullptr;
     switch (static_cast<PhysicsObjectKind>(obj->getUserIndex())) {
-        case PhysicsObjectKind::Collider: return static_cast<Collider*>(obj->getUserPointer());
+        case PhysicsObjectKind::Collider:
+            return static_cast<Collider*>(obj->getUserPointer());
         case PhysicsObjectKind::Body: {
             const auto* b = static_cast<const Rigidbody*>(obj->getUserPointer());
             if (childIndex >= 0 && childIndex < static_cast<int>(b->parts_.size())) return b->parts_[childIndex];
             return b->parts_.size() == 1 ? b->parts_.front() : nullptr;
         }
-        default: return nullptr;
+        default:
+            return nullptr;
     }
 }
 
 Rigidbody* PhysicsWorld::rigidbodyOf(const btCollisionObject* obj) {
     if (!obj) return nullptr;
     switch (static_cast<PhysicsObjectKind>(obj->getUserIndex())) {
-        case PhysicsObjectKind::Collider: return static_cast<Collider*>(obj->getUserPointer())->owner_;
-        case PhysicsObjectKind::Body: return static_cast<Rigidbody*>(obj->getUserPointer());
-        default: return nullptr;
+        case PhysicsObjectKind::Collider:
+            return static_cast<Collider*>(obj->getUserPointer())->owner_;
+        case PhysicsObjectKind::Body:
+            return static_cast<Rigidbody*>(obj->getUserPointer());
+        default:
+            return nullptr;
     }
 }
 
 // ---- [SECTION] world set-up ------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+PhysicsWorld::PhysicsWorld(Scene&) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Two friction directions with caching: the largest single gain for cargo on a moving bed.
     world_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
@@ -157,13 +170,13 @@ void PhysicsWorld::setGravity(vec3 g) {
 }
 
 int PhysicsWorld::addPreTick(std::function<void(float)> fn) {
-    preTicks_.push_back({nextPreTickId_, std::move(fn)});
+    preTicks_.push_back({nextPreTickId_, std::move(fn), false});
     return nextPreTickId_++;
 }
 
 void PhysicsWorld::removePreTick(int id) {
     for (PreTick& p : preTicks_)
-        if (p.id == id) p.fn = nullptr;  // compacted after the ticks, so removal inside one is safe
+        if (p.id == id) p.removed = true;
 }
 
 // ---- [SECTION] registration ------------------------------------------------------------------
@@ -204,8 +217,10 @@ void PhysicsWorld::removeCollider(Collider& c) {
 
 void PhysicsWorld::colliderChanged(Collider& c) {
     if (c.isTrigger != c.builtAsTrigger_) endPairsOf(c);
-    if (c.owner_) c.owner_->dirty_ = true;
-    else c.dirty_ = true;
+    if (c.owner_)
+        c.owner_->dirty_ = true;
+    else
+        c.dirty_ = true;
 }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
@@ -293,8 +308,10 @@ void PhysicsWorld::buildStatic(Collider& c) {
     const btTransform pose = colliderPose(c, c.shapeOffset(c.builtScale_));
     c.object_->setWorldTransform(pose);
     c.object_->setInterpolationWorldTransform(pose);
-    if (auto* body = btRigidBody::upcast(c.object_.get())) world_->addRigidBody(body, group, maskOf(group));
-    else world_->addCollisionObject(c.object_.get(), group, maskOf(group));
+    if (auto* body = btRigidBody::upcast(c.object_.get()))
+        world_->addRigidBody(body, group, maskOf(group));
+    else
+        world_->addCollisionObject(c.object_.get(), group, maskOf(group));
     // Triggers and characters stay awake so their pairs are tested even beside sleeping bodies.
     if (c.isTrigger || character) c.object_->forceActivationState(DISABLE_DEACTIVATION);
     c.inWorld_ = true;
@@ -359,15 +376,18 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     const int group = b.isKinematic() ? kKinematic : kDynamic;
     // A body without solid colliders only moves: nothing can touch it.
     world_->addRigidBody(b.body_.get(), group, b.parts_.empty() ? 0 : maskOf(group));
-    if (b.isKinematic() || !b.canSleep()) b.body_->forceActivationState(DISABLE_DEACTIVATION);
-    else if (b.body_->getActivationState() == DISABLE_DEACTIVATION) b.body_->forceActivationState(ACTIVE_TAG);
+    if (b.isKinematic() || !b.canSleep())
+        b.body_->forceActivationState(DISABLE_DEACTIVATION);
+    else if (b.body_->getActivationState() == DISABLE_DEACTIVATION)
+        b.body_->forceActivationState(ACTIVE_TAG);
     b.body_->activate(true);
     b.inWorld_ = true;
 }
 
 void PhysicsWorld::sortBodies() {
     orderDirty_ = false;
-    std::stable_sort(bodies_.begin(), bodies_.end(), [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
 }
 
 // ---- [SECTION] sync in -----------------------------------------------------------------------
@@ -386,8 +406,10 @@ void PhysicsWorld::syncFromScene() {
         if (owner != c->owner_) {
             assignOwner(*c, owner);
         } else if (glm::abs(c->transform().lossyScale()) != c->builtScale_) {
-            if (owner) owner->dirty_ = true;
-            else c->dirty_ = true;
+            if (owner)
+                owner->dirty_ = true;
+            else
+                c->dirty_ = true;
         } else if (owner) {
             if (!owner->dirty_) {
                 const btTransform local = bodyPose(*owner).inverse() * colliderPose(*c, c->shapeOffset(c->builtScale_));
@@ -428,15 +450,12 @@ void PhysicsWorld::syncFromScene() {
 
 // ---- [SECTION] stepping ----------------------------------------------------------------------
 
-template <class Moves>
-static void addKinematicMove(Moves& moves, btCollisionObject* obj, const btTransform& to) {
-    const btTransform& from = obj->getWorldTransform();
-    if (samePose(from, to)) return;
-    moves.push_back({obj, toGlm(from.getOrigin()), toGlm(to.getOrigin()), toGlm(from.getRotation()), toGlm(to.getRotation())});
+void PhysicsWorld::preTickThunk(btDynamicsWorld* w, float h) {
+    static_cast<PhysicsWorld*>(w->getWorldUserInfo())->preTick(h);
 }
-
-void PhysicsWorld::preTickThunk(btDynamicsWorld* w, float h) { static_cast<PhysicsWorld*>(w->getWorldUserInfo())->preTick(h); }
-void PhysicsWorld::postTickThunk(btDynamicsWorld* w, float) { static_cast<PhysicsWorld*>(w->getWorldUserInfo())->gatherContacts(); }
+void PhysicsWorld::postTickThunk(btDynamicsWorld* w, float) {
+    static_cast<PhysicsWorld*>(w->getWorldUserInfo())->gatherContacts();
+}
 
 void PhysicsWorld::step(float dt) {
     if (dt <= 0.0f) return;
@@ -445,14 +464,20 @@ void PhysicsWorld::step(float dt) {
     // Kinematic bodies and characters travel to their transform in equal parts per tick, so
     // Bullet sees a steady velocity and pushes what is in the way.
     kinematicMoves_.clear();
+    auto addMove = [this](btCollisionObject* obj, const btTransform& to) {
+        const btTransform& from = obj->getWorldTransform();
+        if (samePose(from, to)) return;
+        kinematicMoves_.push_back(
+            {obj, toGlm(from.getOrigin()), toGlm(to.getOrigin()), toGlm(from.getRotation()), toGlm(to.getRotation())});
+    };
     for (Rigidbody* b : bodies_)
         if (b->inWorld_ && b->isKinematic()) {
-            addKinematicMove(kinematicMoves_, b->body_.get(), bodyPose(*b));
+            addMove(b->body_.get(), bodyPose(*b));
             b->seenVersion_ = b->transform().worldVersion();
         }
     for (Collider* c : characters_)
         if (c->inWorld_) {
-            addKinematicMove(kinematicMoves_, c->object_.get(), colliderPose(*c, vec3(0.0f)));
+            addMove(c->object_.get(), colliderPose(*c, vec3(0.0f)));
         }
 
     const float h = dt / static_cast<float>(kSubSteps);
@@ -464,7 +489,7 @@ void PhysicsWorld::step(float dt) {
         // same length and the kinematic targets above are exact.
         world_->stepSimulation(h, 0, h);
     }
-    std::erase_if(preTicks_, [](const PreTick& p) { return !p.fn; });
+    std::erase_if(preTicks_, [](const PreTick& p) { return p.removed; });
     for (Rigidbody* b : bodies_) b->pendingForce_ = vec3(0.0f);
 
     writeBack();
@@ -472,6 +497,14 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::preTick(float h) {
+    // Nothing pushes a trigger's overlap apart, so its kept contact points go stale (a point
+    // made on entry only gets deeper while a body drives through). Fresh points every tick
+    // report the real overlap of this tick.
+    const int n = dispatcher_->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
+    }
     for (Rigidbody* b : bodies_) {
         if (!b->inWorld_) continue;
         if (b->pendingForce_ != vec3(0.0f)) b->body_->applyCentralForce(toBt(b->pendingForce_));
@@ -480,7 +513,7 @@ void PhysicsWorld::preTick(float h) {
         }
     }
     for (size_t i = 0; i < preTicks_.size(); ++i)
-        if (preTicks_[i].fn) preTicks_[i].fn(h);
+        if (!preTicks_[i].removed && preTicks_[i].fn) preTicks_[i].fn(h);
 }
 
 // ---- [SECTION] contacts and triggers ---------------------------------------------------------
@@ -576,7 +609,8 @@ void PhysicsWorld::deliverEvents() {
     if (std::erase_if(pairs_, [](const Pair& p) { return p.dead; }) > 0) {
         pairIndex_.clear();
         for (size_t i = 0; i < pairs_.size(); ++i)
-            pairIndex_.emplace(pairs_[i].a < pairs_[i].b ? PairKey{pairs_[i].a, pairs_[i].b} : PairKey{pairs_[i].b, pairs_[i].a}, i);
+            pairIndex_.emplace(
+                pairs_[i].a < pairs_[i].b ? PairKey{pairs_[i].a, pairs_[i].b} : PairKey{pairs_[i].b, pairs_[i].a}, i);
     }
 
     auto deliverTo = [](SceneObject& o, const Event& e) {
@@ -585,10 +619,18 @@ void PhysicsWorld::deliverEvents() {
             Component* comp = o.components()[i].get();
             if (!comp->isActiveAndEnabled()) continue;
             switch (e.kind) {
-                case Kind::Enter: comp->onTriggerEnter(*e.other); break;
-                case Kind::Stay: comp->onTriggerStay(*e.other); break;
-                case Kind::Exit: comp->onTriggerExit(*e.other); break;
-                case Kind::Collide: comp->onCollisionEnter(e.collision); break;
+                case Kind::Enter:
+                    comp->onTriggerEnter(*e.other);
+                    break;
+                case Kind::Stay:
+                    comp->onTriggerStay(*e.other);
+                    break;
+                case Kind::Exit:
+                    comp->onTriggerExit(*e.other);
+                    break;
+                case Kind::Collide:
+                    comp->onCollisionEnter(e.collision);
+                    break;
             }
         }
     };
@@ -616,13 +658,17 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         switch (static_cast<PhysicsObjectKind>(obj->getUserIndex())) {
-            case PhysicsObjectKind::Collider: return accepts(static_cast<const Collider*>(obj->getUserPointer()));
-            case PhysicsObjectKind::Body: return true;  // its parts are checked one by one
-            default: return false;
+            case PhysicsObjectKind::Collider:
+                return accepts(static_cast<const Collider*>(obj->getUserPointer()));
+            case PhysicsObjectKind::Body:
+                return true;  // its parts are checked one by one
+            default:
+                return false;
         }
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        Collider* c = PhysicsWorld::colliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
+        Collider* c = PhysicsWorld::colliderOf(r.m_collisionObject,
+                                               r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
         if (!accepts(c)) return m_closestHitFraction;
         collider = c;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);

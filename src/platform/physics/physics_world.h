@@ -8,7 +8,8 @@
 //      transform as the target of this step, reached in equal parts over the ticks;
 //   2. ticks: before each tick the forces added with Rigidbody::addForce are applied, trigger
 //      objects attached to bodies follow them, and the pre-tick callbacks run; after each tick
-//      contacts and trigger overlaps are gathered (they can appear and vanish between ticks);
+//      contacts and trigger overlaps are gathered (they can appear and vanish between ticks;
+//      trigger pairs are narrow-phased afresh every tick, so an overlap is real, not by bounds);
 //   3. sync out: dynamic bodies write their pose back (Transform::setWorldPoseQuietly), parents
 //      before children;
 //   4. hooks: onTriggerExit of overlaps ended by deactivation, then onTriggerEnter / Stay / Exit
@@ -22,7 +23,9 @@
 // party gets onTriggerExit at the next step. A contact pair counts while a point is closer than
 // 5 mm; onCollisionEnter comes once when a pair starts touching.
 //
-// Friction and restitution of two touching colliders multiply (Bullet's rule).
+// Friction and restitution of two touching colliders multiply (Bullet's rule); a body uses
+// those of its first collider. Shapes join a body as they are when it is built: moving a child
+// collider relative to its body, or changing the body's scale, rebuilds the body.
 #pragma once
 
 #include <cstdint>
@@ -52,12 +55,12 @@ class Rigidbody;
 
 /// What a raycast hit.
 struct RaycastHit {
-    vec3 point{0.0f};               ///< world space
-    vec3 normal{0.0f};              ///< surface normal at the point, unit length
-    float distance = 0.0f;          ///< metres from the ray origin
-    Collider* collider = nullptr;   ///< the collider hit
-    SceneObject* object = nullptr;  ///< the collider's own object
-    Rigidbody* rigidbody = nullptr; ///< the body the collider belongs to, if any
+    vec3 point{0.0f};                ///< world space
+    vec3 normal{0.0f};               ///< surface normal at the point, unit length
+    float distance = 0.0f;           ///< metres from the ray origin
+    Collider* collider = nullptr;    ///< the collider hit
+    SceneObject* object = nullptr;   ///< the collider's own object
+    Rigidbody* rigidbody = nullptr;  ///< the body the collider belongs to, if any
 };
 
 /// Broadphase groups of the Bullet objects this layer creates. Custom Bullet queries (e.g. the
@@ -95,8 +98,8 @@ public:
 
     /// Nearest collider along the ray within maxDistance whose object's layer is in layerMask
     /// (bit 1 << layer). Triggers count only with hitTriggers. False when nothing is hit.
-    bool raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit& hit,
-                 uint32_t layerMask = kAllLayers, bool hitTriggers = false);
+    bool raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit& hit, uint32_t layerMask = kAllLayers,
+                 bool hitTriggers = false);
 
     vec3 gravity() const;
     void setGravity(vec3 g);
@@ -112,7 +115,8 @@ public:
     btDiscreteDynamicsWorld* dynamicsWorld() { return world_.get(); }
     /// The collider behind a Bullet collision object made by this layer; `childIndex` is the
     /// compound child index for a body (e.g. LocalShapeInfo::m_triangleIndex of a ray hit on a
-    /// compound, or btManifoldPoint::m_index0/1). Null for foreign objects.
+    /// compound, or btManifoldPoint::m_index0/1; without it a body answers only when it has one
+    /// collider). Null for foreign objects.
     static Collider* colliderOf(const btCollisionObject* obj, int childIndex = -1);
     /// The rigid body behind a Bullet collision object (a body itself, or a trigger or collider
     /// that belongs to one). Null for static colliders and foreign objects.
@@ -143,9 +147,9 @@ private:
         bool previous = false;  // touching during the last step
         bool now = false;       // touching during this step
         bool dead = false;
-        vec3 point{0.0f};       // first point of this step, world
-        vec3 normalOnB{0.0f};   // points from b towards a
-        float impulse = 0.0f;   // summed over this step's ticks
+        vec3 point{0.0f};      // first point of this step, world
+        vec3 normalOnB{0.0f};  // points from b towards a
+        float impulse = 0.0f;  // summed over this step's ticks
     };
     /// A hook to deliver after the step.
     struct Event {
@@ -183,7 +187,6 @@ private:
     void writeBack();
     void deliverEvents();
 
-    Scene& scene_;
     std::unique_ptr<btCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
@@ -213,6 +216,7 @@ private:
     struct PreTick {
         int id;
         std::function<void(float)> fn;
+        bool removed = false;  // dropped after the step, so a callback may remove itself
     };
     std::deque<PreTick> preTicks_;  // a deque: callbacks may add more while one runs
     int nextPreTickId_ = 1;

@@ -1,7 +1,8 @@
 #include "platform/physics/rigidbody.h"
 
-#include <algorithm>
 #include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -44,7 +45,8 @@ TRACTOR_REGISTER(Rigidbody)
 
 void Rigidbody::onCreate() {
     if (mass_ <= 0.0f) {
-        logWarning("Rigidbody on '" + object().path() + "': mass " + std::to_string(mass_) + " is not positive; using 1");
+        logWarning("Rigidbody on '" + object().path() + "': mass " + std::to_string(mass_) +
+                   " is not positive; using 1");
         mass_ = 1.0f;
     }
     compound_ = std::make_unique<btCompoundShape>(false);
@@ -80,8 +82,10 @@ void Rigidbody::applyMassProps() {
         body_->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
     } else {
         btVector3 inertia(0, 0, 0);
-        if (!parts_.empty()) compound_->calculateLocalInertia(mass_, inertia);
-        else inertia = btVector3(1, 1, 1) * (0.1f * mass_);  // a body without shape: a 0.5 m ball
+        if (!parts_.empty())
+            compound_->calculateLocalInertia(mass_, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (0.1f * mass_);  // a body without shape: a 0.5 m ball
         body_->setMassProps(mass_, inertia);
         body_->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     }
@@ -116,7 +120,8 @@ void Rigidbody::applySettings() {
 
 void Rigidbody::setMass(float kg) {
     if (!(kg > 0.0f)) {
-        logWarning("Rigidbody on '" + object().path() + "': mass " + std::to_string(kg) + " ignored (must be positive)");
+        logWarning("Rigidbody on '" + object().path() + "': mass " + std::to_string(kg) +
+                   " ignored (must be positive)");
         return;
     }
     mass_ = kg;
@@ -169,8 +174,10 @@ void Rigidbody::setContinuousDetection(bool on) {
 void Rigidbody::setCanSleep(bool on) {
     canSleep_ = on;
     if (!body_ || isKinematic_) return;
-    if (on) body_->forceActivationState(ACTIVE_TAG);
-    else body_->forceActivationState(DISABLE_DEACTIVATION);
+    if (on)
+        body_->forceActivationState(ACTIVE_TAG);
+    else
+        body_->forceActivationState(DISABLE_DEACTIVATION);
     body_->activate(true);
 }
 
@@ -197,10 +204,18 @@ vec3 Rigidbody::worldCenterOfMass() const { return transform().transformPoint(ce
 void Rigidbody::addForce(vec3 force, ForceMode mode) {
     if (!body_ || isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingForce_ += force * mass_; break;
-        case ForceMode::Impulse: body_->applyCentralImpulse(toBt(force)); break;
-        case ForceMode::VelocityChange: body_->applyCentralImpulse(toBt(force * mass_)); break;
+        case ForceMode::Force:
+            pendingForce_ += force;
+            break;
+        case ForceMode::Acceleration:
+            pendingForce_ += force * mass_;
+            break;
+        case ForceMode::Impulse:
+            body_->applyCentralImpulse(toBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            body_->applyCentralImpulse(toBt(force * mass_));
+            break;
     }
     body_->activate(true);
 }

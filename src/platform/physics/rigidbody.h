@@ -5,7 +5,7 @@
 // Authored fields ("mass", "drag", ...) are read through the accessors below; setters take
 // effect at once. The body's origin is the object's origin shifted by `centerOfMass` (local
 // units); it does not follow the colliders. A kinematic body is not moved by physics: it
-// follows its transform, pushing dynamic bodies on its way.
+// follows its transform, pushing dynamic bodies on its way; forces added to it are ignored.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,6 @@
 
 class btRigidBody;
 class btCompoundShape;
-class btCollisionShape;
 
 namespace eng {
 
@@ -51,9 +50,9 @@ public:
     Rigidbody();
     ~Rigidbody() override;
 
-    float mass() const { return mass_; }              ///< kg
+    float mass() const { return mass_; }  ///< kg
     void setMass(float kg);
-    float drag() const { return drag_; }              ///< 1/s, linear damping
+    float drag() const { return drag_; }  ///< 1/s, linear damping
     void setDrag(float drag);
     float angularDrag() const { return angularDrag_; }  ///< 1/s
     void setAngularDrag(float drag);
@@ -122,10 +121,10 @@ private:
     std::vector<Collider*> triggers_;  // trigger colliders moving with the body
     bool dirty_ = false;               // shape, mass or group must be rebuilt
     bool inWorld_ = false;
-    int depth_ = 0;                    // number of ancestors, for writing back parents first
+    int depth_ = 0;  // number of ancestors, for writing back parents first
     uint64_t seenVersion_ = 0;
-    vec3 comOffset_{0.0f};             // centre of mass from the origin, in the object's axes
-    vec3 pendingForce_{0.0f};          // N, applied at every tick of the step
+    vec3 comOffset_{0.0f};     // centre of mass from the origin, in the object's axes
+    vec3 pendingForce_{0.0f};  // N, applied at every tick of the step
 };
 
 }  // namespace eng

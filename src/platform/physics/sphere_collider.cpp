@@ -1,13 +1,16 @@
 #include "platform/physics/sphere_collider.h"
 
-#include <algorithm>
 #include <btBulletCollisionCommon.h>
+
+#include <algorithm>
 
 #include "platform/core/reflect.h"
 
 namespace eng {
 
-void SphereCollider::reflect(Reflect<SphereCollider>& r) { r.base<Collider>().field("radius", &SphereCollider::radius); }
+void SphereCollider::reflect(Reflect<SphereCollider>& r) {
+    r.base<Collider>().field("radius", &SphereCollider::radius);
+}
 TRACTOR_REGISTER(SphereCollider)
 
 std::unique_ptr<btCollisionShape> SphereCollider::buildShape(vec3 scale, bool) {

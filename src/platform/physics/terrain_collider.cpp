@@ -1,8 +1,9 @@
 #include "platform/physics/terrain_collider.h"
 
-#include <algorithm>
-#include <btBulletCollisionCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -117,8 +118,11 @@ float TerrainCollider::heightAt(float worldX, float worldZ) {
     auto at = [&](int i, int j) { return samples_[static_cast<size_t>(j) * resolution + i]; };
     // Same triangles as the collision shape: the diagonal runs from (x, z + 1) to (x + 1, z).
     float h;
-    if (u + v <= 1.0f) h = at(x, z) + u * (at(x + 1, z) - at(x, z)) + v * (at(x, z + 1) - at(x, z));
-    else h = at(x + 1, z + 1) + (1.0f - u) * (at(x, z + 1) - at(x + 1, z + 1)) + (1.0f - v) * (at(x + 1, z) - at(x + 1, z + 1));
+    if (u + v <= 1.0f)
+        h = at(x, z) + u * (at(x + 1, z) - at(x, z)) + v * (at(x, z + 1) - at(x, z));
+    else
+        h = at(x + 1, z + 1) + (1.0f - u) * (at(x, z + 1) - at(x + 1, z + 1)) +
+            (1.0f - v) * (at(x + 1, z) - at(x + 1, z + 1));
     return t.transformPoint(vec3(local.x, h * size.y, local.z) + center).y;
 }
 
@@ -136,8 +140,8 @@ std::unique_ptr<btCollisionShape> TerrainCollider::buildShape(vec3 scale, bool f
     const vec3 extent = glm::max(glm::abs(size) * scale, vec3(0.001f));
     metres_.resize(samples_.size());
     for (size_t i = 0; i < samples_.size(); ++i) metres_[i] = samples_[i] * extent.y;
-    auto field = std::make_unique<btHeightfieldTerrainShape>(resolution, resolution, metres_.data(), 0.0f, extent.y,
-                                                             1, false);
+    auto field =
+        std::make_unique<btHeightfieldTerrainShape>(resolution, resolution, metres_.data(), 0.0f, extent.y, 1, false);
     const float cells = static_cast<float>(resolution - 1);
     field->setLocalScaling(btVector3(extent.x / cells, 1.0f, extent.z / cells));
     field->buildAccelerator();

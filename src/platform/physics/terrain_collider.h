@@ -20,11 +20,11 @@ public:
     TerrainCollider();
     ~TerrainCollider() override;
 
-    int resolution = 65;                 ///< samples per side, at least 2
-    vec3 size{200.0f, 20.0f, 200.0f};    ///< metres (x width, y height range, z length)
-    std::vector<float> heights;          ///< resolution^2 fractions, or empty for generated hills
-    int seed = 1;                        ///< generated hills
-    float hillSpacing = 50.0f;           ///< generated hills: metres between neighbouring tops
+    int resolution = 65;               ///< samples per side, at least 2
+    vec3 size{200.0f, 20.0f, 200.0f};  ///< metres (x width, y height range, z length)
+    std::vector<float> heights;        ///< resolution^2 fractions, or empty for generated hills
+    int seed = 1;                      ///< generated hills
+    float hillSpacing = 50.0f;         ///< generated hills: metres between neighbouring tops
 
     void refresh() override;
 

@@ -16,10 +16,10 @@ struct WheelHit {
     vec3 normal{0.0f, 1.0f, 0.0f};  ///< ground normal, world
     vec3 forwardDir{0.0f, 0.0f, 1.0f};
     vec3 sidewaysDir{1.0f, 0.0f, 0.0f};
-    float force = 0.0f;             ///< suspension force, N
-    float forwardSlip = 0.0f;       ///< longitudinal slip (0 rolling freely, 1 spinning or locked)
-    float sidewaysSlip = 0.0f;      ///< lateral slip (0 gripping, 1 sliding), signed
-    Collider* collider = nullptr;   ///< the ground collider
+    float force = 0.0f;            ///< suspension force, N
+    float forwardSlip = 0.0f;      ///< longitudinal slip (0 rolling freely, 1 spinning or locked)
+    float sidewaysSlip = 0.0f;     ///< lateral slip (0 gripping, 1 sliding), signed
+    Collider* collider = nullptr;  ///< the ground collider
 };
 
 class WheelCollider : public Component {
