@@ -3,7 +3,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
-#include "platform/vehicle/autopilot.h"
 
 CheckPointController* CheckPointController::instance = nullptr;
 
@@ -20,11 +19,6 @@ void CheckPointController::onCreate() { instance = this; }
 
 void CheckPointController::onDestroy() {
     if (instance == this) instance = nullptr;
-}
-
-void CheckPointController::onFrame() {
-    // The autopilot drives the guidance the player sees.
-    if (eng::Autopilot::engaged()) eng::Autopilot::setTarget(targetCheckPoint ? &targetCheckPoint->transform : nullptr);
 }
 
 void CheckPointController::setResetPoint(eng::SceneObject* go) { resetPoint = go; }

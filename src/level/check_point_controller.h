@@ -21,7 +21,6 @@ public:
     eng::SceneObject* resetPoint = nullptr;
 
     void onCreate() override;
-    void onFrame() override;
     void onDestroy() override;
 
     void setResetPoint(eng::SceneObject* go);

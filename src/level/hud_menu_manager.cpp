@@ -101,7 +101,8 @@ void HudMenuManager::updatePos(int pos) {
 void HudMenuManager::GameOver() {
     if (MConstants::isGameOver) return;
     MConstants::isGameOver = true;
-    if (!MConstants::isPlayerWin && AdsManager::instance && AdsManager::instance->isAdReady()) {
+    // Without an authored offer the level must still end, so the revive needs its pop-up.
+    if (!MConstants::isPlayerWin && RevivePopup && AdsManager::instance && AdsManager::instance->isAdReady()) {
         setActive(RevivePopup, true);
         setActive(ResetBtn, false);
         return;

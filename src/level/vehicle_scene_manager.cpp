@@ -110,7 +110,6 @@ void VehicleSceneManager::Spawn() {
     heading = len > 1e-6f ? heading / len : eng::kIdentity;
     newVehicle =
         eng::instantiate(selectableVehicles[selectedCarIndex]->object(), p + eng::vec3(0.0f, 1.0f, 0.0f), heading);
-    newVehicle->setActive(true);
 
     if (PlayerFollower) {
         PlayerFollower->target = &newVehicle->transform;

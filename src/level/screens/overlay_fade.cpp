@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/ui/graphic.h"

@@ -1,0 +1,135 @@
+// The checkpoint chain and its guidance: the start checkpoint, passing a checkpoint, pick-up
+// checkpoints, the direction arrow and the start hider.
+#include "level/check_point.h"
+#include "level/check_point_controller.h"
+#include "level/create_check_point.h"
+#include "level/helper.h"
+#include "level/start_hider.h"
+#include "level_fixture.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace {
+
+TEST_F(LevelRules, TheStartCheckpointAimsTheGuidanceAndTurnsGreen) {
+    start(1);
+    EXPECT_EQ(CheckPointController::instance->targetCheckPoint, find("CheckPoints/CP1/Target"));
+    eng::SceneObject* bot = LevelsManager::instance->Bot;
+    EXPECT_TRUE(bot->activeSelf());
+    EXPECT_EQ(bot->transform.parent(), &find("CheckPoints/CP1")->transform);
+    EXPECT_NEAR(glm::distance(bot->transform.position(), find("CheckPoints/CP1/Target")->transform.position()), 0.0f,
+                1e-4f);
+    EXPECT_EQ(find("CheckPoints/CP1")->get<eng::MeshRenderer>()->material.color,
+              LevelsManager::instance->greenCheckPointMaterial.color);
+}
+
+TEST_F(LevelRules, PassingACheckpointMovesTheResetPointAndTheGuidanceOn) {
+    start(1);
+    pressStart();
+    driveTo({20, 1, 0});
+    eng::SceneObject* cp1 = find("CheckPoints/CP1");
+    EXPECT_EQ(CheckPointController::instance->resetPoint, cp1);
+    EXPECT_FALSE(cp1->activeSelf());
+    EXPECT_EQ(CheckPointController::instance->targetCheckPoint, find("CheckPoints/CP2/Target"));
+    EXPECT_EQ(LevelsManager::instance->Bot->transform.parent(), &find("CheckPoints/CP2")->transform);
+    // Only the player trips checkpoints.
+    eng::SceneObject* cp2 = find("CheckPoints/CP2");
+    eng::SceneObject* racer = eng::engine().activeScene()->createObject("Stranger");
+    racer->add<eng::BoxCollider>();
+    racer->add<eng::Rigidbody>()->setUseGravity(false);
+    racer->transform.setPosition({40, 1, 0});
+    step(0.1);
+    EXPECT_TRUE(cp2->activeSelf());
+}
+
+TEST_F(LevelRules, APickUpCheckpointStaysAndOnlyItsVisualGoes) {
+    start(1);
+    pressStart();
+    auto* cp2 = find("CheckPoints/CP2")->get<CheckPoint>();
+    eng::SceneObject* visual = eng::engine().activeScene()->createObject("Visual", &cp2->object());
+    cp2->isPickPoint = true;
+    cp2->meshPick = visual;
+    driveTo({40, 1, 0});
+    EXPECT_TRUE(cp2->object().activeSelf());
+    EXPECT_FALSE(visual->activeSelf());
+    EXPECT_EQ(CheckPointController::instance->resetPoint, &cp2->object());
+}
+
+TEST_F(LevelRules, AnAIFinishPointIgnoresThePlayer) {
+    start(1);
+    pressStart();
+    find("CheckPoints/CP1")->get<CheckPoint>()->isAIFinishPoint = true;
+    driveTo({20, 1, 0});
+    EXPECT_TRUE(find("CheckPoints/CP1")->activeSelf());
+    EXPECT_EQ(CheckPointController::instance->resetPoint, find("Start1"));
+}
+
+TEST_F(LevelRules, TheArrowTurnsToItsTargetUntilItComesCloseThenHidesForGood) {
+    start(1);
+    eng::SceneObject* arrow = eng::engine().activeScene()->createObject("Arrow");
+    eng::SceneObject* mesh = eng::engine().activeScene()->createObject("Mesh", arrow);
+    auto* renderer = mesh->add<eng::MeshRenderer>();
+    auto* helper = arrow->add<Helper>();
+    helper->DistanceToHide = 5.0f;
+    arrow->transform.setPosition({20, 1, -30});  // CP1's target is at (20, 1, 0)
+    step(0.1);
+    EXPECT_EQ(helper->Target, find("CheckPoints/CP1/Target"));
+    EXPECT_NEAR(glm::dot(arrow->transform.forward(), eng::vec3(0, 0, 1)), 1.0f, 1e-3f);
+    EXPECT_TRUE(renderer->enabled());
+
+    // Within reach it stops turning (only its tilt is taken away) and hides its mesh.
+    arrow->transform.setPosition({20, 1, -4});
+    arrow->transform.setEulerAngles({10, 30, 0});
+    step(0.1);
+    EXPECT_FALSE(renderer->enabled());
+    EXPECT_NEAR(arrow->transform.eulerAngles().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(arrow->transform.eulerAngles().y, 30.0f, 1e-3f);
+    // The mesh stays hidden for the rest of the level.
+    arrow->transform.setPosition({40, 1, -30});
+    step(0.1);
+    EXPECT_FALSE(renderer->enabled());
+
+    // The level over, the arrow goes.
+    MConstants::isGameOver = true;
+    step(0.1);
+    EXPECT_FALSE(arrow->activeSelf());
+}
+
+TEST_F(LevelRules, TheStartHiderGoesOnceThePlayerDrivesThrough) {
+    start(1);
+    eng::SceneObject* gate = eng::engine().activeScene()->createObject("Gate");
+    gate->add<eng::BoxCollider>()->isTrigger = true;
+    gate->add<StartHider>();
+    gate->transform.setPosition({0, 1, -60});
+    step(0.1);
+    EXPECT_TRUE(gate->activeSelf());
+    driveTo({0, 1, -60});
+    EXPECT_FALSE(gate->activeSelf());
+}
+
+TEST_F(LevelRules, CreateCheckPointPlacesACopyUnderItsParent) {
+    start(1);
+    eng::Scene& scene = *eng::engine().activeScene();
+    eng::SceneObject* chain = scene.createObject("Chain");
+    eng::SceneObject* spot = scene.createObject("Spot");
+    spot->transform.setPosition({7, 0, 9});
+    auto* maker = scene.createObject("Maker")->add<CreateCheckPoint>();
+    maker->parent = chain;
+    maker->clone = {find("CheckPoints/CP2"), ""};
+    maker->transformPos = &spot->transform;
+    maker->createObject();
+    ASSERT_EQ(chain->transform.children().size(), 1u);
+    eng::SceneObject* copy = &chain->transform.children()[0]->object();
+    EXPECT_NE(copy->get<CheckPoint>(), nullptr);
+    EXPECT_NEAR(glm::distance(copy->transform.position(), eng::vec3(7, 0, 9)), 0.0f, 1e-4f);
+}
+
+TEST_F(LevelRules, ACheckpointCanFreezeItsAIVehicle) {
+    start(5);
+    auto* cp = find("CheckPoints/CP1")->get<CheckPoint>();
+    cp->AIVehicle = find("Level5/Racer/RacerHull");
+    cp->FreezVehicle();
+    EXPECT_TRUE(find("Level5/Racer")->get<eng::Rigidbody>()->isKinematic());
+}
+
+}  // namespace
