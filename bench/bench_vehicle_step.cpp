@@ -7,9 +7,11 @@
 //   engine_us  our share: step_us - bullet_us (behaviours, sync in and out, contact gathering,
 //              the vehicles' pre-tick updates, trigger and contact hooks)
 //   ratio      step_us / bullet_us
-// Bullet's share comes from its profile zones: the time inside "stepSimulation" less the time
-// our tick callbacks take inside "internalSingleStepSimulation" (its own child zones are
-// Bullet's work; what is left of that zone is ours).
+// Bullet's share comes from its profile zones: the time of its outermost zones (one
+// "internalSingleStepSimulation" per tick, plus pair-cache updates) less what is left of each
+// "internalSingleStepSimulation" outside its child zones, which is where our pre- and post-tick
+// callbacks run (vehicle updates, contact gathering). The few unzoned lines of stepSimulation
+// (gravity, kinematic state, motion states) count as ours, so bullet_us is slightly low.
 #include <benchmark/benchmark.h>
 
 #include <LinearMath/btQuickprof.h>
@@ -41,8 +43,7 @@ struct Zone {
     double children = 0.0;  // seconds spent in child zones
 };
 std::vector<Zone> gZones;
-double gStepSim = 0.0;        // seconds inside stepSimulation
-double gCallbacks = 0.0;      // seconds of our callbacks inside internalSingleStepSimulation
+double gBullet = 0.0;  // seconds of Bullet's own zones
 
 void enterZone(const char* name) { gZones.push_back({name, Clock::now()}); }
 
@@ -50,9 +51,12 @@ void leaveZone() {
     const Zone z = gZones.back();
     gZones.pop_back();
     const double t = std::chrono::duration<double>(Clock::now() - z.start).count();
-    if (!gZones.empty()) gZones.back().children += t;
-    if (std::strcmp(z.name, "stepSimulation") == 0) gStepSim += t;
-    else if (std::strcmp(z.name, "internalSingleStepSimulation") == 0) gCallbacks += t - z.children;
+    if (!gZones.empty()) {
+        gZones.back().children += t;
+        return;
+    }
+    // Outermost zone: all of it is Bullet's, except our callbacks inside a tick.
+    gBullet += std::strcmp(z.name, "internalSingleStepSimulation") == 0 ? z.children : t;
 }
 
 // ---- the course ------------------------------------------------------------------------------
@@ -109,7 +113,7 @@ void BM_VehicleStep(benchmark::State& state) {
     btLeaveProfileZoneFunc* oldLeave = btGetCurrentLeaveProfileZoneFunc();
     btSetCustomEnterProfileZoneFunc(&enterZone);
     btSetCustomLeaveProfileZoneFunc(&leaveZone);
-    gStepSim = gCallbacks = 0.0;
+    gBullet = 0.0;
     double total = 0.0;
     for (auto _ : state) {
         drive();
@@ -120,7 +124,7 @@ void BM_VehicleStep(benchmark::State& state) {
     btSetCustomEnterProfileZoneFunc(oldEnter);
     btSetCustomLeaveProfileZoneFunc(oldLeave);
     const double n = static_cast<double>(state.iterations());
-    const double bullet = gStepSim - gCallbacks;
+    const double bullet = gBullet;
     state.counters["step_us"] = total / n * 1e6;
     state.counters["bullet_us"] = bullet / n * 1e6;
     state.counters["engine_us"] = (total - bullet) / n * 1e6;

@@ -1,11 +1,10 @@
-#include "platform/audio/audio_clip.h"
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
 #include "audio_test_util.h"
+#include "platform/audio/audio_clip.h"
 
 using namespace eng;
 

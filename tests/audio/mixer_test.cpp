@@ -1,6 +1,5 @@
-#include "platform/audio/audio_mixer.h"
-
 #include "audio_test_util.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 
 using namespace eng;

@@ -1,9 +1,8 @@
 // Authored event bindings: operations found by name on the target's components, with the
 // authored argument or the event's value, and clear messages for broken bindings.
-#include "platform/ui/ui_binding.h"
-
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_binding.h"
 #include "ui_test_util.h"
 
 using namespace eng;
@@ -27,7 +26,7 @@ TEST_F(BindingTest, AClickCallsEveryBoundOperationWithItsArgument) {
     ASSERT_EQ(hud->picked.size(), 1u);
     EXPECT_EQ(hud->picked[0], level3);  // an object reference
     ASSERT_EQ(hud->pickedButtons.size(), 1u);
-    EXPECT_EQ(hud->pickedButtons[0], level3->get<Button>());  // the component of that object
+    EXPECT_EQ(hud->pickedButtons[0], level3->get<Button>());   // the component of that object
     EXPECT_EQ(hud->names, std::vector<std::string>{"@home"});  // a string that looks like a reference
 }
 
@@ -84,10 +83,14 @@ TEST_F(BindingTest, ArgumentsRoundTripThroughTheirAuthoredForms) {
         UIArg::Kind kind;
     };
     const Case cases[] = {
-        {nullptr, UIArg::Kind::None},          {3, UIArg::Kind::Int},
-        {2.5, UIArg::Kind::Float},             {true, UIArg::Kind::Bool},
-        {"SETTING_MENU", UIArg::Kind::String}, {json{{"string", "@x"}}, UIArg::Kind::String},
-        {"@hud", UIArg::Kind::Object},         {json{{"ref", "/Hud"}}, UIArg::Kind::Object},
+        {nullptr, UIArg::Kind::None},
+        {3, UIArg::Kind::Int},
+        {2.5, UIArg::Kind::Float},
+        {true, UIArg::Kind::Bool},
+        {"SETTING_MENU", UIArg::Kind::String},
+        {json{{"string", "@x"}}, UIArg::Kind::String},
+        {"@hud", UIArg::Kind::Object},
+        {json{{"ref", "/Hud"}}, UIArg::Kind::Object},
     };
     struct Refs : RefResolver {
         SceneObject* object(const std::string&) override { return engine().find("Hud"); }

@@ -20,22 +20,22 @@ bool drawn(const Graphic* g) {
     return std::find(d.begin(), d.end(), g) != d.end();
 }
 
-/// Bounds of everything in the game UI's draw list (the background list).
+/// Bounds of everything the game UI drew (opaque-ish vertices of its draw lists).
 struct Bounds {
     vec2 min{std::numeric_limits<float>::max()}, max{std::numeric_limits<float>::lowest()};
     int vertices = 0;
 };
 Bounds uiBounds() {
     Bounds b;
-    ImDrawData* data = ImGui::GetDrawData();
-    if (!data || data->CmdListsCount == 0) return b;
-    const ImDrawList* dl = data->CmdLists[0];  // the background list comes first
-    for (const ImDrawVert& v : dl->VtxBuffer) {
-        if (((v.col >> IM_COL32_A_SHIFT) & 0xff) == 0) continue;  // transparent fringes
-        b.min = glm::min(b.min, vec2(v.pos.x, v.pos.y));
-        b.max = glm::max(b.max, vec2(v.pos.x, v.pos.y));
-        ++b.vertices;
-    }
+    const ImDrawData* data = ui().drawData();
+    if (!data) return b;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        for (const ImDrawVert& v : data->CmdLists[i]->VtxBuffer) {
+            if (((v.col >> IM_COL32_A_SHIFT) & 0xff) == 0) continue;  // transparent fringes
+            b.min = glm::min(b.min, vec2(v.pos.x, v.pos.y));
+            b.max = glm::max(b.max, vec2(v.pos.x, v.pos.y));
+            ++b.vertices;
+        }
     return b;
 }
 
@@ -136,7 +136,8 @@ TEST_F(DrawTest, PartialFillsCoverTheirShareOfTheImage) {
         img->setFillAmount(c.amount);
         ui().draw();
         const Bounds b = uiBounds();
-        const std::string what = std::to_string(static_cast<int>(c.method)) + "/" + std::to_string(c.origin) + "/" + std::to_string(c.amount);
+        const std::string what = std::to_string(static_cast<int>(c.method)) + "/" + std::to_string(c.origin) + "/" +
+                                 std::to_string(c.amount);
         ASSERT_GT(b.vertices, 0) << what;
         EXPECT_NEAR(b.min.x, c.min.x, 1.5f) << what;
         EXPECT_NEAR(b.min.y, c.min.y, 1.5f) << what;
@@ -186,6 +187,24 @@ TEST_F(DrawTest, AnUnknownSpriteNameIsAnAuthoringError) {
     EXPECT_EQ(s.name, "Coin");
     EXPECT_NEAR(s.tint.g, 0.0f, 1e-6f);
     EXPECT_EQ(Codec<Sprite>::write(s)["name"], "Coin");
+}
+
+TEST_F(DrawTest, ACrowdedScreenIsSplitIntoListsThatSixteenBitIndicesCanAddress) {
+    SceneObject* canvas = engine().persistentScene().createObject("Canvas");
+    canvas->add<Canvas>();
+    for (int i = 0; i < 400; ++i) {
+        SceneObject* o = engine().persistentScene().createObject("Label", canvas);
+        o->add<UIRect>()->sizeDelta = {300, 40};
+        Text* t = o->add<Text>();
+        t->text = "Outlined caption " + std::to_string(i);
+        t->outlineWidth = 2;
+    }
+    ui().draw();
+    const ImDrawData* d = ui().drawData();
+    ASSERT_GT(d->CmdListsCount, 1);
+    EXPECT_GT(d->TotalVtxCount, 65536);
+    for (int i = 0; i < d->CmdListsCount; ++i) EXPECT_LT(d->CmdLists[i]->VtxBuffer.Size, 65536);
+    EXPECT_EQ(ui().drawStats().texts, 400);
 }
 
 TEST_F(DrawTest, TextsAlignInsideTheirRectangle) {

@@ -43,7 +43,7 @@ TEST_F(InputTest, APressShowsThePressedLookAndTheReleaseOverTheButtonClicks) {
 TEST_F(InputTest, SlidingOffTheButtonBeforeReleasingDoesNotClick) {
     touch(playAt, TouchPhase::Began);
     touch({600.0f, 600.0f}, TouchPhase::Moved);
-    EXPECT_FALSE(play->isPressed());  // the pressed look follows the finger
+    EXPECT_FALSE(play->isPressed());       // the pressed look follows the finger
     EXPECT_TRUE(ui().isPointerOverUI(0));  // but the touch still belongs to the UI
     touch({600.0f, 600.0f}, TouchPhase::Ended);
     EXPECT_EQ(hud->hits, 0);

@@ -52,8 +52,11 @@ TEST_P(LayoutTest, AnchoredRectanglesFollowTheScreenAndPressesFindThem) {
     EXPECT_EQ(u.selectableAt(c + vec2(80 * s, 0)), nullptr) << size;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest, ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{2400, 1080}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
+                         ::testing::Values(Screen{1280, 720}, Screen{1920, 1080}, Screen{2400, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST(CanvasScaleTest, MatchBlendsWidthAndHeightInLogSpace) {
     Canvas c;
@@ -63,9 +66,8 @@ TEST(CanvasScaleTest, MatchBlendsWidthAndHeightInLogSpace) {
         float match, scale;
     };
     const Case cases[] = {
-        {{1280, 720}, 0.5f, 1.0f},   {{2560, 1440}, 0.5f, 2.0f}, {{2560, 720}, 0.0f, 2.0f},
-        {{2560, 720}, 1.0f, 1.0f},   {{2560, 720}, 0.5f, std::sqrt(2.0f)},
-        {{640, 720}, 0.5f, std::sqrt(0.5f)},
+        {{1280, 720}, 0.5f, 1.0f}, {{2560, 1440}, 0.5f, 2.0f},           {{2560, 720}, 0.0f, 2.0f},
+        {{2560, 720}, 1.0f, 1.0f}, {{2560, 720}, 0.5f, std::sqrt(2.0f)}, {{640, 720}, 0.5f, std::sqrt(0.5f)},
     };
     for (const Case& k : cases) {
         c.matchWidthOrHeight = k.match;

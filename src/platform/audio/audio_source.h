@@ -20,14 +20,14 @@ class AudioMixerGroup;
 class AudioSource : public Component {
     TRACTOR_COMPONENT(AudioSource)
 public:
-    std::string clip;          ///< clip name (see audio_clip.h)
-    float volume = 1.0f;       ///< 0..1
-    float pitch = 1.0f;        ///< playback rate, 1 = as recorded
+    std::string clip;     ///< clip name (see audio_clip.h)
+    float volume = 1.0f;  ///< 0..1
+    float pitch = 1.0f;   ///< playback rate, 1 = as recorded
     bool loop = false;
-    bool playOnAwake = true;   ///< starts playing when enabled
+    bool playOnAwake = true;  ///< starts playing when enabled
     bool mute = false;
-    float spatialBlend = 0.0f; ///< 0 flat, 1 placed in the world
-    float minDistance = 1.0f;  ///< metres of full level
+    float spatialBlend = 0.0f;  ///< 0 flat, 1 placed in the world
+    float minDistance = 1.0f;   ///< metres of full level
     float maxDistance = 500.0f;
     AudioMixerGroup* output = nullptr;
 

@@ -87,8 +87,10 @@ void AudioSystem::levels(const AudioSource& s, float volumeScale, float& gainL, 
             const float dist = glm::length(d);
             const float minD = std::max(0.01f, s.minDistance), maxD = std::max(minD, s.maxDistance);
             float att = dist <= minD ? 1.0f : minD / dist;
-            if (dist >= maxD) att = 0.0f;
-            else if (dist > 0.9f * maxD) att *= (maxD - dist) / (0.1f * maxD);  // no jump at maxDistance
+            if (dist >= maxD)
+                att = 0.0f;
+            else if (dist > 0.9f * maxD)
+                att *= (maxD - dist) / (0.1f * maxD);  // no jump at maxDistance
             if (dist > 1e-4f) pan = glm::dot(d / dist, l->transform().right());
             level *= 1.0f + (att - 1.0f) * blend;
             pan *= blend;
@@ -166,7 +168,8 @@ void AudioSystem::update(float realSeconds) {
 void AudioSystem::flush() {
     std::lock_guard lock(mutex_);
     if (device_) {
-        toAudio_.insert(toAudio_.end(), std::make_move_iterator(queued_.begin()), std::make_move_iterator(queued_.end()));
+        toAudio_.insert(toAudio_.end(), std::make_move_iterator(queued_.begin()),
+                        std::make_move_iterator(queued_.end()));
     } else {
         for (const VoiceCommand& c : queued_) mixer_.apply(c);
     }

@@ -51,8 +51,8 @@ void edges(std::vector<float>& s, float fadeInSeconds = 0.002f, float fadeOutSec
 // [SECTION] engine: a loop of whole firing cycles, so it repeats without a seam
 
 std::vector<float> engineRumble() {
-    constexpr int kPeriod = 1000;  // 48 firings per second at pitch 1
-    constexpr int kCycles = 24;    // half a second
+    constexpr int kPeriod = 1000;                           // 48 firings per second at pitch 1
+    constexpr int kCycles = 24;                             // half a second
     const float cylinder[4] = {1.0f, 0.82f, 0.93f, 0.78f};  // uneven firing gives the diesel knock
     std::vector<float> s(kPeriod * kCycles, 0.0f);
     Noise noise(7);
@@ -104,7 +104,8 @@ std::vector<float> checkpoint() {
             const float t = static_cast<float>(i - start) / kRate;
             const float f = notes[n];
             // Bell partials: the higher ones die away first.
-            s[i] += std::exp(-t / 0.45f) * std::sin(2 * kPi * f * t) + 0.4f * std::exp(-t / 0.15f) * std::sin(2 * kPi * f * 2.76f * t) +
+            s[i] += std::exp(-t / 0.45f) * std::sin(2 * kPi * f * t) +
+                    0.4f * std::exp(-t / 0.15f) * std::sin(2 * kPi * f * 2.76f * t) +
                     0.2f * std::exp(-t / 0.07f) * std::sin(2 * kPi * f * 5.4f * t);
         }
     }
@@ -177,7 +178,8 @@ std::vector<float> firework() {
     LowPass bang(1800.0f);
     for (size_t i = 0; i < s.size(); ++i) {
         const float t = static_cast<float>(i) / kRate;
-        s[i] = std::exp(-t / 0.018f) * bang(noise.next()) * 1.6f + 0.9f * std::exp(-t / 0.06f) * std::sin(2 * kPi * 75.0f * t);
+        s[i] = std::exp(-t / 0.018f) * bang(noise.next()) * 1.6f +
+               0.9f * std::exp(-t / 0.06f) * std::sin(2 * kPi * 75.0f * t);
     }
     // Crackle: sparse sharp ticks, thinning out and fading.
     Noise pick(17);
@@ -234,7 +236,8 @@ std::vector<float> music() {
         for (const Note& n : melody[static_cast<size_t>(bar)]) {
             const float f = midiHz(n.midi), len = static_cast<float>(n.length) * sixteenth;
             add(b16 + n.start, len + 0.15f, [=](float t) {
-                const float env = std::min(1.0f, t / 0.008f) * (t < len ? 0.75f + 0.25f * std::exp(-t / 0.08f) : std::exp(-(t - len) / 0.04f) * 0.75f);
+                const float env = std::min(1.0f, t / 0.008f) * (t < len ? 0.75f + 0.25f * std::exp(-t / 0.08f)
+                                                                        : std::exp(-(t - len) / 0.04f) * 0.75f);
                 const float ph = f * t;
                 const float sq = (ph - std::floor(ph)) < 0.5f ? 1.0f : -1.0f;
                 return 0.16f * env * (0.55f * sq + 0.45f * std::sin(2 * kPi * ph));
@@ -289,21 +292,31 @@ std::vector<float> music() {
 }  // namespace
 
 const std::vector<std::string>& names() {
-    static const std::vector<std::string> n = {"engine", "coin", "checkpoint", "crash", "click", "music", "splash", "firework"};
+    static const std::vector<std::string> n = {"engine", "coin",  "checkpoint", "crash",
+                                               "click",  "music", "splash",     "firework"};
     return n;
 }
 
 bool make(std::string_view name, AudioClip& out) {
     std::vector<float> s;
-    if (name == "engine") s = engineRumble();
-    else if (name == "coin") s = coin();
-    else if (name == "checkpoint") s = checkpoint();
-    else if (name == "crash") s = crash();
-    else if (name == "click") s = click();
-    else if (name == "music") s = music();
-    else if (name == "splash") s = splash();
-    else if (name == "firework") s = firework();
-    else return false;
+    if (name == "engine")
+        s = engineRumble();
+    else if (name == "coin")
+        s = coin();
+    else if (name == "checkpoint")
+        s = checkpoint();
+    else if (name == "crash")
+        s = crash();
+    else if (name == "click")
+        s = click();
+    else if (name == "music")
+        s = music();
+    else if (name == "splash")
+        s = splash();
+    else if (name == "firework")
+        s = firework();
+    else
+        return false;
     out.name = std::string(name);
     out.samples = std::move(s);
     return true;

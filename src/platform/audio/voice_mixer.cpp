@@ -50,7 +50,8 @@ bool VoiceMixer::step(Voice& v, int frames, float* out) {
     const float rate = std::clamp(v.rate, 0.01f, 8.0f);
     bool alive = !v.stopping;  // a stopping voice fades out over this buffer, then goes
     if (out) {
-        const float dl = (targetL - v.curL) / static_cast<float>(frames), dr = (targetR - v.curR) / static_cast<float>(frames);
+        const float dl = (targetL - v.curL) / static_cast<float>(frames),
+                    dr = (targetR - v.curR) / static_cast<float>(frames);
         float gl = v.curL, gr = v.curR;
         for (int i = 0; i < frames; ++i) {
             const size_t i0 = static_cast<size_t>(v.pos);

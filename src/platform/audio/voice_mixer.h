@@ -13,11 +13,11 @@ struct VoiceCommand {
     enum class Kind { Start, Stop, Set, StopAll };
     Kind kind = Kind::Set;
     uint32_t voice = 0;
-    ClipPtr clip;          // Start
-    bool loop = false;     // Start
-    float rate = 1.0f;     // Start, Set: samples of the clip per output frame
-    float gainL = 0.0f;    // Start, Set
-    float gainR = 0.0f;    // Start, Set
+    ClipPtr clip;        // Start
+    bool loop = false;   // Start
+    float rate = 1.0f;   // Start, Set: samples of the clip per output frame
+    float gainL = 0.0f;  // Start, Set
+    float gainR = 0.0f;  // Start, Set
 };
 
 class VoiceMixer {
@@ -40,10 +40,10 @@ private:
         double pos = 0.0;
         float rate = 1.0f;
         bool loop = false;
-        float gainL = 0.0f, gainR = 0.0f;        // target
-        float curL = 0.0f, curR = 0.0f;          // applied at the end of the last buffer
-        bool fresh = true;                       // first buffer: start at the target gain
-        bool stopping = false;                   // fades out over one buffer, then ends
+        float gainL = 0.0f, gainR = 0.0f;  // target
+        float curL = 0.0f, curR = 0.0f;    // applied at the end of the last buffer
+        bool fresh = true;                 // first buffer: start at the target gain
+        bool stopping = false;             // fades out over one buffer, then ends
     };
     bool step(Voice& v, int frames, float* out);  // false when the voice ended
     std::vector<Voice> voices_;

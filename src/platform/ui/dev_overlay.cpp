@@ -29,7 +29,13 @@ void DevOverlay::setConsoleOpen(bool open) {
     consoleOpen_ = open;
 }
 
-bool DevOverlay::wantsKeyboard() const { return consoleOpen_ && ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureKeyboard; }
+bool DevOverlay::wantsKeyboard() const {
+    return consoleOpen_ && ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureKeyboard;
+}
+
+bool DevOverlay::wantsMouse() const {
+    return (consoleOpen_ || statsShown_) && ImGui::GetCurrentContext() && ImGui::GetIO().WantCaptureMouse;
+}
 
 void DevOverlay::addStat(std::string name, std::function<std::string()> value) {
     stats_.push_back({std::move(name), std::move(value)});
@@ -75,8 +81,9 @@ void DevOverlay::drawStats() {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x - 10.0f, 10.0f), ImGuiCond_Always, ImVec2(1.0f, 0.0f));
     ImGui::SetNextWindowBgAlpha(0.7f);
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
     if (ImGui::Begin("##stats", nullptr, flags)) {
         float avg = 0.0f, worst = 0.0f;
         for (float t : frameTimes_) {
@@ -84,7 +91,8 @@ void DevOverlay::drawStats() {
             worst = std::max(worst, t);
         }
         if (!frameTimes_.empty()) avg /= static_cast<float>(frameTimes_.size());
-        ImGui::Text("Frame  %.2f ms (worst %.2f)  %.0f fps", avg * 1000.0f, worst * 1000.0f, avg > 0 ? 1.0f / avg : 0.0f);
+        ImGui::Text("Frame  %.2f ms (worst %.2f)  %.0f fps", avg * 1000.0f, worst * 1000.0f,
+                    avg > 0 ? 1.0f / avg : 0.0f);
         FrameTiming timing;
         graphics().captureFrameTimings();
         if (graphics().getLatestTimings(1, &timing) == 1)
@@ -93,10 +101,11 @@ void DevOverlay::drawStats() {
         ImGui::Text("Draw calls %d  triangles %d", rs.drawCalls, rs.triangles);
         ImGui::Text("Cameras %d  visible %d  culled %d", rs.cameras, rs.visible, rs.culled);
         ImGui::Text("Physics %.2f ms (%d steps)", engine().physicsMs, engine().physicsSteps);
-        ImGui::Text("Screen %d x %d  scene %d x %d", graphics().screenWidth(), graphics().screenHeight(), graphics().scaledWidth(),
-                    graphics().scaledHeight());
+        ImGui::Text("Screen %d x %d  scene %d x %d", graphics().screenWidth(), graphics().screenHeight(),
+                    graphics().scaledWidth(), graphics().scaledHeight());
         for (const Stat& s : stats_) ImGui::Text("%s  %s", s.name.c_str(), s.value().c_str());
-        ImGui::Text("Time scale %.2f  frame %llu", engine().timeScale, static_cast<unsigned long long>(engine().frameCount));
+        ImGui::Text("Time scale %.2f  frame %llu", engine().timeScale,
+                    static_cast<unsigned long long>(engine().frameCount));
     }
     ImGui::End();
 }
@@ -104,8 +113,9 @@ void DevOverlay::drawStats() {
 void DevOverlay::drawConsole() {
     const ImGuiIO& io = ImGui::GetIO();
     ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(std::min(760.0f, io.DisplaySize.x - 20.0f), std::min(420.0f, io.DisplaySize.y * 0.6f)),
-                             ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(
+        ImVec2(std::min(760.0f, io.DisplaySize.x - 20.0f), std::min(420.0f, io.DisplaySize.y * 0.6f)),
+        ImGuiCond_FirstUseEver);
     bool open = true;
     if (!ImGui::Begin("Console", &open, ImGuiWindowFlags_NoSavedSettings)) {
         ImGui::End();
@@ -129,8 +139,10 @@ void DevOverlay::drawConsole() {
         if (data->EventFlag != ImGuiInputTextFlags_CallbackHistory || self->history_.empty()) return 0;
         const int n = static_cast<int>(self->history_.size());
         int& pos = self->historyPos_;
-        if (data->EventKey == ImGuiKey_UpArrow) pos = pos < 0 ? n - 1 : std::max(0, pos - 1);
-        else if (data->EventKey == ImGuiKey_DownArrow) pos = pos < 0 ? -1 : (pos + 1 >= n ? -1 : pos + 1);
+        if (data->EventKey == ImGuiKey_UpArrow)
+            pos = pos < 0 ? n - 1 : std::max(0, pos - 1);
+        else if (data->EventKey == ImGuiKey_DownArrow)
+            pos = pos < 0 ? -1 : (pos + 1 >= n ? -1 : pos + 1);
         data->DeleteChars(0, data->BufTextLen);
         if (pos >= 0) data->InsertChars(0, self->history_[static_cast<size_t>(pos)].c_str());
         return 0;
@@ -139,11 +151,14 @@ void DevOverlay::drawConsole() {
         ImGui::SetKeyboardFocusHere();
         focusInput_ = false;
     }
-    if (ImGui::InputText("##input", &input_, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory,
-                         historyCallback, this)) {
-        // The Backquote that opened the console must not stay in the line.
-        std::string line = input_;
-        line.erase(std::remove(line.begin(), line.end(), '`'), line.end());
+    const bool entered =
+        ImGui::InputText("##input", &input_, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory,
+                         historyCallback, this);
+    // The Backquote that toggles the console also arrives as typed text; the command language
+    // never uses it.
+    input_.erase(std::remove(input_.begin(), input_.end(), '`'), input_.end());
+    if (entered) {
+        const std::string line = input_;
         input_.clear();
         if (!line.empty()) submit(line);
         ImGui::SetKeyboardFocusHere(-1);

@@ -32,8 +32,11 @@ public:
     /// Adds a line "name: value" to the F3 statistics.
     void addStat(std::string name, std::function<std::string()> value);
 
-    /// The console takes the keyboard: the window layer should not pass keys to the game.
+    /// The console takes the keyboard: the window layer should keep typed keys from the game
+    /// (all but Backquote and F3, which toggle these windows through engine().input).
     bool wantsKeyboard() const;
+    /// The pointer is over a developer window: presses there do not reach the game UI.
+    bool wantsMouse() const;
 
     /// Toggle keys (UISystem::update calls it at the start of the frame).
     void handleKeys();

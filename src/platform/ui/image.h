@@ -29,9 +29,9 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;
-    float outlineWidth = 0.0f;   ///< canvas units; a border in outlineColor, 0 for none
+    float outlineWidth = 0.0f;  ///< canvas units; a border in outlineColor, 0 for none
     Color outlineColor{1.0f, 1.0f, 1.0f, 0.9f};
-    float shadowSize = 0.0f;     ///< canvas units of soft shadow around the shape, 0 for none
+    float shadowSize = 0.0f;         ///< canvas units of soft shadow around the shape, 0 for none
     vec2 shadowOffset{0.0f, -4.0f};  ///< canvas units, y up
     Color shadowColor{0.0f, 0.0f, 0.0f, 0.35f};
 

@@ -16,7 +16,8 @@ constexpr float kGameSize = 48.0f;  // baked size; texts up to this size stay sh
 constexpr float kDevSize = 16.0f;
 
 // Latin-1, dashes, quotes, bullet, ellipsis, the euro sign, arrows, the star and the check mark.
-const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606, 0x2713, 0x2714, 0};
+const ImWchar kRanges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0x20AC, 0x20AC, 0x2190,
+                           0x2193, 0x2605, 0x2606, 0x2713, 0x2714, 0};
 
 struct Fonts {
     ImFont* regular = nullptr;

@@ -37,7 +37,8 @@ struct Sprite {
     static bool known(std::string_view name);
 };
 
-template <> struct Codec<Sprite> {
+template <>
+struct Codec<Sprite> {
     static json write(const Sprite& s);
     static void read(Sprite& s, const json& j, RefResolver& refs);
     static void copy(Sprite& d, const Sprite& s, const CloneMap&) { d = s; }

@@ -21,19 +21,32 @@ struct ArgRefs : RefResolver {
 };
 
 std::string describe(const UIBinding& b) {
-    return "UI binding '" + b.op + "' on " + (b.target ? "'" + b.target->path() + "'" : std::string("no target"));
+    std::string s = "UI binding '";
+    s += b.op;
+    s += "' on ";
+    if (b.target) {
+        s += '\'';
+        s += b.target->path();
+        s += '\'';
+    } else {
+        s += "no target";
+    }
+    return s;
 }
 
 }  // namespace
 
 json Codec<UIArg>::write(const UIArg& a) {
     switch (a.kind) {
-        case UIArg::Kind::None: return nullptr;
-        case UIArg::Kind::Object: return json{{"ref", Codec<SceneObject*>::write(a.object)}};
+        case UIArg::Kind::None:
+            return nullptr;
+        case UIArg::Kind::Object:
+            return json{{"ref", Codec<SceneObject*>::write(a.object)}};
         case UIArg::Kind::String:
             if (a.value.get<std::string>().rfind('@', 0) == 0) return json{{"string", a.value}};
             return a.value;
-        default: return a.value;
+        default:
+            return a.value;
     }
 }
 
@@ -48,8 +61,10 @@ void Codec<UIArg>::read(UIArg& a, const json& j, RefResolver& refs) {
         out = {UIArg::Kind::Float, j, nullptr};
     } else if (j.is_string()) {
         const std::string& s = j.get_ref<const std::string&>();
-        if (s.rfind('@', 0) == 0) out = {UIArg::Kind::Object, nullptr, refs.object(s)};
-        else out = {UIArg::Kind::String, j, nullptr};
+        if (s.rfind('@', 0) == 0)
+            out = {UIArg::Kind::Object, nullptr, refs.object(s)};
+        else
+            out = {UIArg::Kind::String, j, nullptr};
     } else if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) {
         out = {UIArg::Kind::Object, nullptr, refs.object(j["ref"].get<std::string>())};
     } else if (j.is_object() && j.size() == 1 && j.contains("string") && j["string"].is_string()) {

@@ -30,7 +30,8 @@ struct UIArg {
     SceneObject* object = nullptr;  ///< Object
 };
 
-template <> struct Codec<UIArg> {
+template <>
+struct Codec<UIArg> {
     static json write(const UIArg& a);
     static void read(UIArg& a, const json& j, RefResolver& refs);
     static void copy(UIArg& d, const UIArg& s, const CloneMap& m) {

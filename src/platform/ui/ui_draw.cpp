@@ -103,12 +103,16 @@ std::vector<Piece> fillRegion(const Image& img, const ScreenRect& r, float fill)
     const vec2 s = r.size();
     switch (img.fillMethod) {
         case FillMethod::Horizontal:
-            if (img.fillOrigin == 1) pieces.push_back({{vec2(-1, 0), -(r.max.x - fill * s.x)}});
-            else pieces.push_back({{vec2(1, 0), r.min.x + fill * s.x}});
+            if (img.fillOrigin == 1)
+                pieces.push_back({{vec2(-1, 0), -(r.max.x - fill * s.x)}});
+            else
+                pieces.push_back({{vec2(1, 0), r.min.x + fill * s.x}});
             break;
         case FillMethod::Vertical:
-            if (img.fillOrigin == 1) pieces.push_back({{vec2(0, 1), r.min.y + fill * s.y}});
-            else pieces.push_back({{vec2(0, -1), -(r.max.y - fill * s.y)}});
+            if (img.fillOrigin == 1)
+                pieces.push_back({{vec2(0, 1), r.min.y + fill * s.y}});
+            else
+                pieces.push_back({{vec2(0, -1), -(r.max.y - fill * s.y)}});
             break;
         case FillMethod::Radial360: {
             // Angles on screen (y down), so growing angles turn clockwise as seen.
@@ -148,7 +152,8 @@ void clipInto(ImDrawList* dst, const ImDrawList* src, const std::vector<Piece>& 
         for (unsigned e = 0; e + 2 < cmd.ElemCount; e += 3) {
             for (const Piece& piece : pieces) {
                 poly.clear();
-                for (int k = 0; k < 3; ++k) poly.push_back(src->VtxBuffer[cmd.VtxOffset + src->IdxBuffer[cmd.IdxOffset + e + k]]);
+                for (int k = 0; k < 3; ++k)
+                    poly.push_back(src->VtxBuffer[cmd.VtxOffset + src->IdxBuffer[cmd.IdxOffset + e + k]]);
                 for (const HalfPlane& h : piece) {
                     clipPolygon(poly, h, tmp);
                     if (poly.size() < 3) break;
@@ -247,7 +252,8 @@ void drawShape(ImDrawList* dl, const Image& img, const ScreenRect& r, float scal
             const ImVec2 at(r.center().x - side * 0.5f, r.center().y - side * 0.5f);
             if (img.shadowSize > 0.0f) {
                 const vec2 off(img.shadowOffset.x * scale, -img.shadowOffset.y * scale);
-                icon(dl, name, ImVec2(at.x + off.x, at.y + off.y), side, toU32(mul(img.shadowColor, Color{1, 1, 1, c.a})));
+                icon(dl, name, ImVec2(at.x + off.x, at.y + off.y), side,
+                     toU32(mul(img.shadowColor, Color{1, 1, 1, c.a})));
             }
             icon(dl, name, at, side, col);
             break;
@@ -275,7 +281,10 @@ void softShadow(ImDrawList* dl, const ScreenRect& r, float rounding, bool ellips
             return;
         }
         const float rr = std::min(rounding, half);
-        const vec2 centres[4] = {{r.max.x - rr, r.max.y - rr}, {r.min.x + rr, r.max.y - rr}, {r.min.x + rr, r.min.y + rr}, {r.max.x - rr, r.min.y + rr}};
+        const vec2 centres[4] = {{r.max.x - rr, r.max.y - rr},
+                                 {r.min.x + rr, r.max.y - rr},
+                                 {r.min.x + rr, r.min.y + rr},
+                                 {r.max.x - rr, r.min.y + rr}};
         const float radius = std::max(0.0f, rr + d);
         const float extra = rr + d < 0.0f ? rr + d : 0.0f;  // shrinking past the corner radius
         for (int q = 0; q < 4; ++q)
@@ -411,7 +420,7 @@ void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const
     const ImU32 shadowCol = toU32(mul(t.shadowColor, Color{1, 1, 1, c.a}));
     const vec2 shadow(t.shadowOffset.x * scale, -t.shadowOffset.y * scale);
     const float ow = t.outlineWidth * scale;
-    const int ring = ow > 2.5f ? 16 : 8;
+    const int ring = ow > 3.0f ? 12 : 8;
     for (const Line& l : lines) {
         const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, l.begin, l.end).x;
         const float x = h == 0 ? r.min.x : h == 1 ? r.center().x - w * 0.5f : r.max.x - w;
@@ -421,7 +430,8 @@ void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const
         if (ow > 0.0f)
             for (int i = 0; i < ring; ++i) {
                 const float a = 2.0f * 3.14159265f * static_cast<float>(i) / ring;
-                dl->AddText(font, size, ImVec2(at.x + std::cos(a) * ow, at.y + std::sin(a) * ow), outlineCol, l.begin, l.end);
+                dl->AddText(font, size, ImVec2(at.x + std::cos(a) * ow, at.y + std::sin(a) * ow), outlineCol, l.begin,
+                            l.end);
             }
         dl->AddText(font, size, at, main, l.begin, l.end);
         y += size;
@@ -457,14 +467,38 @@ void focusRing(ImDrawList* dl, const UINode& n) {
 
 }  // namespace
 
+UISystem::UISystem() = default;
+
+UISystem::~UISystem() {
+    for (ImDrawList* l : lists_) IM_DELETE(l);
+}
+
+ImDrawList* UISystem::nextDrawList() {
+    // Each list stays well below the 65536 vertices that 16-bit indices can reach (GL ES and
+    // headless have no vertex offsets), so a crowded screen is drawn as several lists.
+    if (usedLists_ == lists_.size()) lists_.push_back(IM_NEW(ImDrawList)(ImGui::GetDrawListSharedData()));
+    ImDrawList* dl = lists_[usedLists_++];
+    dl->_ResetForNewFrame();
+    dl->Flags = ImDrawListFlags_AntiAliasedLines | ImDrawListFlags_AntiAliasedFill;
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!(io.Fonts->Flags & ImFontAtlasFlags_NoBakedLines)) dl->Flags |= ImDrawListFlags_AntiAliasedLinesUseTex;
+    if (io.BackendFlags & ImGuiBackendFlags_RendererHasVtxOffset) dl->Flags |= ImDrawListFlags_AllowVtxOffset;
+    dl->PushTextureID(io.Fonts->TexID);
+    dl->PushClipRectFullScreen();
+    return dl;
+}
+
 void UISystem::drawCanvases(vec2 pixels) {
+    constexpr int kListVertices = 40000;
     stats_.canvases = stats_.texts = stats_.images = 0;
     stats_.drawn.clear();
+    usedLists_ = 0;
     layout(pixels);
-    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    ImDrawList* dl = nextDrawList();
     const UINode* focusNode = nullptr;
     for (const UINode& n : nodes_) {
         if (n.depth == 0) ++stats_.canvases;
+        if (dl->VtxBuffer.Size > kListVertices) dl = nextDrawList();
         const int first = dl->VtxBuffer.Size;
         for (const auto& c : n.object->components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
@@ -483,24 +517,44 @@ void UISystem::drawCanvases(vec2 pixels) {
         if (focused_ && n.selectable == focused_ && &focused_->object() == n.object) focusNode = &n;
     }
     if (focusNode && engine().input.padConnected()) focusRing(dl, *focusNode);
+
+    ImDrawData& d = *drawData_;
+    d = ImDrawData();
+    d.Valid = true;
+    d.CmdLists = lists_.data();
+    d.CmdListsCount = static_cast<int>(usedLists_);
+    for (size_t i = 0; i < usedLists_; ++i) {
+        ImDrawList* l = lists_[i];
+        if (!l->CmdBuffer.empty() && l->CmdBuffer.back().ElemCount == 0) l->CmdBuffer.pop_back();  // as ImGui does
+        d.TotalVtxCount += l->VtxBuffer.Size;
+        d.TotalIdxCount += l->IdxBuffer.Size;
+    }
+    d.DisplayPos = ImVec2(0, 0);
+    d.DisplaySize = ImVec2(pixels.x, pixels.y);
+    d.FramebufferScale = ImVec2(1, 1);
 }
 
 void UISystem::draw(vec2 pixels) {
     imgui::ensureContext();
+    if (!drawData_) drawData_ = std::make_unique<ImDrawData>();
     ImGuiIO& io = ImGui::GetIO();
     io.DeltaTime = std::max(engine().unscaledDeltaTime, 1.0f / 1000.0f);
     if (backend_.newFrame) backend_.newFrame();
     // The UI works in drawable pixels (as the touches do); the SDL back end thinks in window
     // units, so its mouse position is brought over to pixels.
     const ImVec2 fb = io.DisplayFramebufferScale;
-    if (io.MousePos.x > -FLT_MAX && (fb.x != 1.0f || fb.y != 1.0f)) io.MousePos = ImVec2(io.MousePos.x * fb.x, io.MousePos.y * fb.y);
+    if (io.MousePos.x > -FLT_MAX && (fb.x != 1.0f || fb.y != 1.0f))
+        io.MousePos = ImVec2(io.MousePos.x * fb.x, io.MousePos.y * fb.y);
     io.DisplaySize = ImVec2(pixels.x, pixels.y);
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     ImGui::NewFrame();
     drawCanvases(pixels);
     devOverlay().draw();
     ImGui::Render();
-    if (backend_.render) backend_.render(ImGui::GetDrawData());
+    if (backend_.render) {
+        backend_.render(drawData_.get());       // the game UI
+        backend_.render(ImGui::GetDrawData());  // the developer windows over it
+    }
 }
 
 }  // namespace eng

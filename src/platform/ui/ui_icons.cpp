@@ -30,9 +30,13 @@ struct Pen {
     void rect(float x0, float y0, float x1, float y1, float round = 0.0f, ImU32 c = 0) const {
         dl->AddRectFilled(p(x0, y0), p(x1, y1), c ? c : col, w(round));
     }
-    void line(float x0, float y0, float x1, float y1, float t, ImU32 c = 0) const { dl->AddLine(p(x0, y0), p(x1, y1), c ? c : col, w(t)); }
+    void line(float x0, float y0, float x1, float y1, float t, ImU32 c = 0) const {
+        dl->AddLine(p(x0, y0), p(x1, y1), c ? c : col, w(t));
+    }
     void disc(float x, float y, float r, ImU32 c = 0) const { dl->AddCircleFilled(p(x, y), w(r), c ? c : col, 32); }
-    void circle(float x, float y, float r, float t, ImU32 c = 0) const { dl->AddCircle(p(x, y), w(r), c ? c : col, 40, w(t)); }
+    void circle(float x, float y, float r, float t, ImU32 c = 0) const {
+        dl->AddCircle(p(x, y), w(r), c ? c : col, 40, w(t));
+    }
     void tri(float x0, float y0, float x1, float y1, float x2, float y2, ImU32 c = 0) const {
         dl->AddTriangleFilled(p(x0, y0), p(x1, y1), p(x2, y2), c ? c : col);
     }
@@ -61,8 +65,8 @@ void reset(const Pen& d) {
     d.arc(0.5f, 0.52f, 0.30f, a0, a1, 0.10f);
     // Head at the start of the arc, pointing back along it (counter-clockwise as seen).
     const float r = 0.30f, cx = 0.5f + std::cos(a0) * r, cy = 0.52f + std::sin(a0) * r;
-    const float tx = std::sin(a0), ty = -std::cos(a0);    // tangent towards smaller angles
-    const float nx = std::cos(a0), ny = std::sin(a0);     // outwards
+    const float tx = std::sin(a0), ty = -std::cos(a0);  // tangent towards smaller angles
+    const float nx = std::cos(a0), ny = std::sin(a0);   // outwards
     const float h = 0.17f;
     d.tri(cx + tx * h, cy + ty * h, cx + nx * h * 0.75f, cy + ny * h * 0.75f, cx - nx * h * 0.75f, cy - ny * h * 0.75f);
 }
@@ -97,7 +101,9 @@ void gear(const Pen& d) {
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * kPi / 4.0f;
         const float cs = std::cos(a), sn = std::sin(a);
-        auto at = [&](float along, float across) { return d.p(0.5f + cs * along - sn * across, 0.5f + sn * along + cs * across); };
+        auto at = [&](float along, float across) {
+            return d.p(0.5f + cs * along - sn * across, 0.5f + sn * along + cs * across);
+        };
         d.dl->AddQuadFilled(at(0.25f, -0.075f), at(0.46f, -0.06f), at(0.46f, 0.06f), at(0.25f, 0.075f), d.col);
     }
     d.disc(0.5f, 0.5f, 0.32f);
@@ -117,9 +123,15 @@ void star(const Pen& d, float cx, float cy, float r, ImU32 c) {
         const float rr = (i % 2 == 0) ? r : r * 0.42f;
         pts[i] = d.p(cx + std::cos(a) * rr, cy + std::sin(a) * rr);
     }
+    // A concave shape: filled as triangles without anti-aliasing (their fringes would show as
+    // seams), then smoothed by a thin anti-aliased outline.
+    const ImDrawListFlags flags = d.dl->Flags;
+    d.dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
     ImVec2 inner[5] = {pts[1], pts[3], pts[5], pts[7], pts[9]};
     d.dl->AddConvexPolyFilled(inner, 5, c);
     for (int i = 0; i < 5; ++i) d.dl->AddTriangleFilled(pts[(2 * i + 9) % 10], pts[2 * i], pts[(2 * i + 1) % 10], c);
+    d.dl->Flags = flags;
+    d.dl->AddPolyline(pts, 10, c, ImDrawFlags_Closed, 1.0f);
 }
 
 void speaker(const Pen& d) {
@@ -227,25 +239,46 @@ bool icon(ImDrawList* dl, std::string_view name, ImVec2 min, float size, ImU32 c
     const Pen d{dl, min, size, col};
     const int first = dl->VtxBuffer.Size;
     const ImVec2 centre = d.p(0.5f, 0.5f);
-    if (name == "Arrow") arrow(d);
-    else if (name == "ArrowDown") { arrow(d); rotateVertices(dl, first, centre, kPi * 0.5f); }
-    else if (name == "ArrowLeft") { arrow(d); rotateVertices(dl, first, centre, kPi); }
-    else if (name == "ArrowUp") { arrow(d); rotateVertices(dl, first, centre, -kPi * 0.5f); }
-    else if (name == "Pause") { d.rect(0.24f, 0.16f, 0.42f, 0.84f, 0.05f); d.rect(0.58f, 0.16f, 0.76f, 0.84f, 0.05f); }
-    else if (name == "Play") d.tri(0.28f, 0.14f, 0.86f, 0.50f, 0.28f, 0.86f);
-    else if (name == "Reset") reset(d);
-    else if (name == "Lock") lock(d);
-    else if (name == "Coin") coin(d);
-    else if (name == "Cash") cash(d);
-    else if (name == "Gear") gear(d);
-    else if (name == "Home") home(d);
-    else if (name == "Star") star(d, 0.5f, 0.53f, 0.46f, col);
+    if (name == "Arrow")
+        arrow(d);
+    else if (name == "ArrowDown") {
+        arrow(d);
+        rotateVertices(dl, first, centre, kPi * 0.5f);
+    } else if (name == "ArrowLeft") {
+        arrow(d);
+        rotateVertices(dl, first, centre, kPi);
+    } else if (name == "ArrowUp") {
+        arrow(d);
+        rotateVertices(dl, first, centre, -kPi * 0.5f);
+    } else if (name == "Pause") {
+        d.rect(0.24f, 0.16f, 0.42f, 0.84f, 0.05f);
+        d.rect(0.58f, 0.16f, 0.76f, 0.84f, 0.05f);
+    } else if (name == "Play")
+        d.tri(0.28f, 0.14f, 0.86f, 0.50f, 0.28f, 0.86f);
+    else if (name == "Reset")
+        reset(d);
+    else if (name == "Lock")
+        lock(d);
+    else if (name == "Coin")
+        coin(d);
+    else if (name == "Cash")
+        cash(d);
+    else if (name == "Gear")
+        gear(d);
+    else if (name == "Home")
+        home(d);
+    else if (name == "Star")
+        star(d, 0.5f, 0.53f, 0.46f, col);
     else if (name == "Check") {
         const ImVec2 pts[3] = {d.p(0.16f, 0.52f), d.p(0.41f, 0.77f), d.p(0.86f, 0.26f)};
         dl->AddPolyline(pts, 3, col, 0, d.w(0.13f));
-    } else if (name == "Cross") { d.line(0.2f, 0.2f, 0.8f, 0.8f, 0.13f); d.line(0.8f, 0.2f, 0.2f, 0.8f, 0.13f); }
-    else if (name == "Plus") { d.line(0.5f, 0.16f, 0.5f, 0.84f, 0.14f); d.line(0.16f, 0.5f, 0.84f, 0.5f, 0.14f); }
-    else if (name == "Sound") {
+    } else if (name == "Cross") {
+        d.line(0.2f, 0.2f, 0.8f, 0.8f, 0.13f);
+        d.line(0.8f, 0.2f, 0.2f, 0.8f, 0.13f);
+    } else if (name == "Plus") {
+        d.line(0.5f, 0.16f, 0.5f, 0.84f, 0.14f);
+        d.line(0.16f, 0.5f, 0.84f, 0.5f, 0.14f);
+    } else if (name == "Sound") {
         speaker(d);
         d.arc(0.50f, 0.5f, 0.16f, -kPi * 0.28f, kPi * 0.28f, 0.07f);
         d.arc(0.50f, 0.5f, 0.31f, -kPi * 0.28f, kPi * 0.28f, 0.07f);
@@ -253,18 +286,30 @@ bool icon(ImDrawList* dl, std::string_view name, ImVec2 min, float size, ImU32 c
         speaker(d);
         d.line(0.62f, 0.36f, 0.90f, 0.64f, 0.08f);
         d.line(0.90f, 0.36f, 0.62f, 0.64f, 0.08f);
-    } else if (name == "Music") music(d);
-    else if (name == "Trophy") trophy(d);
-    else if (name == "Clock") clock(d);
-    else if (name == "Steering") steering(d);
-    else if (name == "Tilt") tilt(d);
-    else if (name == "Pedal") pedal(d);
-    else if (name == "Video") video(d);
-    else if (name == "Share") share(d);
-    else if (name == "Flag") flag(d);
-    else if (name == "Crate") crate(d);
-    else if (name == "Info") info(d);
-    else return false;
+    } else if (name == "Music")
+        music(d);
+    else if (name == "Trophy")
+        trophy(d);
+    else if (name == "Clock")
+        clock(d);
+    else if (name == "Steering")
+        steering(d);
+    else if (name == "Tilt")
+        tilt(d);
+    else if (name == "Pedal")
+        pedal(d);
+    else if (name == "Video")
+        video(d);
+    else if (name == "Share")
+        share(d);
+    else if (name == "Flag")
+        flag(d);
+    else if (name == "Crate")
+        crate(d);
+    else if (name == "Info")
+        info(d);
+    else
+        return false;
     return true;
 }
 

@@ -62,7 +62,8 @@ float zDegrees(const Transform& t) {
     return std::abs(z) < 1e-4f ? 0.0f : z;
 }
 
-void walk(SceneObject& o, const ScreenRect& parentRect, const Affine2& parentM, float scale, int depth, std::vector<UINode>& out) {
+void walk(SceneObject& o, const ScreenRect& parentRect, const Affine2& parentM, float scale, int depth,
+          std::vector<UINode>& out) {
     UINode n;
     n.object = &o;
     n.scale = scale;
@@ -92,7 +93,8 @@ void layoutCanvases(const std::vector<Canvas*>& canvases, vec2 screen, std::vect
         if (p && p->object().getInParent<Canvas>()) continue;  // nested: drawn with its root
         roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
     for (Canvas* c : roots) {
         UINode root;
         root.object = &c->object();

@@ -27,11 +27,11 @@ struct Affine2 {
 
 struct UINode {
     SceneObject* object = nullptr;
-    ScreenRect rect;        ///< in the node's layout space (screen pixels before `toScreen`)
+    ScreenRect rect;  ///< in the node's layout space (screen pixels before `toScreen`)
     Affine2 toScreen;
-    float scale = 1.0f;     ///< screen pixels per canvas unit
+    float scale = 1.0f;  ///< screen pixels per canvas unit
     Selectable* selectable = nullptr;
-    int depth = 0;          ///< 0 for a canvas root
+    int depth = 0;  ///< 0 for a canvas root
 };
 
 /// Lays out the live root canvases (sorted by sortOrder) into `out`, in drawing order.

@@ -97,8 +97,10 @@ void UISystem::update() {
     layout();
     // Toggle and slider looks follow their values, also when a field was set from outside.
     for (const UINode& n : nodes_) {
-        if (auto* t = dynamic_cast<Toggle*>(n.selectable)) t->showState();
-        else if (auto* s = dynamic_cast<Slider*>(n.selectable)) s->showValue();
+        if (auto* t = dynamic_cast<Toggle*>(n.selectable))
+            t->showState();
+        else if (auto* s = dynamic_cast<Slider*>(n.selectable))
+            s->showValue();
     }
     pointers();
     controller();
@@ -108,13 +110,20 @@ void UISystem::pointers() {
     const Input& in = engine().input;
     // Touches that vanished without ending (focus loss, input cleared) release without a click.
     std::erase_if(uiTouches_, [&](const TouchState& t) {
-        const bool gone = std::none_of(in.touches().begin(), in.touches().end(), [&](const Touch& x) { return x.id == t.id; });
+        const bool gone =
+            std::none_of(in.touches().begin(), in.touches().end(), [&](const Touch& x) { return x.id == t.id; });
         if (gone && t.pressed) t.pressed->pressed_ = false;
         return gone;
     });
     for (const Touch& touch : in.touches()) {
-        auto tracked = std::find_if(uiTouches_.begin(), uiTouches_.end(), [&](const TouchState& t) { return t.id == touch.id; });
+        auto tracked =
+            std::find_if(uiTouches_.begin(), uiTouches_.end(), [&](const TouchState& t) { return t.id == touch.id; });
         if (touch.phase == TouchPhase::Began || (touch.phase == TouchPhase::Ended && tracked == uiTouches_.end())) {
+            if (devOverlay().wantsMouse()) {  // on the console window: the UI's, but no press
+                if (touch.phase == TouchPhase::Began && tracked == uiTouches_.end())
+                    uiTouches_.push_back({touch.id, nullptr});
+                continue;
+            }
             Graphic* g = nullptr;
             if (!hitNode(touch.position, &g)) continue;
             Selectable* s = ownerOf(g);
@@ -125,7 +134,8 @@ void UISystem::pointers() {
                 }
                 continue;
             }
-            if (tracked == uiTouches_.end()) tracked = uiTouches_.insert(uiTouches_.end(), TouchState{touch.id, nullptr});
+            if (tracked == uiTouches_.end())
+                tracked = uiTouches_.insert(uiTouches_.end(), TouchState{touch.id, nullptr});
             tracked->pressed = s;
             if (s) {
                 s->pressed_ = true;
@@ -154,7 +164,7 @@ void UISystem::pointers() {
         if (dynamic_cast<Slider*>(s)) {
             s->drag(touch.position);  // a slider keeps following once grabbed
         } else {
-            s->pressed_ = over;       // the pressed look shows only while over the element
+            s->pressed_ = over;  // the pressed look shows only while over the element
         }
     }
 }

@@ -20,19 +20,20 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_rect.h"
 
+struct ImDrawData;
+struct ImDrawList;
+
 namespace eng {
 
 class Canvas;
 class Graphic;
-}  // namespace eng
-struct ImDrawData;
-namespace eng {
 class Selectable;
 
 /// What the last draw() drew of the game UI.
@@ -45,6 +46,11 @@ struct UIDrawStats {
 
 class UISystem {
 public:
+    UISystem();
+    ~UISystem();
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
     /// Screen size in pixels for layout and hit testing: graphics().screenWidth/Height.
     vec2 screenSize() const;
 
@@ -55,6 +61,9 @@ public:
     void draw(vec2 pixels);
     void draw() { draw(screenSize()); }
     const UIDrawStats& drawStats() const { return stats_; }
+    /// The game UI's draw data of the last draw() (its lists, in drawing order); the developer
+    /// windows are ImGui's own draw data.
+    const ImDrawData* drawData() const { return drawData_.get(); }
 
     /// True while the touch began on a UI raycast target and is still held.
     bool isPointerOverUI(int touchId) const;
@@ -98,16 +107,20 @@ private:
     void controller();
     void moveFocus(int dir);
     void drawCanvases(vec2 pixels);
+    ImDrawList* nextDrawList();
 
     std::vector<UINode> nodes_;
     std::vector<Canvas*> canvases_;
     std::vector<TouchState> uiTouches_;
     Selectable* focused_ = nullptr;
     Selectable* padPressed_ = nullptr;
-    int padDir_ = -1;        // direction held on the stick or d-pad
-    double padRepeatAt_ = 0; // real time of the next repeated focus move
+    int padDir_ = -1;         // direction held on the stick or d-pad
+    double padRepeatAt_ = 0;  // real time of the next repeated focus move
     UIDrawStats stats_;
     Backend backend_;
+    std::vector<ImDrawList*> lists_;  // pool, kept between frames (an idle frame does not allocate)
+    size_t usedLists_ = 0;
+    std::unique_ptr<ImDrawData> drawData_;
     bool hooked_ = false;
 };
 

@@ -1,7 +1,8 @@
 // Kept apart from the drawing code: the renderer's headers name a CPU image type that would
 // clash with the UI's Image component.
-#include <cstdint>
 #include <imgui.h>
+
+#include <cstdint>
 
 #include "platform/render/renderer.h"
 

@@ -2,6 +2,7 @@
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include "platform/core/log.h"
@@ -42,7 +43,15 @@ bool attachUI(Window& window, Renderer& renderer) {
                          ImGui_ImplOpenGL3_NewFrame();
                          ImGui_ImplSDL2_NewFrame();
                      },
-                     [](ImDrawData* data) { ImGui_ImplOpenGL3_RenderDrawData(data); }});
+                     [](ImDrawData* data) {
+                         ImGui_ImplOpenGL3_RenderDrawData(data);
+                         // The packaged back end is built for desktop GL; on GL ES it also sets
+                         // desktop-only state (polygon mode), which only raises GL_INVALID_ENUM.
+                         // Drop those so the renderer's own error checks stay meaningful.
+                         if (attached.window && attached.window->gles())
+                             while (glGetError() != GL_NO_ERROR) {
+                             }
+                     }});
     attached.overlay = renderer.addOverlay(
         [](const OverlayTarget& t) { ui().draw(vec2(static_cast<float>(t.width), static_cast<float>(t.height))); });
     ui().installHooks();

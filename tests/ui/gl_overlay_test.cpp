@@ -1,0 +1,91 @@
+// The UI on a real GL context (hidden window, offscreen driver): the overlay draws after the
+// scene, into screenshots too, laid out for their size. Kept apart from the other UI tests: the
+// renderer's headers bring a CPU image type of the same name as the UI's Image component.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/render/graphics.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_window.h"
+
+namespace {
+
+class GlOverlayTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        eng::log().echo = false;
+        eng::engine().reset();
+        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        eng::WindowOptions o;
+        o.width = 320;
+        o.height = 240;
+        o.hidden = true;
+        o.vsync = false;
+        o.gles = GetParam();
+        std::string error;
+        ASSERT_TRUE(window.open(o, &error)) << error;
+        renderer = std::make_unique<eng::Renderer>(window);
+        ASSERT_TRUE(renderer->ok()) << renderer->error();
+        ASSERT_TRUE(eng::attachUI(window, *renderer));
+        ASSERT_TRUE(eng::engine().loadSceneNow("ui_overlay", &error)) << error;
+    }
+    void TearDown() override {
+        eng::engine().reset();
+        eng::detachUI();
+        renderer.reset();
+        window.close();
+        eng::graphics().setScreenSize(1280, 720);
+    }
+    bool red(const eng::Image& img, int x, int y) {
+        const uint8_t* p = img.at(x, y);
+        return p[0] > 200 && p[1] < 60 && p[2] < 60;
+    }
+
+    eng::Window window;
+    std::unique_ptr<eng::Renderer> renderer;
+};
+
+TEST_P(GlOverlayTest, TheUIIsDrawnOverTheSceneAndIntoScreenshotsAtTheirSize) {
+    eng::engine().frame(1.0f / 60.0f);
+    EXPECT_GT(eng::ui().drawStats().images, 0);
+    EXPECT_GT(eng::ui().drawStats().texts, 0);
+    eng::Image shot;
+    std::string error;
+    ASSERT_TRUE(renderer->captureImage(shot, 1, &error)) << error;
+    ASSERT_EQ(shot.width, 320);
+    EXPECT_TRUE(red(shot, 80, 30));    // the panel covers the top-left quarter
+    EXPECT_FALSE(red(shot, 240, 60));  // nothing to its right
+    EXPECT_FALSE(red(shot, 80, 200));  // or below it
+    // The label's white shows inside the panel's lower part.
+    bool white = false;
+    for (int x = 40; x < 120 && !white; ++x)
+        for (int y = 90; y < 118 && !white; ++y) {
+            const uint8_t* p = shot.at(x, y);
+            white = p[0] > 220 && p[1] > 220 && p[2] > 220;
+        }
+    EXPECT_TRUE(white);
+    // The render target shows in the bottom-right quarter.
+    const uint8_t* map = shot.at(240, 180);
+    EXPECT_TRUE(map[0] < 60 && map[1] > 200 && map[2] < 60) << int(map[0]) << " " << int(map[1]) << " " << int(map[2]);
+
+    eng::Image big;
+    ASSERT_TRUE(renderer->captureImage(big, 2, &error)) << error;
+    ASSERT_EQ(big.width, 640);
+    EXPECT_TRUE(red(big, 160, 60));
+    EXPECT_TRUE(red(big, 300, 200));  // the panel is twice as large, not a quarter as large
+    EXPECT_FALSE(red(big, 340, 60));
+    // Input keeps using the screen's layout after a large capture.
+    EXPECT_NE(eng::ui().raycast({80.0f, 60.0f}), nullptr);
+    EXPECT_EQ(eng::ui().raycast({240.0f, 60.0f}), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlOverlayTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("GLES30") : std::string("GL33"); });
+
+}  // namespace
