@@ -1,10 +1,39 @@
 #include <iostream>
 
 #include "app/session.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/ui_window.h"
+
+namespace {
+
+/// Runs the frames until the window closes (or the screenshot is taken); the exit code.
+int loop(const Options& opt, eng::Window& window, eng::Renderer& renderer) {
+    eng::Engine& e = eng::engine();
+    std::string err;
+    if (!e.loadSceneNow(opt.scene, &err)) {
+        std::cerr << "tractor: " << err << "\n";
+        return 1;
+    }
+    eng::logInfo("Loaded scene " + opt.scene);
+    int frames = 0;
+    while (!window.pollEvents(e.input)) {
+        e.frame(window.waitForNextFrame());
+        if (opt.screenshot.empty() || ++frames < opt.frames) continue;
+        if (!renderer.capture(opt.screenshot, 1, &err)) {
+            std::cerr << "tractor: screenshot failed: " << err << "\n";
+            return 1;
+        }
+        std::cout << "Screenshot written to " << opt.screenshot << "\n";
+        break;
+    }
+    return 0;
+}
+
+}  // namespace
 
 int runWindowed(const Options& opt) {
     eng::Window window;
@@ -22,24 +51,11 @@ int runWindowed(const Options& opt) {
         std::cerr << "tractor: the renderer could not start: " << renderer.error() << "\n";
         return 1;
     }
-    eng::Engine& e = eng::engine();
-    if (!e.loadSceneNow(opt.scene, &err)) {
-        std::cerr << "tractor: " << err << "\n";
-        return 1;
-    }
-    eng::logInfo("Loaded scene " + opt.scene);
-    int frames = 0;
-    while (!window.pollEvents(e.input)) {
-        e.frame(window.waitForNextFrame());
-        if (!opt.screenshot.empty() && ++frames >= opt.frames) {
-            if (!renderer.capture(opt.screenshot, 1, &err)) {
-                std::cerr << "tractor: screenshot failed: " << err << "\n";
-                return 1;
-            }
-            std::cout << "Screenshot written to " << opt.screenshot << "\n";
-            break;
-        }
-    }
-    e.reset();  // run every behaviour's last hooks while the window and GL still exist
-    return 0;
+    if (!eng::attachUI(window, renderer)) std::cerr << "tractor: the UI could not start; carrying on without it\n";
+    eng::audio().startDevice();  // silent where there is no device
+    const int code = loop(opt, window, renderer);
+    eng::engine().reset();  // every behaviour's last hooks run while the window and GL still exist
+    eng::detachUI();
+    eng::audio().stopDevice();
+    return code;
 }
