@@ -6,10 +6,12 @@
 #include "app/session.h"
 #include "level/check_point_controller.h"
 #include "level/hud_menu_manager.h"
+#include "level/vehicle_scene_manager.h"
 #include "platform/core/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
 #include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "state/m_constants.h"
 
 namespace {
@@ -33,7 +35,8 @@ bool parseNumber(const std::string& s, double& out) {
     }
 }
 
-bool autopilotCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+bool autopilotCommand(const std::vector<std::string>& line, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> a(line.begin() + 1, line.end());  // the words after the command
     if (a.size() == 1 && a[0] == "off") {
         disengageCheckpointAutopilot();
         out << "autopilot off\n";
@@ -53,7 +56,8 @@ bool autopilotCommand(const std::vector<std::string>& a, std::ostream& out, std:
     return false;
 }
 
-bool levelCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+bool levelCommand(const std::vector<std::string>& line, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> a(line.begin() + 1, line.end());  // the words after the command
     double n = 0;
     if (a.empty() || a.size() > 2 || !parseNumber(a[0], n) || n != static_cast<int>(n) || n < 1 ||
         n > MConstants::MAX_LEVELS) {
@@ -86,7 +90,8 @@ bool levelCommand(const std::vector<std::string>& a, std::ostream& out, std::ost
     return true;
 }
 
-bool statusCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+bool statusCommand(const std::vector<std::string>& line, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> a(line.begin() + 1, line.end());  // the words after the command
     if (!a.empty()) {
         err << "usage: status";
         return false;
@@ -97,6 +102,11 @@ bool statusCommand(const std::vector<std::string>& a, std::ostream& out, std::os
     if (CheckPointController* c = eng::findObjectOfType<CheckPointController>()) {
         j["target"] = c->targetCheckPoint ? eng::json(c->targetCheckPoint->path()) : eng::json();
         j["resetPoint"] = c->resetPoint ? eng::json(c->resetPoint->path()) : eng::json();
+    }
+    if (VehicleSceneManager* v = eng::findObjectOfType<VehicleSceneManager>(); v && v->newVehicle) {
+        const eng::vec3 p = v->newVehicle->transform.position();
+        const eng::VehicleController* car = v->newVehicle->get<eng::VehicleController>();
+        j["vehicle"] = {{"position", {p.x, p.y, p.z}}, {"kmh", car ? car->speed : 0.0f}, {"crates", v->goodsList.size()}};
     }
     out << j.dump() << "\n";
     return true;

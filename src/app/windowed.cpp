@@ -20,7 +20,7 @@ int loop(const Options& opt, eng::Window& window, eng::Renderer& renderer) {
     }
     eng::logInfo("Loaded scene " + opt.scene);
     int frames = 0;
-    while (!window.pollEvents(e.input)) {
+    while (!window.pollEvents(e.input) && !e.quitRequested) {
         e.frame(window.waitForNextFrame());
         if (opt.screenshot.empty() || ++frames < opt.frames) continue;
         if (!renderer.capture(opt.screenshot, 1, &err)) {

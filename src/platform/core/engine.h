@@ -87,6 +87,8 @@ public:
     int targetFrameRate = -1;
     uint64_t frameCount = 0;
     bool inPhysicsStep = false;
+    /// Set by the game to end the program (the windowed loop stops after the frame).
+    bool quitRequested = false;
     /// Wall-clock cost of this frame's physics steps (onPhysicsStep and the simulation), and
     /// their number; diagnostics only (the F3 overlay), never game logic.
     double physicsMs = 0.0;
