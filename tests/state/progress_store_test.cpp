@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/template_library.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
 
@@ -35,12 +36,14 @@ protected:
         engine().reset();
         fs::remove_all(dir_);
     }
-    /// Starts the game's menu scene, which holds the store.
+    /// Starts a process: the store is created from the game's own template, as the menu does.
     PlayerDataController& start() {
         engine().reset();
         std::string err;
-        EXPECT_TRUE(engine().loadSceneNow("UIScene", &err)) << err;
-        EXPECT_NE(PlayerDataController::Instance, nullptr);
+        eng::SceneObject* tpl = engine().templates().get("PlayerData", err);
+        if (!tpl) throw std::runtime_error(err);
+        eng::instantiate(*tpl, {0, 0, 0}, eng::kIdentity);
+        if (!PlayerDataController::Instance) throw std::runtime_error("no progress store");
         return *PlayerDataController::Instance;
     }
     fs::path saveFile() const { return dir_ / "GameState.Gd"; }
