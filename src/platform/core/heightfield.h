@@ -19,8 +19,8 @@
 namespace eng {
 
 struct Heightfield {
-    int resolution = 0;       ///< samples per side (at least 2 when valid)
-    vec3 size{0.0f};          ///< metres: x width, y height range, z length
+    int resolution = 0;          ///< samples per side (at least 2 when valid)
+    vec3 size{0.0f};             ///< metres: x width, y height range, z length
     std::vector<float> heights;  ///< fractions of size.y
 
     bool valid() const { return resolution >= 2 && heights.size() == static_cast<size_t>(resolution) * resolution; }
@@ -44,7 +44,8 @@ struct Heightfield {
         const int x = std::min(static_cast<int>(gx), last - 1), z = std::min(static_cast<int>(gz), last - 1);
         const float u = gx - x, v = gz - z;
         float h;
-        if (u + v <= 1.0f) h = sample(x, z) + u * (sample(x + 1, z) - sample(x, z)) + v * (sample(x, z + 1) - sample(x, z));
+        if (u + v <= 1.0f)
+            h = sample(x, z) + u * (sample(x + 1, z) - sample(x, z)) + v * (sample(x, z + 1) - sample(x, z));
         else
             h = sample(x + 1, z + 1) + (1.0f - u) * (sample(x, z + 1) - sample(x + 1, z + 1)) +
                 (1.0f - v) * (sample(x + 1, z) - sample(x + 1, z + 1));
@@ -71,7 +72,8 @@ struct Heightfield {
             for (int x = 0; x < res; ++x) {
                 const float wx = extent.x * x / (res - 1), wz = extent.y * z / (res - 1);
                 float h = 0.0f, cell = spacing;
-                for (int o = 0; o < 3; ++o, cell *= 0.5f) h += kAmplitude[o] * valueNoise(wx / cell, wz / cell, seed, o);
+                for (int o = 0; o < 3; ++o, cell *= 0.5f)
+                    h += kAmplitude[o] * valueNoise(wx / cell, wz / cell, seed, o);
                 out[static_cast<size_t>(z) * res + x] = h;
                 lo = std::min(lo, h);
                 hi = std::max(hi, h);

@@ -8,7 +8,9 @@ namespace eng {
 
 void Billboard::reflect(Reflect<Billboard>& r) {
     r.base<Renderable>();
-    r.field("size", &Billboard::size).field("keepUpright", &Billboard::keepUpright).field("material", &Billboard::material);
+    r.field("size", &Billboard::size)
+        .field("keepUpright", &Billboard::keepUpright)
+        .field("material", &Billboard::material);
 }
 TRACTOR_REGISTER(Billboard)
 
@@ -24,7 +26,8 @@ mat4 Billboard::facing(vec3 cameraPosition, quat cameraRotation) const {
         const float heading = std::atan2(-to.x, -to.z);
         rot = glm::angleAxis(heading, vec3(0, 1, 0));
     }
-    return glm::translate(mat4(1.0f), pos) * glm::mat4_cast(rot) * glm::scale(mat4(1.0f), vec3(size.x * scale.x, size.y * scale.y, 1.0f));
+    return glm::translate(mat4(1.0f), pos) * glm::mat4_cast(rot) *
+           glm::scale(mat4(1.0f), vec3(size.x * scale.x, size.y * scale.y, 1.0f));
 }
 
 Bounds Billboard::worldBounds() const {

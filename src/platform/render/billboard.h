@@ -10,7 +10,7 @@ namespace eng {
 class Billboard : public Renderable {
     TRACTOR_COMPONENT(Billboard)
 public:
-    vec2 size{1.0f, 1.0f};  ///< metres
+    vec2 size{1.0f, 1.0f};    ///< metres
     bool keepUpright = true;  ///< turn only about Y (trees) instead of facing the camera fully
     Material material;
 

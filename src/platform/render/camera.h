@@ -29,9 +29,9 @@ public:
     float orthographicSize = 10.0f;  ///< half the view height in metres, orthographic only
     CameraClear clearFlags = CameraClear::Skybox;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
-    float depth = 0.0f;            ///< drawing order; higher draws later (on top)
+    float depth = 0.0f;                 ///< drawing order; higher draws later (on top)
     vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  ///< viewport x, y, width, height as fractions; y from the bottom
-    int cullingMask = -1;          ///< bit per layer; -1 draws every layer
+    int cullingMask = -1;               ///< bit per layer; -1 draws every layer
     /// 32 distances, one per layer, metres; 0 leaves the layer to the far plane. Shorter tables
     /// are padded with 0.
     std::vector<float> layerCullDistances = std::vector<float>(32, 0.0f);

@@ -86,8 +86,10 @@ void GlRenderer::readTimings(bool wait) {
         glGetQueryObjectuiv(t.query, GL_QUERY_RESULT_AVAILABLE, &available);
         if (!available && !wait) break;
         GLuint64 ns = 0;
-        if (gles_) glGetQueryObjectui64vEXT(t.query, GL_QUERY_RESULT, &ns);
-        else glGetQueryObjectui64v(t.query, GL_QUERY_RESULT, &ns);
+        if (gles_)
+            glGetQueryObjectui64vEXT(t.query, GL_QUERY_RESULT, &ns);
+        else
+            glGetQueryObjectui64v(t.query, GL_QUERY_RESULT, &ns);
         t.pending = false;
         graphics().recordFrame({t.cpuMs, static_cast<double>(ns) / 1.0e6});
     }
@@ -121,7 +123,8 @@ void GlRenderer::renderFrame() {
         Image img;
         std::string err;
         if (captureImage(img, c.superSize, &err) && savePng(c.file, img, &err))
-            logInfo("screenshot " + c.file.string() + " (" + std::to_string(img.width) + " x " + std::to_string(img.height) + ")");
+            logInfo("screenshot " + c.file.string() + " (" + std::to_string(img.width) + " x " +
+                    std::to_string(img.height) + ")");
         else
             logError("screenshot " + c.file.string() + " failed: " + err);
     }
@@ -137,7 +140,8 @@ void GlRenderer::present(const Target& scene) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scene.resolveFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool same = scene.width == screen.x && scene.height == screen.y;
-    glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, scene.width, scene.height, 0, 0, screen.x, screen.y, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -196,7 +200,9 @@ bool GlRenderer::captureImage(Image& out, int superSize, std::string* err) {
     return true;
 }
 
-void GlRenderer::requestCapture(const std::filesystem::path& file, int superSize) { captures_.push_back({file, superSize}); }
+void GlRenderer::requestCapture(const std::filesystem::path& file, int superSize) {
+    captures_.push_back({file, superSize});
+}
 
 unsigned GlRenderer::texture(std::string_view name) {
     if (auto it = renderTargets_.find(name); it != renderTargets_.end()) return it->second.resolveColor;

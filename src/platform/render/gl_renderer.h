@@ -31,10 +31,38 @@ class WaterSurface;
 
 /// Uniforms every program may have; missing ones have location -1 and are skipped by GL.
 enum Uniform {
-    uViewProj, uTiling, uTime, uWave, uColor, uSecondColor, uEmission, uSmoothness, uTex, uCameraPos,
-    uAmbientSky, uAmbientGround, uFog, uFogColor, uLightCount, uLightPos, uLightColor, uLightDir,
-    uShadowMap, uShadowMatrix, uShadowParams, uReceiveShadows, uSkyZenith, uSkyHorizon, uSkyGround,
-    uSunDir, uSunColor, uInvViewProj, uCameraRight, uCameraUp, uAdditive, kUniformCount
+    uViewProj,
+    uTiling,
+    uTime,
+    uWave,
+    uColor,
+    uSecondColor,
+    uEmission,
+    uSmoothness,
+    uTex,
+    uCameraPos,
+    uAmbientSky,
+    uAmbientGround,
+    uFog,
+    uFogColor,
+    uLightCount,
+    uLightPos,
+    uLightColor,
+    uLightDir,
+    uShadowMap,
+    uShadowMatrix,
+    uShadowParams,
+    uReceiveShadows,
+    uSkyZenith,
+    uSkyHorizon,
+    uSkyGround,
+    uSunDir,
+    uSunColor,
+    uInvViewProj,
+    uCameraRight,
+    uCameraUp,
+    uAdditive,
+    kUniformCount
 };
 
 struct Program {
@@ -52,7 +80,7 @@ struct GpuMesh {
 
 /// A framebuffer to draw into: multisampled with a resolve target, or single-sampled.
 struct Target {
-    GLuint fbo = 0, color = 0, depth = 0;  // color: renderbuffer when multisampled, else texture
+    GLuint fbo = 0, color = 0, depth = 0;     // color: renderbuffer when multisampled, else texture
     GLuint resolveFbo = 0, resolveColor = 0;  // resolveColor: the texture to read
     int width = 0, height = 0, samples = 0;
 };

@@ -11,10 +11,11 @@ namespace eng {
 namespace {
 
 const char* const kUniformNames[kUniformCount] = {
-    "uViewProj", "uTiling", "uTime", "uWave", "uColor", "uSecondColor", "uEmission", "uSmoothness", "uTex", "uCameraPos",
-    "uAmbientSky", "uAmbientGround", "uFog", "uFogColor", "uLightCount", "uLightPos", "uLightColor", "uLightDir",
-    "uShadowMap", "uShadowMatrix", "uShadowParams", "uReceiveShadows", "uSkyZenith", "uSkyHorizon", "uSkyGround",
-    "uSunDir", "uSunColor", "uInvViewProj", "uCameraRight", "uCameraUp", "uAdditive",
+    "uViewProj",       "uTiling",    "uTime",       "uWave",       "uColor",         "uSecondColor",  "uEmission",
+    "uSmoothness",     "uTex",       "uCameraPos",  "uAmbientSky", "uAmbientGround", "uFog",          "uFogColor",
+    "uLightCount",     "uLightPos",  "uLightColor", "uLightDir",   "uShadowMap",     "uShadowMatrix", "uShadowParams",
+    "uReceiveShadows", "uSkyZenith", "uSkyHorizon", "uSkyGround",  "uSunDir",        "uSunColor",     "uInvViewProj",
+    "uCameraRight",    "uCameraUp",  "uAdditive",
 };
 
 bool link(Program& p, ShaderSource source, const std::string& version, bool gles, unsigned flags, std::string& error) {
@@ -42,12 +43,20 @@ bool GlRenderer::init() {
         return false;
     }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    // Software rasterizers shade every sample: 4x MSAA costs them over ten times the frame.
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (rendererName.find(soft) != std::string::npos) {
+            maxSamples_ = 0;
+            logInfo("renderer: no multisampling on the software rasterizer " + rendererName);
+        }
     GLint rb = 0, tex = 0, vp[2] = {0, 0};
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tex);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, vp);
     maxSize_ = std::min({rb, tex, vp[0], vp[1]});
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
         GLfloat a = 0;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &a);
         anisotropy_ = std::min(a, 8.0f);
@@ -80,7 +89,8 @@ bool GlRenderer::init() {
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
     for (int i = 0; i < 3; ++i) {
         glEnableVertexAttribArray(4 + i);
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 48, reinterpret_cast<void*>(static_cast<uintptr_t>(16 * i)));
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 48,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(16 * i)));
         glVertexAttribDivisor(4 + i, 1);
     }
     glBindVertexArray(0);
@@ -90,7 +100,8 @@ bool GlRenderer::init() {
 }
 
 Program* GlRenderer::program(ShaderSource source, unsigned flags) {
-    if (source != ShaderSource::Surface) return source == ShaderSource::Sky ? &sky_ : source == ShaderSource::Particle ? &particle_ : &depth_;
+    if (source != ShaderSource::Surface)
+        return source == ShaderSource::Sky ? &sky_ : source == ShaderSource::Particle ? &particle_ : &depth_;
     auto it = surfacePrograms_.find(flags);
     if (it != surfacePrograms_.end()) return it->second.id ? &it->second : nullptr;
     Program p;
@@ -127,15 +138,18 @@ GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         for (int i = 0; i < 4; ++i) {
             glEnableVertexAttribArray(4 + i);
-            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(mat4), reinterpret_cast<void*>(static_cast<uintptr_t>(16 * i)));
+            glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(mat4),
+                                  reinterpret_cast<void*>(static_cast<uintptr_t>(16 * i)));
             glVertexAttribDivisor(4 + i, 1);
         }
     } else {
         glBindVertexArray(g.vao);
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(), GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh.indices.size());
     g.version = mesh.version();
@@ -168,8 +182,8 @@ bool GlRenderer::ensureTarget(Target& t, int width, int height, int samples) {
     if (t.fbo && t.width == width && t.height == height && t.samples == samples) return true;
     freeTarget(t);
     if (width <= 0 || height <= 0 || width > maxSize_ || height > maxSize_) {
-        error = "framebuffer of " + std::to_string(width) + " x " + std::to_string(height) + " pixels exceeds the GL limit of " +
-                std::to_string(maxSize_);
+        error = "framebuffer of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels exceeds the GL limit of " + std::to_string(maxSize_);
         return false;
     }
     t.width = width, t.height = height, t.samples = samples;

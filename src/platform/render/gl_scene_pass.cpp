@@ -85,7 +85,8 @@ std::vector<Camera*> GlRenderer::liveCameras() const {
 std::vector<Renderable*> GlRenderer::liveRenderables() const {
     std::vector<Renderable*> out;
     for (Scene* s : scenes())
-        if (auto* w = s->findService<RenderWorld>()) out.insert(out.end(), w->renderables.begin(), w->renderables.end());
+        if (auto* w = s->findService<RenderWorld>())
+            out.insert(out.end(), w->renderables.begin(), w->renderables.end());
     return out;
 }
 
@@ -146,7 +147,8 @@ void GlRenderer::buildLook(FrameLook& look, const PassView* primary) {
     if (locals.size() > 8) locals.resize(8);
     look.localLights = std::move(locals);
     const QualityLevel& q = Quality::current();
-    look.shadows = primary && look.sun && look.sun->shadows && q.shadowResolution > 0 && ensureShadowMap(q.shadowResolution);
+    look.shadows =
+        primary && look.sun && look.sun->shadows && q.shadowResolution > 0 && ensureShadowMap(q.shadowResolution);
 }
 
 void GlRenderer::setPassUniforms(Program& p, const PassView& view) {
@@ -175,7 +177,9 @@ void GlRenderer::setPassUniforms(Program& p, const PassView& view) {
             pos[i] = vec4(l.transform().position(), std::max(l.range, 0.01f));
             // Light colours are authored like surface colours; lighting runs in linear space.
             col[i] = vec4(glm::pow(rgb(l.color), vec3(2.2f)) * l.intensity, 0.0f);
-            dir[i] = l.type == LightType::Spot ? vec4(l.transform().forward(), std::cos(glm::radians(0.5f * l.spotAngle))) : vec4(0, 0, 0, -2);
+            dir[i] = l.type == LightType::Spot
+                         ? vec4(l.transform().forward(), std::cos(glm::radians(0.5f * l.spotAngle)))
+                         : vec4(0, 0, 0, -2);
         }
         glUniform1i(p.loc[uLightCount], n);
         if (n > 0) {
@@ -201,7 +205,8 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         const Bounds b = r->worldBounds();
         const vec3 d = b.center - view.position;
         bool visible = true;
-        if (layer < static_cast<int>(cam.layerCullDistances.size()) && cam.layerCullDistances[static_cast<size_t>(layer)] > 0.0f) {
+        if (layer < static_cast<int>(cam.layerCullDistances.size()) &&
+            cam.layerCullDistances[static_cast<size_t>(layer)] > 0.0f) {
             const float measured = cam.layerCullSpherical ? glm::length(d) : glm::dot(d, view.forward);
             visible = measured <= cam.layerCullDistances[static_cast<size_t>(layer)];
         }
@@ -253,12 +258,18 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         item.materialKey = materialKey(m);
         const unsigned shadowFlags = look_.shadows ? kShadows | (q.softShadows ? kSoftShadows : 0u) : 0u;
         switch (m.shader) {
-        case ShaderKind::Lit:
-        case ShaderKind::Transparent: item.flags = (q.specular ? kSpecular : 0u) | shadowFlags; break;
-        case ShaderKind::Water: item.kind = DrawItem::Water, item.flags = kWater | (q.specular ? kSpecular : 0u); break;
-        case ShaderKind::Unlit:
-        case ShaderKind::Sky:
-        case ShaderKind::Particle: item.flags = kUnlit; break;
+            case ShaderKind::Lit:
+            case ShaderKind::Transparent:
+                item.flags = (q.specular ? kSpecular : 0u) | shadowFlags;
+                break;
+            case ShaderKind::Water:
+                item.kind = DrawItem::Water, item.flags = kWater | (q.specular ? kSpecular : 0u);
+                break;
+            case ShaderKind::Unlit:
+            case ShaderKind::Sky:
+            case ShaderKind::Particle:
+                item.flags = kUnlit;
+                break;
         }
         if (item.kind == DrawItem::Water) {
             item.distance = 1e30f;  // big planes under everything else: first of the translucent pass
@@ -281,15 +292,16 @@ void GlRenderer::drawBatches(std::vector<DrawItem>& items, const PassView& view,
             return a.receiveShadows < b.receiveShadows;
         });
     auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
-        return a.kind == b.kind && a.kind != DrawItem::Particles && a.flags == b.flags && a.materialKey == b.materialKey &&
-               a.mesh == b.mesh && a.receiveShadows == b.receiveShadows && a.doubleSided == b.doubleSided &&
-               (a.kind != DrawItem::Water || a.source == b.source);
+        return a.kind == b.kind && a.kind != DrawItem::Particles && a.flags == b.flags &&
+               a.materialKey == b.materialKey && a.mesh == b.mesh && a.receiveShadows == b.receiveShadows &&
+               a.doubleSided == b.doubleSided && (a.kind != DrawItem::Water || a.source == b.source);
     };
     instances_.clear();
     for (const DrawItem& it : items)
         if (it.kind != DrawItem::Particles) instances_.push_back(it.model);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(mat4)), instances_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(mat4)), instances_.data(),
+                 GL_STREAM_DRAW);
 
     size_t instance = 0;
     for (size_t i = 0; i < items.size();) {
@@ -324,8 +336,10 @@ void GlRenderer::drawBatches(std::vector<DrawItem>& items, const PassView& view,
                 glBindTexture(GL_TEXTURE_2D, shadowTex_);
                 glActiveTexture(GL_TEXTURE0);
             }
-            if (first.doubleSided) glDisable(GL_CULL_FACE);
-            else glEnable(GL_CULL_FACE);
+            if (first.doubleSided)
+                glDisable(GL_CULL_FACE);
+            else
+                glEnable(GL_CULL_FACE);
             GpuMesh& g = gpuMesh(*first.mesh);
             glBindVertexArray(g.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -350,8 +364,8 @@ void GlRenderer::drawParticles(const DrawItem& item, const PassView& view) {
     particleData_.reserve(ps.particles().size() * 12);
     for (const Particle& p : ps.particles()) {
         const Color c = ps.colorOf(p);
-        const float v[12] = {p.position.x, p.position.y, p.position.z, ps.sizeOf(p), c.r, c.g, c.b, c.a,
-                             p.velocity.x, p.velocity.y, p.velocity.z, stretch};
+        const float v[12] = {p.position.x, p.position.y, p.position.z, ps.sizeOf(p), c.r,          c.g,
+                             c.b,          c.a,          p.velocity.x, p.velocity.y, p.velocity.z, stretch};
         particleData_.insert(particleData_.end(), v, v + 12);
     }
     setPassUniforms(particle_, view);
@@ -360,7 +374,8 @@ void GlRenderer::drawParticles(const DrawItem& item, const PassView& view) {
     if (s.additive) glBlendFunc(GL_ONE, GL_ONE);
     glDisable(GL_CULL_FACE);
     glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(),
+                 GL_STREAM_DRAW);
     glBindVertexArray(particleVao_);
     glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(ps.particles().size()));
     ++stats_.drawCalls;
@@ -439,7 +454,8 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
         it.model = model;
         casters.push_back(it);
     }
-    std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh->id() < b.mesh->id(); });
+    std::sort(casters.begin(), casters.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.mesh->id() < b.mesh->id(); });
     instances_.clear();
     for (const DrawItem& c : casters) instances_.push_back(c.model);
 
@@ -456,7 +472,8 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
     glUseProgram(depth_.id);
     glUniformMatrix4fv(depth_.loc[uViewProj], 1, GL_FALSE, glm::value_ptr(look_.shadowViewProj));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(mat4)), instances_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(mat4)), instances_.data(),
+                 GL_STREAM_DRAW);
     for (size_t i = 0; i < casters.size();) {
         size_t j = i + 1;
         while (j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
@@ -464,7 +481,8 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(mat4), reinterpret_cast<void*>(i * sizeof(mat4) + 16 * static_cast<size_t>(c)));
+            glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(mat4),
+                                  reinterpret_cast<void*>(i * sizeof(mat4) + 16 * static_cast<size_t>(c)));
         glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
         ++stats_.drawCalls;
         stats_.triangles += g.count / 3 * static_cast<int>(j - i);
@@ -485,17 +503,21 @@ void GlRenderer::drawCamera(const Camera& cam, const Target& target) {
     glDepthMask(GL_TRUE);
     GLbitfield clear = 0;
     switch (cam.clearFlags) {
-    case CameraClear::Skybox:
-        glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
-        if (look_.sky.shader != ShaderKind::Sky) glClearColor(look_.sky.color.r, look_.sky.color.g, look_.sky.color.b, 1.0f);
-        clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        break;
-    case CameraClear::SolidColor:
-        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
-        clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-        break;
-    case CameraClear::Depth: clear = GL_DEPTH_BUFFER_BIT; break;
-    case CameraClear::Nothing: break;
+        case CameraClear::Skybox:
+            glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
+            if (look_.sky.shader != ShaderKind::Sky)
+                glClearColor(look_.sky.color.r, look_.sky.color.g, look_.sky.color.b, 1.0f);
+            clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            break;
+        case CameraClear::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+            clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            break;
+        case CameraClear::Depth:
+            clear = GL_DEPTH_BUFFER_BIT;
+            break;
+        case CameraClear::Nothing:
+            break;
     }
     if (clear) glClear(clear);
     glDisable(GL_SCISSOR_TEST);
@@ -513,7 +535,8 @@ void GlRenderer::drawCamera(const Camera& cam, const Target& target) {
     drawBatches(opaque_, view, true);
     if (cam.clearFlags == CameraClear::Skybox) drawSky(view);
 
-    std::stable_sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    std::stable_sort(transparent_.begin(), transparent_.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -547,7 +570,8 @@ void GlRenderer::renderCameras(Target& screen) {
     for (const Camera* c : cams) {
         if (c->targetTexture.empty()) continue;
         Target& t = renderTargets_[c->targetTexture];
-        const int w = std::max(1, static_cast<int>(c->targetSize.x)), h = std::max(1, static_cast<int>(c->targetSize.y));
+        const int w = std::max(1, static_cast<int>(c->targetSize.x)),
+                  h = std::max(1, static_cast<int>(c->targetSize.y));
         if (!ensureTarget(t, w, h, 0)) continue;
         drawCamera(*c, t);
     }

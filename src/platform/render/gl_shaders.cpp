@@ -311,7 +311,8 @@ GLuint compile(GLenum type, const std::vector<const char*>& parts, std::string& 
 
 }  // namespace
 
-GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gles, unsigned flags, std::string& error) {
+GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gles, unsigned flags,
+                    std::string& error) {
     std::string header = versionLine + "\n";
     if (gles) header += "precision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
     if (flags & kUnlit) header += "#define UNLIT\n";
@@ -323,10 +324,18 @@ GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gl
     const char *vs = nullptr, *fs = nullptr;
     bool common = false;
     switch (source) {
-    case ShaderSource::Surface: vs = kSurfaceVertex, fs = kSurfaceFragment, common = true; break;
-    case ShaderSource::Sky: vs = kSkyVertex, fs = kSkyFragment, common = true; break;
-    case ShaderSource::Particle: vs = kParticleVertex, fs = kParticleFragment; break;
-    case ShaderSource::Depth: vs = kDepthVertex, fs = kDepthFragment; break;
+        case ShaderSource::Surface:
+            vs = kSurfaceVertex, fs = kSurfaceFragment, common = true;
+            break;
+        case ShaderSource::Sky:
+            vs = kSkyVertex, fs = kSkyFragment, common = true;
+            break;
+        case ShaderSource::Particle:
+            vs = kParticleVertex, fs = kParticleFragment;
+            break;
+        case ShaderSource::Depth:
+            vs = kDepthVertex, fs = kDepthFragment;
+            break;
     }
     GLuint v = compile(GL_VERTEX_SHADER, {header.c_str(), vs}, error);
     if (!v) return 0;

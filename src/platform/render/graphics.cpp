@@ -20,8 +20,12 @@ void Graphics::resizeBuffers(float widthScale, float heightScale) {
     heightScale_ = std::clamp(heightScale, 0.1f, 1.0f);
 }
 
-int Graphics::scaledWidth() const { return std::max(1, static_cast<int>(std::ceil(widthScale_ * screenWidth_ - 1e-4f))); }
-int Graphics::scaledHeight() const { return std::max(1, static_cast<int>(std::ceil(heightScale_ * screenHeight_ - 1e-4f))); }
+int Graphics::scaledWidth() const {
+    return std::max(1, static_cast<int>(std::ceil(widthScale_ * screenWidth_ - 1e-4f)));
+}
+int Graphics::scaledHeight() const {
+    return std::max(1, static_cast<int>(std::ceil(heightScale_ * screenHeight_ - 1e-4f)));
+}
 
 void Graphics::recordFrame(const FrameTiming& t) {
     history_[historyNext_] = t;
@@ -31,8 +35,7 @@ void Graphics::recordFrame(const FrameTiming& t) {
 
 void Graphics::captureFrameTimings() {
     capturedCount_ = historyCount_;
-    for (int i = 0; i < historyCount_; ++i)
-        captured_[i] = history_[(historyNext_ - 1 - i + kHistory) % kHistory];
+    for (int i = 0; i < historyCount_; ++i) captured_[i] = history_[(historyNext_ - 1 - i + kHistory) % kHistory];
 }
 
 uint32_t Graphics::getLatestTimings(uint32_t count, FrameTiming* out) const {

@@ -20,14 +20,22 @@ void readInline(Material& m, const json& j, RefResolver& refs) {
     for (auto& [key, value] : j.items()) {
         try {
             if (key == "base") continue;
-            if (key == "shader") Codec<ShaderKind>::read(m.shader, value, refs);
-            else if (key == "color") Codec<Color>::read(m.color, value, refs);
-            else if (key == "secondColor") Codec<Color>::read(m.secondColor, value, refs);
-            else if (key == "texture") Codec<std::string>::read(m.texture, value, refs);
-            else if (key == "tiling") Codec<vec2>::read(m.tiling, value, refs);
-            else if (key == "emission") Codec<Color>::read(m.emission, value, refs);
-            else if (key == "smoothness") Codec<float>::read(m.smoothness, value, refs);
-            else throw ReflectError("unknown material key '" + key + "'");
+            if (key == "shader")
+                Codec<ShaderKind>::read(m.shader, value, refs);
+            else if (key == "color")
+                Codec<Color>::read(m.color, value, refs);
+            else if (key == "secondColor")
+                Codec<Color>::read(m.secondColor, value, refs);
+            else if (key == "texture")
+                Codec<std::string>::read(m.texture, value, refs);
+            else if (key == "tiling")
+                Codec<vec2>::read(m.tiling, value, refs);
+            else if (key == "emission")
+                Codec<Color>::read(m.emission, value, refs);
+            else if (key == "smoothness")
+                Codec<float>::read(m.smoothness, value, refs);
+            else
+                throw ReflectError("unknown material key '" + key + "'");
         } catch (const ReflectError& e) {
             if (std::string_view(e.what()).starts_with("unknown material key")) throw;
             throw ReflectError(key + ": " + e.what());

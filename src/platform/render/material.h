@@ -34,11 +34,11 @@ namespace eng {
 enum class ShaderKind { Lit, Unlit, Transparent, Water, Sky, Particle };
 
 struct Material {
-    std::string name;            ///< library name it came from, empty for inline materials
+    std::string name;  ///< library name it came from, empty for inline materials
     ShaderKind shader = ShaderKind::Lit;
     Color color{1, 1, 1, 1};
     Color secondColor{0, 0, 0, 1};
-    std::string texture;         ///< empty: none (see texture.h for names)
+    std::string texture;  ///< empty: none (see texture.h for names)
     vec2 tiling{1.0f, 1.0f};
     Color emission{0, 0, 0, 1};  ///< added light, independent of lighting
     float smoothness = 0.2f;     ///< 0 matte .. 1 glossy highlight
@@ -53,7 +53,8 @@ struct Material {
     static Material defaultSky();
 };
 
-template <> struct Codec<Material> {
+template <>
+struct Codec<Material> {
     static json write(const Material& m);
     static void read(Material& m, const json& j, RefResolver& refs);
     static void copy(Material& d, const Material& s, const CloneMap&) { d = s; }

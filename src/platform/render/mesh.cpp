@@ -54,7 +54,8 @@ struct Ring {
 void lathe(Mesh& m, const std::vector<Ring>& rings, int segments, float vStart, float vEnd) {
     const auto base = static_cast<uint32_t>(m.vertices.size());
     for (size_t r = 0; r < rings.size(); ++r) {
-        const float v = rings.size() > 1 ? vStart + (vEnd - vStart) * static_cast<float>(r) / (rings.size() - 1) : vStart;
+        const float v =
+            rings.size() > 1 ? vStart + (vEnd - vStart) * static_cast<float>(r) / (rings.size() - 1) : vStart;
         for (int s = 0; s <= segments; ++s) {
             const float a = 2 * kPi * static_cast<float>(s) / segments;
             const float c = std::cos(a), sn = std::sin(a);
@@ -85,8 +86,10 @@ void disc(Mesh& m, float y, float radius, float facing, int segments) {
     }
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
         const uint32_t a = centre + 1 + s;
-        if (facing > 0) m.indices.insert(m.indices.end(), {centre, a + 1, a});
-        else m.indices.insert(m.indices.end(), {centre, a, a + 1});
+        if (facing > 0)
+            m.indices.insert(m.indices.end(), {centre, a + 1, a});
+        else
+            m.indices.insert(m.indices.end(), {centre, a, a + 1});
     }
 }
 

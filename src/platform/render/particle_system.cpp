@@ -13,7 +13,9 @@ namespace eng {
 void ParticleSettings::reflect(Reflect<ParticleSettings>& r) {
     using S = ParticleSettings;
     r.field("preset", &S::preset).field("looping", &S::looping).field("duration", &S::duration);
-    r.field("rateOverTime", &S::rateOverTime).field("burstCount", &S::burstCount).field("maxParticles", &S::maxParticles);
+    r.field("rateOverTime", &S::rateOverTime)
+        .field("burstCount", &S::burstCount)
+        .field("maxParticles", &S::maxParticles);
     r.field("startLifetime", &S::startLifetime).field("lifetimeVariation", &S::lifetimeVariation);
     r.field("startSpeed", &S::startSpeed).field("speedVariation", &S::speedVariation);
     r.field("startSize", &S::startSize).field("endSize", &S::endSize);
@@ -27,65 +29,70 @@ ParticleSettings ParticleSettings::fromPreset(ParticlePreset p) {
     ParticleSettings s;
     s.preset = p;
     switch (p) {
-    case ParticlePreset::Custom:
-        break;
-    case ParticlePreset::WaterSpray:
-        s.rateOverTime = 70, s.startLifetime = 1.2f, s.startSpeed = 6, s.startSize = 0.25f, s.endSize = 0.9f;
-        s.startColor = {0.85f, 0.93f, 1.0f, 0.75f}, s.endColor = {0.9f, 0.95f, 1.0f, 0.0f};
-        s.gravity = 1, s.drag = 0.6f, s.shape = EmitShape::Cone, s.shapeAngle = 18, s.shapeRadius = 0.2f;
-        break;
-    case ParticlePreset::Explosion:
-        s.looping = false, s.duration = 1.5f, s.rateOverTime = 0, s.burstCount = 90, s.startLifetime = 1.1f;
-        s.startSpeed = 9, s.speedVariation = 0.6f, s.startSize = 0.9f, s.endSize = 2.8f;
-        s.startColor = {1.0f, 0.72f, 0.25f, 1}, s.endColor = {0.25f, 0.22f, 0.2f, 0};
-        s.drag = 2.5f, s.gravity = -0.15f, s.shape = EmitShape::Sphere, s.shapeRadius = 0.6f, s.additive = true;
-        break;
-    case ParticlePreset::Fireworks:
-        s.duration = 1.8f, s.rateOverTime = 0, s.burstCount = 140, s.startLifetime = 1.8f, s.startSpeed = 11;
-        s.speedVariation = 0.15f, s.startSize = 0.35f, s.endSize = 0.1f, s.startColor = {1, 0.4f, 0.3f, 1};
-        s.endColor = {1, 0.9f, 0.6f, 0}, s.gravity = 0.45f, s.drag = 1.3f, s.shape = EmitShape::Sphere;
-        s.shapeRadius = 0.1f, s.additive = true;
-        s.palette = {{1, 0.35f, 0.3f, 1}, {0.4f, 1, 0.45f, 1}, {0.45f, 0.6f, 1, 1}, {1, 0.9f, 0.3f, 1}, {1, 0.45f, 1, 1}};
-        break;
-    case ParticlePreset::Rain:
-        s.rateOverTime = 1200, s.maxParticles = 3000, s.startLifetime = 1.3f, s.lifetimeVariation = 0.1f;
-        s.startSpeed = 22, s.speedVariation = 0.1f, s.startSize = 0.04f, s.endSize = 0.04f;
-        s.startColor = {0.72f, 0.78f, 0.88f, 0.55f}, s.endColor = {0.72f, 0.78f, 0.88f, 0.45f};
-        s.shape = EmitShape::Box, s.boxSize = {50, 1, 50}, s.shapeAngle = 4, s.render = ParticleRender::Stretched;
-        s.stretch = 0.05f;
-        break;
-    case ParticlePreset::Snow:
-        s.rateOverTime = 450, s.maxParticles = 4000, s.startLifetime = 9, s.startSpeed = 2.8f, s.speedVariation = 0.3f;
-        s.startSize = 0.13f, s.endSize = 0.13f, s.startColor = {1, 1, 1, 0.9f}, s.endColor = {1, 1, 1, 0.6f};
-        s.shape = EmitShape::Box, s.boxSize = {50, 1, 50}, s.shapeAngle = 20;
-        break;
-    case ParticlePreset::Smoke:
-        s.rateOverTime = 10, s.startLifetime = 3.5f, s.startSpeed = 1.6f, s.startSize = 0.35f, s.endSize = 2.6f;
-        s.startColor = {0.42f, 0.42f, 0.42f, 0.55f}, s.endColor = {0.6f, 0.6f, 0.62f, 0};
-        s.gravity = -0.05f, s.drag = 0.4f, s.shape = EmitShape::Cone, s.shapeAngle = 10, s.shapeRadius = 0.05f;
-        break;
-    case ParticlePreset::Dust:
-        s.rateOverTime = 18, s.startLifetime = 2, s.startSpeed = 1.2f, s.startSize = 0.4f, s.endSize = 2.0f;
-        s.startColor = {0.62f, 0.52f, 0.38f, 0.5f}, s.endColor = {0.66f, 0.58f, 0.45f, 0};
-        s.gravity = 0.05f, s.drag = 1.0f, s.shape = EmitShape::Cone, s.shapeAngle = 35, s.shapeRadius = 0.3f;
-        break;
-    case ParticlePreset::Sparks:
-        s.looping = false, s.duration = 0.5f, s.rateOverTime = 0, s.burstCount = 30, s.startLifetime = 0.5f;
-        s.startSpeed = 6, s.speedVariation = 0.5f, s.startSize = 0.08f, s.endSize = 0.05f;
-        s.startColor = {1, 0.88f, 0.45f, 1}, s.endColor = {1, 0.35f, 0.05f, 0}, s.gravity = 1, s.shape = EmitShape::Cone;
-        s.shapeAngle = 40, s.render = ParticleRender::Stretched, s.stretch = 0.04f, s.additive = true;
-        break;
-    case ParticlePreset::Coins:
-        s.looping = false, s.duration = 1, s.rateOverTime = 0, s.burstCount = 24, s.startLifetime = 0.8f;
-        s.startSpeed = 3.5f, s.startSize = 0.28f, s.endSize = 0.05f, s.startColor = {1, 0.86f, 0.25f, 1};
-        s.endColor = {1, 0.95f, 0.6f, 0}, s.gravity = 0.6f, s.shape = EmitShape::Sphere, s.shapeRadius = 0.3f;
-        s.additive = true;
-        break;
+        case ParticlePreset::Custom:
+            break;
+        case ParticlePreset::WaterSpray:
+            s.rateOverTime = 70, s.startLifetime = 1.2f, s.startSpeed = 6, s.startSize = 0.25f, s.endSize = 0.9f;
+            s.startColor = {0.85f, 0.93f, 1.0f, 0.75f}, s.endColor = {0.9f, 0.95f, 1.0f, 0.0f};
+            s.gravity = 1, s.drag = 0.6f, s.shape = EmitShape::Cone, s.shapeAngle = 18, s.shapeRadius = 0.2f;
+            break;
+        case ParticlePreset::Explosion:
+            s.looping = false, s.duration = 1.5f, s.rateOverTime = 0, s.burstCount = 90, s.startLifetime = 1.1f;
+            s.startSpeed = 9, s.speedVariation = 0.6f, s.startSize = 0.9f, s.endSize = 2.8f;
+            s.startColor = {1.0f, 0.72f, 0.25f, 1}, s.endColor = {0.25f, 0.22f, 0.2f, 0};
+            s.drag = 2.5f, s.gravity = -0.15f, s.shape = EmitShape::Sphere, s.shapeRadius = 0.6f, s.additive = true;
+            break;
+        case ParticlePreset::Fireworks:
+            s.duration = 1.8f, s.rateOverTime = 0, s.burstCount = 140, s.startLifetime = 1.8f, s.startSpeed = 11;
+            s.speedVariation = 0.15f, s.startSize = 0.35f, s.endSize = 0.1f, s.startColor = {1, 0.4f, 0.3f, 1};
+            s.endColor = {1, 0.9f, 0.6f, 0}, s.gravity = 0.45f, s.drag = 1.3f, s.shape = EmitShape::Sphere;
+            s.shapeRadius = 0.1f, s.additive = true;
+            s.palette = {
+                {1, 0.35f, 0.3f, 1}, {0.4f, 1, 0.45f, 1}, {0.45f, 0.6f, 1, 1}, {1, 0.9f, 0.3f, 1}, {1, 0.45f, 1, 1}};
+            break;
+        case ParticlePreset::Rain:
+            s.rateOverTime = 1200, s.maxParticles = 3000, s.startLifetime = 1.3f, s.lifetimeVariation = 0.1f;
+            s.startSpeed = 22, s.speedVariation = 0.1f, s.startSize = 0.04f, s.endSize = 0.04f;
+            s.startColor = {0.72f, 0.78f, 0.88f, 0.55f}, s.endColor = {0.72f, 0.78f, 0.88f, 0.45f};
+            s.shape = EmitShape::Box, s.boxSize = {50, 1, 50}, s.shapeAngle = 4, s.render = ParticleRender::Stretched;
+            s.stretch = 0.05f;
+            break;
+        case ParticlePreset::Snow:
+            s.rateOverTime = 450, s.maxParticles = 4000, s.startLifetime = 9, s.startSpeed = 2.8f,
+            s.speedVariation = 0.3f;
+            s.startSize = 0.13f, s.endSize = 0.13f, s.startColor = {1, 1, 1, 0.9f}, s.endColor = {1, 1, 1, 0.6f};
+            s.shape = EmitShape::Box, s.boxSize = {50, 1, 50}, s.shapeAngle = 20;
+            break;
+        case ParticlePreset::Smoke:
+            s.rateOverTime = 10, s.startLifetime = 3.5f, s.startSpeed = 1.6f, s.startSize = 0.35f, s.endSize = 2.6f;
+            s.startColor = {0.42f, 0.42f, 0.42f, 0.55f}, s.endColor = {0.6f, 0.6f, 0.62f, 0};
+            s.gravity = -0.05f, s.drag = 0.4f, s.shape = EmitShape::Cone, s.shapeAngle = 10, s.shapeRadius = 0.05f;
+            break;
+        case ParticlePreset::Dust:
+            s.rateOverTime = 18, s.startLifetime = 2, s.startSpeed = 1.2f, s.startSize = 0.4f, s.endSize = 2.0f;
+            s.startColor = {0.62f, 0.52f, 0.38f, 0.5f}, s.endColor = {0.66f, 0.58f, 0.45f, 0};
+            s.gravity = 0.05f, s.drag = 1.0f, s.shape = EmitShape::Cone, s.shapeAngle = 35, s.shapeRadius = 0.3f;
+            break;
+        case ParticlePreset::Sparks:
+            s.looping = false, s.duration = 0.5f, s.rateOverTime = 0, s.burstCount = 30, s.startLifetime = 0.5f;
+            s.startSpeed = 6, s.speedVariation = 0.5f, s.startSize = 0.08f, s.endSize = 0.05f;
+            s.startColor = {1, 0.88f, 0.45f, 1}, s.endColor = {1, 0.35f, 0.05f, 0}, s.gravity = 1,
+            s.shape = EmitShape::Cone;
+            s.shapeAngle = 40, s.render = ParticleRender::Stretched, s.stretch = 0.04f, s.additive = true;
+            break;
+        case ParticlePreset::Coins:
+            s.looping = false, s.duration = 1, s.rateOverTime = 0, s.burstCount = 24, s.startLifetime = 0.8f;
+            s.startSpeed = 3.5f, s.startSize = 0.28f, s.endSize = 0.05f, s.startColor = {1, 0.86f, 0.25f, 1};
+            s.endColor = {1, 0.95f, 0.6f, 0}, s.gravity = 0.6f, s.shape = EmitShape::Sphere, s.shapeRadius = 0.3f;
+            s.additive = true;
+            break;
     }
     return s;
 }
 
-json Codec<ParticleSettings>::write(const ParticleSettings& s) { return detail::writeFields(recordType<ParticleSettings>(), &s); }
+json Codec<ParticleSettings>::write(const ParticleSettings& s) {
+    return detail::writeFields(recordType<ParticleSettings>(), &s);
+}
 
 void Codec<ParticleSettings>::read(ParticleSettings& s, const json& j, RefResolver& refs) {
     if (!j.is_object()) detail::badValue("an object of particle settings", j);
@@ -125,6 +132,7 @@ void ParticleSystem::onCreate() {
 
 void ParticleSystem::onEnable() {
     Renderable::onEnable();
+    boundsMin_ = boundsMax_ = transform().position();
     if (playOnAwake) play();
 }
 
@@ -158,35 +166,37 @@ void ParticleSystem::spawn(int count) {
         vec3 local(0.0f), dir(0.0f, 0.0f, 1.0f);
         const float a = random01() * 2 * pi;
         switch (settings.shape) {
-        case EmitShape::Point:
-            dir = glm::normalize(vec3(random01() - 0.5f, random01() - 0.5f, random01() - 0.5f) + vec3(0, 0, 1e-4f));
-            break;
-        case EmitShape::Sphere: {
-            const float z = random01() * 2 - 1, r = std::sqrt(std::max(0.0f, 1 - z * z));
-            dir = {r * std::cos(a), r * std::sin(a), z};
-            local = dir * settings.shapeRadius * std::cbrt(random01());
-            break;
-        }
-        case EmitShape::Cone: {
-            const float spread = glm::radians(settings.shapeAngle) * std::sqrt(random01());
-            dir = {std::sin(spread) * std::cos(a), std::sin(spread) * std::sin(a), std::cos(spread)};
-            const float r = settings.shapeRadius * std::sqrt(random01());
-            local = {r * std::cos(a), r * std::sin(a), 0.0f};
-            break;
-        }
-        case EmitShape::Box: {
-            local = (vec3(random01(), random01(), random01()) - 0.5f) * settings.boxSize;
-            const float spread = glm::radians(settings.shapeAngle) * random01();
-            dir = {std::sin(spread) * std::cos(a), -std::cos(spread), std::sin(spread) * std::sin(a)};
-            break;
-        }
+            case EmitShape::Point:
+                dir = glm::normalize(vec3(random01() - 0.5f, random01() - 0.5f, random01() - 0.5f) + vec3(0, 0, 1e-4f));
+                break;
+            case EmitShape::Sphere: {
+                const float z = random01() * 2 - 1, r = std::sqrt(std::max(0.0f, 1 - z * z));
+                dir = {r * std::cos(a), r * std::sin(a), z};
+                local = dir * settings.shapeRadius * std::cbrt(random01());
+                break;
+            }
+            case EmitShape::Cone: {
+                const float spread = glm::radians(settings.shapeAngle) * std::sqrt(random01());
+                dir = {std::sin(spread) * std::cos(a), std::sin(spread) * std::sin(a), std::cos(spread)};
+                const float r = settings.shapeRadius * std::sqrt(random01());
+                local = {r * std::cos(a), r * std::sin(a), 0.0f};
+                break;
+            }
+            case EmitShape::Box: {
+                local = (vec3(random01(), random01(), random01()) - 0.5f) * settings.boxSize;
+                const float spread = glm::radians(settings.shapeAngle) * random01();
+                dir = {std::sin(spread) * std::cos(a), -std::cos(spread), std::sin(spread) * std::sin(a)};
+                break;
+            }
         }
         const float speed = settings.startSpeed * (1 + settings.speedVariation * (random01() * 2 - 1));
         p.position = origin + rot * local;
         p.velocity = rot * dir * speed;
         p.lifetime = std::max(0.01f, settings.startLifetime * (1 + settings.lifetimeVariation * (random01() * 2 - 1)));
-        p.color = settings.palette.empty() ? settings.startColor
-                                           : settings.palette[static_cast<size_t>(random01() * settings.palette.size()) % settings.palette.size()];
+        p.color =
+            settings.palette.empty()
+                ? settings.startColor
+                : settings.palette[static_cast<size_t>(random01() * settings.palette.size()) % settings.palette.size()];
         particles_.push_back(p);
     }
 }
@@ -230,7 +240,8 @@ void ParticleSystem::simulate(float dt) {
         lo = glm::min(lo, p.position);
         hi = glm::max(hi, p.position);
     }
-    const float pad = std::max(settings.startSize, settings.endSize) + (settings.render == ParticleRender::Stretched ? settings.startSpeed * settings.stretch : 0.0f);
+    const float pad = std::max(settings.startSize, settings.endSize) +
+                      (settings.render == ParticleRender::Stretched ? settings.startSpeed * settings.stretch : 0.0f);
     boundsMin_ = lo - vec3(pad);
     boundsMax_ = hi + vec3(pad);
 }
@@ -251,6 +262,8 @@ Color ParticleSystem::colorOf(const Particle& p) const {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-Bounds ParticleSystem::worldBounds() const { return {0.5f * (boundsMin_ + boundsMax_), 0.5f * (boundsMax_ - boundsMin_)}; }
+Bounds ParticleSystem::worldBounds() const {
+    return {0.5f * (boundsMin_ + boundsMax_), 0.5f * (boundsMax_ - boundsMin_)};
+}
 
 }  // namespace eng

@@ -31,31 +31,31 @@ struct ParticleSettings {
     TRACTOR_RECORD(ParticleSettings)
     ParticlePreset preset = ParticlePreset::Custom;  ///< the preset these values started from
     bool looping = true;
-    float duration = 5.0f;          ///< seconds of one loop
-    float rateOverTime = 10.0f;     ///< particles per second while emitting
-    int burstCount = 0;             ///< particles emitted at the start of each loop
+    float duration = 5.0f;       ///< seconds of one loop
+    float rateOverTime = 10.0f;  ///< particles per second while emitting
+    int burstCount = 0;          ///< particles emitted at the start of each loop
     int maxParticles = 1000;
-    float startLifetime = 3.0f;     ///< seconds
-    float lifetimeVariation = 0.2f; ///< fraction of startLifetime, random either way
-    float startSpeed = 3.0f;        ///< metres per second along the shape's direction
-    float speedVariation = 0.3f;    ///< fraction of startSpeed
-    float startSize = 0.5f;         ///< metres
-    float endSize = 0.5f;           ///< metres at the end of life
+    float startLifetime = 3.0f;      ///< seconds
+    float lifetimeVariation = 0.2f;  ///< fraction of startLifetime, random either way
+    float startSpeed = 3.0f;         ///< metres per second along the shape's direction
+    float speedVariation = 0.3f;     ///< fraction of startSpeed
+    float startSize = 0.5f;          ///< metres
+    float endSize = 0.5f;            ///< metres at the end of life
     Color startColor{1, 1, 1, 1};
-    Color endColor{1, 1, 1, 0};     ///< colour at the end of life (alpha fades it out)
+    Color endColor{1, 1, 1, 0};  ///< colour at the end of life (alpha fades it out)
     /// Extra colours a particle may start with instead of startColor (fireworks), chosen at random.
     std::vector<Color> palette;
-    float gravity = 0.0f;           ///< multiplier of -9.81 m/s^2 on Y
-    float drag = 0.0f;              ///< 1/s velocity damping
+    float gravity = 0.0f;  ///< multiplier of -9.81 m/s^2 on Y
+    float drag = 0.0f;     ///< 1/s velocity damping
     EmitShape shape = EmitShape::Cone;
     /// Cone: half angle in degrees of the cone opening along +Z. Box: spread in degrees around
     /// straight down (-Y), for rain and snow volumes.
     float shapeAngle = 25.0f;
-    float shapeRadius = 0.2f;       ///< metres, sphere and cone base
-    vec3 boxSize{1.0f, 1.0f, 1.0f}; ///< metres, box shape (rain and snow volumes)
+    float shapeRadius = 0.2f;        ///< metres, sphere and cone base
+    vec3 boxSize{1.0f, 1.0f, 1.0f};  ///< metres, box shape (rain and snow volumes)
     ParticleRender render = ParticleRender::Billboard;
-    float stretch = 1.0f;           ///< stretched render: length per metre/second of speed
-    bool additive = false;          ///< glowing particles add light instead of covering
+    float stretch = 1.0f;   ///< stretched render: length per metre/second of speed
+    bool additive = false;  ///< glowing particles add light instead of covering
 
     /// The settings of a preset (Custom gives the defaults).
     static ParticleSettings fromPreset(ParticlePreset p);
@@ -109,7 +109,8 @@ private:
 };
 
 /// Settings may be authored as a record, optionally starting from "preset".
-template <> struct Codec<ParticleSettings> {
+template <>
+struct Codec<ParticleSettings> {
     static json write(const ParticleSettings& s);
     static void read(ParticleSettings& s, const json& j, RefResolver& refs);
     static void copy(ParticleSettings& d, const ParticleSettings& s, const CloneMap&) { d = s; }

@@ -9,12 +9,9 @@ namespace {
 const std::vector<QualityLevel>& levels() {
     static const std::vector<QualityLevel> l = {
         // name, shadow map, shadow distance, soft, msaa, draw distance, specular, particles
-        {"Very Low", 0, 0.0f, false, 0, 150.0f, false, 0.25f},
-        {"Low", 0, 0.0f, false, 0, 250.0f, false, 0.5f},
-        {"Medium", 1024, 50.0f, false, 0, 400.0f, true, 0.75f},
-        {"High", 2048, 70.0f, false, 2, 600.0f, true, 1.0f},
-        {"Very High", 2048, 80.0f, true, 4, 1000.0f, true, 1.0f},
-        {"Ultra", 4096, 120.0f, true, 4, 1500.0f, true, 1.0f},
+        {"Very Low", 0, 0.0f, false, 0, 150.0f, false, 0.25f},    {"Low", 0, 0.0f, false, 0, 250.0f, false, 0.5f},
+        {"Medium", 1024, 50.0f, false, 0, 400.0f, true, 0.75f},   {"High", 2048, 70.0f, false, 2, 600.0f, true, 1.0f},
+        {"Very High", 2048, 80.0f, true, 4, 1000.0f, true, 1.0f}, {"Ultra", 4096, 120.0f, true, 4, 1500.0f, true, 1.0f},
     };
     return l;
 }

@@ -17,9 +17,9 @@ struct RenderSettings : SceneService {
     /// The settings of `scene` (created with defaults on first use).
     static RenderSettings& of(Scene& scene);
 
-    Material skybox;                          ///< shader Sky
-    Color ambientSky{0.55f, 0.62f, 0.72f, 1}; ///< ambient light from above
-    Color ambientGround{0.30f, 0.27f, 0.22f, 1}; ///< ambient light from below
+    Material skybox;                              ///< shader Sky
+    Color ambientSky{0.55f, 0.62f, 0.72f, 1};     ///< ambient light from above
+    Color ambientGround{0.30f, 0.27f, 0.22f, 1};  ///< ambient light from below
     float ambientIntensity = 1.0f;
     FogMode fog = FogMode::Exponential;
     Color fogColor{0.72f, 0.80f, 0.86f, 1};

@@ -19,8 +19,14 @@ struct RenderWorld : SceneService {
     std::vector<Light*> lights;
     std::vector<Renderable*> renderables;
 
-    template <class T> static void add(std::vector<T*>& list, T* item) { list.push_back(item); }
-    template <class T> static void remove(std::vector<T*>& list, T* item) { std::erase(list, item); }
+    template <class T>
+    static void add(std::vector<T*>& list, T* item) {
+        list.push_back(item);
+    }
+    template <class T>
+    static void remove(std::vector<T*>& list, T* item) {
+        std::erase(list, item);
+    }
 };
 
 }  // namespace eng

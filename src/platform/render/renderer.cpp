@@ -48,14 +48,18 @@ void Renderer::removeOverlay(int id) {
     std::erase_if(gl_->overlays, [id](const auto& o) { return o.first == id; });
 }
 
-bool Renderer::captureImage(Image& out, int superSize, std::string* error) { return gl_->captureImage(out, superSize, error); }
+bool Renderer::captureImage(Image& out, int superSize, std::string* error) {
+    return gl_->captureImage(out, superSize, error);
+}
 
 bool Renderer::capture(const std::filesystem::path& file, int superSize, std::string* error) {
     Image img;
     return gl_->captureImage(img, superSize, error) && savePng(file, img, error);
 }
 
-void Renderer::requestCapture(const std::filesystem::path& file, int superSize) { gl_->requestCapture(file, superSize); }
+void Renderer::requestCapture(const std::filesystem::path& file, int superSize) {
+    gl_->requestCapture(file, superSize);
+}
 
 unsigned Renderer::texture(std::string_view name) { return gl_->texture(name); }
 

@@ -67,7 +67,9 @@ public:
     void requestCapture(const std::filesystem::path& file, int superSize = 1);
 
     /// GL texture name of a named texture (see texture.h) or of a camera render target
-    /// (Camera::targetTexture), for the UI to draw; 0 when there is none.
+    /// (Camera::targetTexture), for the UI to draw; 0 when there is none (a render target exists
+    /// from its camera's first frame). Render targets are stored bottom row first, as GL does:
+    /// draw them with v running from 1 at the top to 0 at the bottom.
     unsigned texture(std::string_view name);
 
 private:

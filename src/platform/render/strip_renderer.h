@@ -18,11 +18,11 @@ class StripRenderer : public Renderable {
     TRACTOR_COMPONENT(StripRenderer)
 public:
     int maxSegments = 2048;
-    float width = 0.35f;         ///< metres across the strip
-    float groundOffset = 0.02f;  ///< metres above the surface, against z-fighting
-    float minDistance = 0.1f;    ///< metres; a point closer than this to its previous one is skipped
-    float maxJoinDistance = 2.0f;///< metres; a farther previous point starts a new strip instead
-    Material material;           ///< Transparent, dark by default; point intensity is the opacity
+    float width = 0.35f;           ///< metres across the strip
+    float groundOffset = 0.02f;    ///< metres above the surface, against z-fighting
+    float minDistance = 0.1f;      ///< metres; a point closer than this to its previous one is skipped
+    float maxJoinDistance = 2.0f;  ///< metres; a farther previous point starts a new strip instead
+    Material material;             ///< Transparent, dark by default; point intensity is the opacity
 
     StripRenderer();
     /// Adds a point on a surface with `normal`, opacity `intensity` (clamped to 1), joined to
@@ -41,7 +41,7 @@ private:
     struct Point {
         vec3 position, normal, left, right;
         float intensity;
-        int previous;  ///< index joined to, or -1
+        int previous;             ///< index joined to, or -1
         uint64_t previousSerial;  ///< serial of the point joined to (a reused slot is not it)
         uint64_t serial;
     };

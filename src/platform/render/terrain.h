@@ -1,52 +1,43 @@
-// Terrain: ground built from a heightfield, drawn as one lit mesh whose vertex colours blend
-// grass, dirt and rock by height and slope. The heights come from `heights` when authored
-// (resolution x resolution values), else from rolling value noise of `hillHeight` and
-// `featureSize`, flattened by `flats` (plateaus for roads, yards and start areas).
+// Terrain: ground drawn from a heightfield as one lit mesh whose vertex colours blend grass,
+// dirt and rock by slope (plus soft patches). The grid conventions are those of
+// eng::Heightfield (core/heightfield.h): the object's origin is the terrain's corner.
 //
-//     { "type": "Terrain", "size": [400, 400], "resolution": 129, "hillHeight": 12,
-//       "featureSize": 90, "seed": 3, "material": "Grass",
-//       "flats": [ { "center": [0, 0], "radius": 40, "height": 0, "falloff": 30 } ] }
+// The ground you see must be the ground you drive on: on an object that also carries a
+// TerrainCollider, the terrain takes the collider's authored resolution, size, heights, seed,
+// hillSpacing and center, so the two are authored once:
+//     { "type": "TerrainCollider", "resolution": 129, "size": [400, 18, 400], "seed": 3 },
+//     { "type": "Terrain", "material": "Grass" }
+// Without a collider the terrain's own fields of the same names are used.
 #pragma once
 
 #include <memory>
 #include <vector>
 
-#include "platform/render/heightfield.h"
+#include "platform/core/heightfield.h"
 #include "platform/render/material.h"
 #include "platform/render/renderable.h"
 
 namespace eng {
 
-/// A round plateau: inside `radius` the ground is at `height`, blending back over `falloff`.
-struct TerrainFlat {
-    TRACTOR_RECORD(TerrainFlat)
-    vec2 center{0.0f};   ///< local XZ, metres
-    float radius = 10.0f;
-    float height = 0.0f;
-    float falloff = 10.0f;
-    float dirt = 0.0f;   ///< 0..1: how much bare dirt the plateau shows (yards, tracks)
-};
-
 class Terrain : public Renderable {
     TRACTOR_COMPONENT(Terrain)
 public:
-    vec2 size{200.0f, 200.0f};  ///< metres along X and Z, centred on the object
-    int resolution = 129;       ///< samples per side
-    float hillHeight = 8.0f;    ///< metres between the lowest and highest noise ground
-    float featureSize = 60.0f;  ///< metres across a typical hill
-    int seed = 1;
-    std::vector<TerrainFlat> flats;
-    std::vector<float> heights;  ///< explicit heights (metres), row by row along +Z; overrides noise
-    Material material;           ///< texture and tint; vertex colours add the grass/dirt/rock blend
-    Color grassColor{0.36f, 0.55f, 0.22f, 1.0f};
-    Color dirtColor{0.52f, 0.42f, 0.28f, 1.0f};
-    Color rockColor{0.48f, 0.47f, 0.45f, 1.0f};
+    int resolution = 65;               ///< samples per side, at least 2
+    vec3 size{200.0f, 20.0f, 200.0f};  ///< metres: x width, y height range, z length
+    std::vector<float> heights;        ///< resolution^2 fractions of size.y, or empty for hills
+    int seed = 1;                      ///< generated hills
+    float hillSpacing = 50.0f;         ///< generated hills: metres between neighbouring tops
+    vec3 center{0.0f};                 ///< offset of the grid from the object's origin
+    Material material;                 ///< texture and tint over the vertex colours
+    Color grassColor{0.40f, 0.58f, 0.24f, 1.0f};
+    Color dirtColor{0.55f, 0.45f, 0.30f, 1.0f};
+    Color rockColor{0.50f, 0.49f, 0.46f, 1.0f};
 
     /// The heights in use (built on creation; rebuild() after changing the fields).
     const Heightfield& heightfield() const { return field_; }
-    /// World height of the ground under a world XZ point (the object's position and heading
-    /// applied; scale is not).
-    float groundHeight(vec3 world) const;
+    /// World height of the ground under a world point (x, z); the rotation is assumed to be a
+    /// heading at most.
+    float groundHeight(float worldX, float worldZ) const;
     void rebuild();
     const Mesh* mesh() const { return mesh_.get(); }
     Bounds worldBounds() const override;
@@ -54,6 +45,8 @@ public:
     void onCreate() override;
 
 private:
+    void takeColliderValues();
+
     Heightfield field_;
     std::shared_ptr<Mesh> mesh_;
 };

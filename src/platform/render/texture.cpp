@@ -51,7 +51,8 @@ float fractal(float u, float v, int period, int octaves, uint32_t seed) {
 
 uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-template <class F> Image generate(F&& colorAt) {
+template <class F>
+Image generate(F&& colorAt) {
     Image img;
     img.width = img.height = kSize;
     img.rgba.resize(kSize * kSize * 4);
@@ -72,48 +73,61 @@ struct Generator {
 };
 
 const Generator kGenerators[] = {
-    {"checker", [] {
+    {"checker",
+     [] {
          return generate([](float u, float v) {
              const bool odd = (static_cast<int>(u * 8) + static_cast<int>(v * 8)) % 2;
              return odd ? vec4(0.62f, 0.62f, 0.62f, 1) : vec4(0.95f, 0.95f, 0.95f, 1);
          });
      }},
-    {"noise", [] {
+    {"noise",
+     [] {
          return generate([](float u, float v) {
              const float n = 0.55f + 0.45f * fractal(u, v, 8, 4, 11);
              return vec4(n, n, n, 1);
          });
      }},
-    {"grass", [] {
+    {"grass",
+     [] {
          return generate([](float u, float v) {
              const float n = fractal(u, v, 8, 5, 21);
-             const float blades = static_cast<float>(hash(static_cast<uint32_t>(u * kSize), static_cast<uint32_t>(v * kSize), 5) & 0xff) / 255.0f;
+             const float blades =
+                 static_cast<float>(hash(static_cast<uint32_t>(u * kSize), static_cast<uint32_t>(v * kSize), 5) &
+                                    0xff) /
+                 255.0f;
              vec4 c = mix({0.78f, 0.86f, 0.70f}, {1.0f, 1.0f, 0.86f}, n);
              return c * (0.85f + 0.15f * blades);
          });
      }},
-    {"dirt", [] {
+    {"dirt",
+     [] {
          return generate([](float u, float v) {
              const float n = fractal(u, v, 6, 5, 31);
              const float pebbles = valueNoise(u, v, 48, 32) > 0.82f ? 0.12f : 0.0f;
              return mix({0.80f, 0.72f, 0.60f}, {1.0f, 0.94f, 0.82f}, n) + vec4(pebbles, pebbles, pebbles, 0);
          });
      }},
-    {"rock", [] {
+    {"rock",
+     [] {
          return generate([](float u, float v) {
              const float n = fractal(u, v, 4, 6, 41);
              const float crack = std::abs(valueNoise(u, v, 12, 42) - 0.5f) < 0.03f ? 0.7f : 1.0f;
              return mix({0.70f, 0.69f, 0.67f}, {1.0f, 0.99f, 0.96f}, n) * crack;
          });
      }},
-    {"asphalt", [] {
+    {"asphalt",
+     [] {
          return generate([](float u, float v) {
-             const float grain = static_cast<float>(hash(static_cast<uint32_t>(u * kSize), static_cast<uint32_t>(v * kSize), 51) & 0xff) / 255.0f;
+             const float grain =
+                 static_cast<float>(hash(static_cast<uint32_t>(u * kSize), static_cast<uint32_t>(v * kSize), 51) &
+                                    0xff) /
+                 255.0f;
              const float n = 0.25f + 0.1f * fractal(u, v, 8, 3, 52) + 0.08f * grain;
              return vec4(n, n, n * 1.05f, 1);
          });
      }},
-    {"wood", [] {
+    {"wood",
+     [] {
          return generate([](float u, float v) {
              const int plank = static_cast<int>(v * 4);
              const float edge = std::fmod(v * 4, 1.0f);
@@ -125,21 +139,24 @@ const Generator kGenerators[] = {
              return c;
          });
      }},
-    {"metal", [] {
+    {"metal",
+     [] {
          return generate([](float u, float v) {
              const float streak = fractal(u * 0.05f, v, 32, 3, 71);
              const float n = 0.82f + 0.18f * streak;
              return vec4(n, n, n, 1);
          });
      }},
-    {"tread", [] {
+    {"tread",
+     [] {
          return generate([](float u, float v) {
              const float rib = std::fmod(u * 16 + (std::fmod(v * 2, 1.0f) < 0.5f ? 0.0f : 0.5f), 1.0f);
              const float n = rib < 0.45f ? 0.55f : 1.0f;
              return vec4(n, n, n, 1);
          });
      }},
-    {"soft", [] {
+    {"soft",
+     [] {
          return generate([](float u, float v) {
              const float d = glm::length(vec2(u - 0.5f, v - 0.5f)) * 2;
              const float a = std::clamp(1 - d, 0.0f, 1.0f);
@@ -175,7 +192,8 @@ bool loadImage(const std::filesystem::path& file, Image& out, std::string* error
         return false;
     }
     int w = 0, h = 0, n = 0;
-    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &w, &h, &n, 4);
+    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                        static_cast<int>(bytes->size()), &w, &h, &n, 4);
     if (!px) {
         if (error) *error = file.string() + ": not a readable image (" + stbi_failure_reason() + ")";
         return false;
@@ -193,7 +211,9 @@ bool savePng(const std::filesystem::path& file, const Image& image, std::string*
         return false;
     }
     std::string png;
-    auto sink = [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size); };
+    auto sink = [](void* ctx, void* data, int size) {
+        static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), size);
+    };
     if (!stbi_write_png_to_func(sink, &png, image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
         if (error) *error = "cannot encode " + file.string();
         return false;
@@ -216,7 +236,8 @@ const Image& textureImage(std::string_view name) {
     Cached c{dir, {}};
     if (!proceduralTexture(name, c.image)) {
         std::string err;
-        if (!loadImage(dir / "textures" / std::string(name), c.image, &err)) logWarning("texture '" + std::string(name) + "': " + err);
+        if (!loadImage(dir / "textures" / std::string(name), c.image, &err))
+            logWarning("texture '" + std::string(name) + "': " + err);
     }
     return cache.insert_or_assign(std::string(name), std::move(c)).first->second.image;
 }

@@ -9,7 +9,9 @@ namespace eng {
 
 void WaterSurface::reflect(Reflect<WaterSurface>& r) {
     r.base<Renderable>();
-    r.field("size", &WaterSurface::size).field("cells", &WaterSurface::cells).field("waveHeight", &WaterSurface::waveHeight);
+    r.field("size", &WaterSurface::size)
+        .field("cells", &WaterSurface::cells)
+        .field("waveHeight", &WaterSurface::waveHeight);
     r.field("waveLength", &WaterSurface::waveLength).field("waveSpeed", &WaterSurface::waveSpeed);
     r.field("material", &WaterSurface::material);
 }

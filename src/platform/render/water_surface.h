@@ -1,6 +1,7 @@
 // WaterSurface: an animated, translucent water plane of `size` metres centred on its object at
 // the object's height. Waves move in the vertex shader; the material (shader Water) gives the
-// shallow and deep colours and the opacity.
+// shallow and deep colours and the opacity. The grid (size, cells) is built on creation; the
+// wave fields and the material may change at any time.
 #pragma once
 
 #include <memory>

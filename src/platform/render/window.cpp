@@ -26,54 +26,111 @@ Key keyOf(const SDL_Keysym& k) {
     if (c >= SDLK_0 && c <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (c - SDLK_0));
     if (c >= SDLK_F1 && c <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (c - SDLK_F1));
     switch (c) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_BACKQUOTE: return Key::Backquote;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftCtrl;
-    case SDLK_RCTRL: return Key::RightCtrl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    default: return Key::None;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_BACKQUOTE:
+            return Key::Backquote;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_LSHIFT:
+            return Key::LeftShift;
+        case SDLK_RSHIFT:
+            return Key::RightShift;
+        case SDLK_LCTRL:
+            return Key::LeftCtrl;
+        case SDLK_RCTRL:
+            return Key::RightCtrl;
+        case SDLK_LALT:
+            return Key::LeftAlt;
+        case SDLK_RALT:
+            return Key::RightAlt;
+        default:
+            return Key::None;
     }
 }
 
 bool padButtonOf(Uint8 b, PadButton& out) {
     switch (b) {
-    case SDL_CONTROLLER_BUTTON_A: out = PadButton::A; return true;
-    case SDL_CONTROLLER_BUTTON_B: out = PadButton::B; return true;
-    case SDL_CONTROLLER_BUTTON_X: out = PadButton::X; return true;
-    case SDL_CONTROLLER_BUTTON_Y: out = PadButton::Y; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: out = PadButton::Back; return true;
-    case SDL_CONTROLLER_BUTTON_START: out = PadButton::Start; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = PadButton::LeftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = PadButton::RightShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = PadButton::DpadUp; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = PadButton::DpadDown; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = PadButton::DpadLeft; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = PadButton::DpadRight; return true;
-    default: return false;
+        case SDL_CONTROLLER_BUTTON_A:
+            out = PadButton::A;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            out = PadButton::B;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            out = PadButton::X;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            out = PadButton::Y;
+            return true;
+        case SDL_CONTROLLER_BUTTON_BACK:
+            out = PadButton::Back;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            out = PadButton::Start;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            out = PadButton::LeftShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            out = PadButton::RightShoulder;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            out = PadButton::DpadUp;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            out = PadButton::DpadDown;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            out = PadButton::DpadLeft;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            out = PadButton::DpadRight;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool padAxisOf(Uint8 a, PadAxis& out) {
     switch (a) {
-    case SDL_CONTROLLER_AXIS_LEFTX: out = PadAxis::LeftX; return true;
-    case SDL_CONTROLLER_AXIS_LEFTY: out = PadAxis::LeftY; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTX: out = PadAxis::RightX; return true;
-    case SDL_CONTROLLER_AXIS_RIGHTY: out = PadAxis::RightY; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: out = PadAxis::LeftTrigger; return true;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: out = PadAxis::RightTrigger; return true;
-    default: return false;
+        case SDL_CONTROLLER_AXIS_LEFTX:
+            out = PadAxis::LeftX;
+            return true;
+        case SDL_CONTROLLER_AXIS_LEFTY:
+            out = PadAxis::LeftY;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTX:
+            out = PadAxis::RightX;
+            return true;
+        case SDL_CONTROLLER_AXIS_RIGHTY:
+            out = PadAxis::RightY;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            out = PadAxis::LeftTrigger;
+            return true;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+            out = PadAxis::RightTrigger;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -131,7 +188,8 @@ bool Window::open(const WindowOptions& options, std::string* error) {
     context_ = SDL_GL_CreateContext(window_);
     if (!context_)
         return fail(std::string("cannot create an ") + (gles_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context");
-    if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) return fail("cannot use the GL context");
+    if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0)
+        return fail("cannot use the GL context");
     const int version = epoxy_gl_version();
     if (epoxy_is_desktop_gl() == gles_ || version < (gles_ ? 30 : 33)) {
         SDL_SetError("got %s %d.%d", epoxy_is_desktop_gl() ? "OpenGL" : "OpenGL ES", version / 10, version % 10);
@@ -184,13 +242,16 @@ glm::ivec2 Window::drawableSize() const {
 
 void Window::setFullscreen(bool on) {
     if (!window_) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
-    else logWarning(std::string("fullscreen: ") + SDL_GetError());
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullscreen_ = on;
+    else
+        logWarning(std::string("fullscreen: ") + SDL_GetError());
 }
 
 void Window::setVsync(bool on) {
     vsync_ = on;
-    if (window_ && SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on) logInfo(std::string("vsync unavailable: ") + SDL_GetError());
+    if (window_ && SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
+        logInfo(std::string("vsync unavailable: ") + SDL_GetError());
 }
 
 void Window::swap() {
@@ -211,7 +272,8 @@ float Window::waitForNextFrame() {
         if (now < due) {
             const auto ms = static_cast<Uint32>((due - now) * 1000 / freq);
             if (ms > 1) SDL_Delay(ms - 1);  // sleep most of it, then spin for precision
-            while ((now = SDL_GetPerformanceCounter()) < due) {}
+            while ((now = SDL_GetPerformanceCounter()) < due) {
+            }
         }
     }
     const float dt = static_cast<float>(static_cast<double>(now - lastFrameTicks_) / static_cast<double>(freq));
@@ -317,7 +379,7 @@ bool Window::pollEvents(Input& input) {
             if (!padAxisOf(static_cast<Uint8>(a), axis)) continue;
             float v = SDL_GameControllerGetAxis(c, static_cast<SDL_GameControllerAxis>(a)) / 32767.0f;
             if (axis == PadAxis::LeftY || axis == PadAxis::RightY) v = -v;  // up is positive
-            if (std::abs(v) < 0.12f) v = 0.0f;                             // stick rest noise
+            if (std::abs(v) < 0.12f) v = 0.0f;                              // stick rest noise
             input.setPadAxis(axis, std::clamp(v, -1.0f, 1.0f));
         }
     }
@@ -343,86 +405,91 @@ void Window::handleEvent(const SDL_Event& e, Input& input, bool& quit) {
         return vec2(s.x > 0 ? x * d.x / s.x : x, s.y > 0 ? y * d.y / s.y : y);
     };
     switch (e.type) {
-    case SDL_QUIT:
-        quit = true;
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-        setPaused(true);
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        setPaused(false);
-        break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            focused_ = false;
-            setPaused(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            focused_ = true;
-            setPaused(false);
-        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        case SDL_QUIT:
             quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            setPaused(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setPaused(false);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focused_ = false;
+                setPaused(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                focused_ = true;
+                setPaused(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                quit = true;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
+            const Key k = keyOf(e.key.keysym);
+            if (k != Key::None && !e.key.repeat) input.setKey(k, down);
+            break;
         }
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool down = e.type == SDL_KEYDOWN;
-        if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
-        const Key k = keyOf(e.key.keysym);
-        if (k != Key::None && !e.key.repeat) input.setKey(k, down);
-        break;
-    }
-    case SDL_MOUSEBUTTONDOWN:  // the mouse is a touch while a button is held
-        if (e.button.which != SDL_TOUCH_MOUSEID)
-            beginTouch(input, kMouseKey, pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID)
-            moveTouch(input, kMouseKey, pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && SDL_GetMouseState(nullptr, nullptr) == 0)
-            releaseTouch(input, kMouseKey, pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        break;
-    case SDL_MOUSEWHEEL: {
-        // One wheel notch is 0.1, as the game's camera code expects.
-        const float y = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-        input.setAxis("Mouse ScrollWheel", input.axis("Mouse ScrollWheel") + 0.1f * y);
-        break;
-    }
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP: {
-        const auto d = drawableSize();
-        const vec2 p{e.tfinger.x * d.x, e.tfinger.y * d.y};
-        if (e.type == SDL_FINGERDOWN) beginTouch(input, e.tfinger.fingerId, p);
-        else if (e.type == SDL_FINGERMOTION) moveTouch(input, e.tfinger.fingerId, p);
-        else releaseTouch(input, e.tfinger.fingerId, p);
-        break;
-    }
-    case SDL_CONTROLLERDEVICEADDED:
-        openControllers();
-        input.setPadConnected(controller_ != nullptr);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        if (e.cdevice.which == controllerId_) {
-            SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
-            controller_ = nullptr;
-            controllerId_ = -1;
-            for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) input.setPad(static_cast<PadButton>(b), false);
-            for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) input.setPadAxis(static_cast<PadAxis>(a), 0.0f);
-            openControllers();  // another one may still be plugged in
+        case SDL_MOUSEBUTTONDOWN:  // the mouse is a touch while a button is held
+            if (e.button.which != SDL_TOUCH_MOUSEID)
+                beginTouch(input, kMouseKey, pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                moveTouch(input, kMouseKey, pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && SDL_GetMouseState(nullptr, nullptr) == 0)
+                releaseTouch(input, kMouseKey, pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEWHEEL: {
+            // One wheel notch is 0.1, as the game's camera code expects.
+            const float y = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
+            input.setAxis("Mouse ScrollWheel", input.axis("Mouse ScrollWheel") + 0.1f * y);
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const auto d = drawableSize();
+            const vec2 p{e.tfinger.x * d.x, e.tfinger.y * d.y};
+            if (e.type == SDL_FINGERDOWN)
+                beginTouch(input, e.tfinger.fingerId, p);
+            else if (e.type == SDL_FINGERMOTION)
+                moveTouch(input, e.tfinger.fingerId, p);
+            else
+                releaseTouch(input, e.tfinger.fingerId, p);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            openControllers();
             input.setPadConnected(controller_ != nullptr);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (e.cdevice.which == controllerId_) {
+                SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+                controller_ = nullptr;
+                controllerId_ = -1;
+                for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
+                    input.setPad(static_cast<PadButton>(b), false);
+                for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a)
+                    input.setPadAxis(static_cast<PadAxis>(a), 0.0f);
+                openControllers();  // another one may still be plugged in
+                input.setPadConnected(controller_ != nullptr);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            PadButton b;
+            if (e.cbutton.which == controllerId_ && padButtonOf(e.cbutton.button, b))
+                input.setPad(b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
         }
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        PadButton b;
-        if (e.cbutton.which == controllerId_ && padButtonOf(e.cbutton.button, b))
-            input.setPad(b, e.type == SDL_CONTROLLERBUTTONDOWN);
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
 }
 

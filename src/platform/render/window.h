@@ -40,7 +40,7 @@ struct WindowOptions {
     bool fullscreen = false;  ///< desktop fullscreen
     bool vsync = true;
     bool resizable = true;
-    bool hidden = false;      ///< no visible window (tests, benchmarks)
+    bool hidden = false;  ///< no visible window (tests, benchmarks)
 };
 
 class Window {
@@ -100,7 +100,7 @@ private:
     bool vsync_ = true;
     bool focused_ = true;
     bool paused_ = false;
-    void* controller_ = nullptr;     // SDL_GameController*
+    void* controller_ = nullptr;  // SDL_GameController*
     int controllerId_ = -1;
     void* accelerometer_ = nullptr;  // SDL_Sensor*
     struct TouchSlot {

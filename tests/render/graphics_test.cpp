@@ -1,0 +1,89 @@
+// Headless graphics answers: scaled buffers, frame timings, quality levels.
+#include "platform/render/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/render/quality.h"
+#include "platform/render/texture.h"
+
+namespace {
+
+TEST(Graphics, ScaledBuffersClampAndRoundUp) {
+    eng::Graphics g;
+    g.setScreenSize(1280, 721);
+    EXPECT_EQ(g.scaledWidth(), 1280);
+    g.resizeBuffers(0.7f, 0.5f);
+    EXPECT_EQ(g.scaledWidth(), 896);
+    EXPECT_EQ(g.scaledHeight(), 361);  // ceil(360.5)
+    g.resizeBuffers(0.0f, 3.0f);
+    EXPECT_FLOAT_EQ(g.widthScaleFactor(), 0.1f);
+    EXPECT_FLOAT_EQ(g.heightScaleFactor(), 1.0f);
+}
+
+TEST(Graphics, HeadlessTimingIsUnsupportedAndEmpty) {
+    eng::Graphics g;
+    EXPECT_EQ(g.cpuTimerFrequency(), 0u);
+    EXPECT_EQ(g.gpuTimerFrequency(), 0u);
+    g.captureFrameTimings();
+    eng::FrameTiming t[2];
+    EXPECT_EQ(g.getLatestTimings(2, t), 0u);
+}
+
+TEST(Graphics, LatestTimingsComeNewestFirstFromTheLastCapture) {
+    eng::Graphics g;
+    for (int i = 1; i <= 20; ++i) g.recordFrame({static_cast<double>(i), 2.0 * i});
+    g.captureFrameTimings();
+    g.recordFrame({99, 99});  // after the capture: not seen until the next one
+    eng::FrameTiming t[3];
+    ASSERT_EQ(g.getLatestTimings(3, t), 3u);
+    EXPECT_DOUBLE_EQ(t[0].cpuFrameTime, 20);
+    EXPECT_DOUBLE_EQ(t[1].cpuFrameTime, 19);
+    EXPECT_DOUBLE_EQ(t[2].gpuFrameTime, 36);
+}
+
+TEST(Quality, LowAndHighDifferInCostAndCheapChangesApplyAtOnce) {
+    eng::Quality::setLevel(1, true);
+    const eng::QualityLevel low = eng::Quality::current();
+    eng::Quality::setLevel(4, false);
+    const eng::QualityLevel& high = eng::Quality::current();
+    EXPECT_EQ(eng::Quality::level(), 4);
+    EXPECT_EQ(low.shadowResolution, 0);
+    EXPECT_GT(high.shadowResolution, 0);
+    EXPECT_GT(high.msaa, low.msaa);
+    EXPECT_GT(high.drawDistance, low.drawDistance);
+    EXPECT_GT(high.particleBudget, low.particleBudget);
+    // Anti-aliasing waits for the next buffer reallocation without applyExpensiveChanges.
+    EXPECT_EQ(eng::Quality::buffers().msaa, low.msaa);
+    eng::Quality::adoptBufferSettings();
+    EXPECT_EQ(eng::Quality::buffers().msaa, high.msaa);
+    eng::Quality::setLevel(99, true);
+    EXPECT_EQ(eng::Quality::level(), eng::Quality::count() - 1);
+    EXPECT_EQ(eng::Quality::names()[1], "Low");
+    eng::Quality::setLevel(2, true);
+}
+
+TEST(Textures, ProceduralOnesExistAndUnknownOnesDoNot) {
+    for (auto name : eng::proceduralTextureNames()) {
+        eng::Image img;
+        ASSERT_TRUE(eng::proceduralTexture(name, img)) << name;
+        EXPECT_EQ(img.width, 256);
+        EXPECT_EQ(img.rgba.size(), 256u * 256u * 4u);
+    }
+    eng::Image img;
+    EXPECT_FALSE(eng::proceduralTexture("marble", img));
+}
+
+TEST(Textures, DamagedImageFileIsAClearError) {
+    const std::string file = std::string(TRACTOR_BINARY_DIR) + "/render_damaged.png";
+    { std::ofstream(file) << "\x89PNG not really"; }
+    eng::Image img;
+    std::string error;
+    EXPECT_FALSE(eng::loadImage(file, img, &error));
+    EXPECT_NE(error.find("not a readable image"), std::string::npos) << error;
+    EXPECT_FALSE(eng::loadImage("/no/such/file.png", img, &error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+}  // namespace

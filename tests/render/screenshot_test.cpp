@@ -1,0 +1,233 @@
+// Screenshots of the fixture scenes on both kinds of context, checked at sampled pixels.
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "platform/core/scene_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
+#include "render/gl_session.h"
+
+namespace {
+
+using render_test::GlTest;
+using render_test::near;
+using render_test::pixel;
+using render_test::Rgb;
+
+constexpr Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0};
+
+/// Pixel of a world point seen by `cam` in an image of the test's size (origin top left).
+glm::ivec2 pixelOf(const eng::Camera& cam, eng::vec3 world, int width, int height) {
+    const eng::vec3 v = cam.worldToViewportPoint(world, static_cast<float>(width) / height);
+    return {static_cast<int>(v.x * width), static_cast<int>((1.0f - v.y) * height)};
+}
+
+TEST_P(GlTest, BoxesAppearWhereTheCameraLooksWithTheirColours) {
+    const eng::Image img = shoot("render_box");
+    keep(img, "box");
+    ASSERT_EQ(img.width, kWidth);
+    ASSERT_EQ(img.height, kHeight);
+    // Straight ahead: the middle of the picture. The green box is to the right (+X is right):
+    // its centre (2, 0, 5) projects to x = 160 + 160 * (2/5) / tan(30 deg) / (4/3) = 243.
+    EXPECT_TRUE(near(pixel(img, 160, 120), kRed));
+    EXPECT_TRUE(near(pixel(img, 243, 120), kGreen));
+    EXPECT_TRUE(near(pixel(img, 80, 120), kBlack));   // left of the red box: background
+    EXPECT_TRUE(near(pixel(img, 160, 20), kBlack));   // above it
+    EXPECT_TRUE(near(pixel(img, 160, 230), kBlack));  // below it
+}
+
+TEST_P(GlTest, DisabledCameraDrawsNothing) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    eng::findObjectOfType<eng::Camera>()->setEnabled(false);
+    const eng::Image img = frameAndCapture();
+    keep(img, "disabled_camera");
+    for (int x : {20, 160, 243, 300}) EXPECT_TRUE(near(pixel(img, x, 120), kBlack)) << "x " << x;
+}
+
+TEST_P(GlTest, HiddenRendererIsNotDrawn) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    eng::engine().find("RedBox")->get<eng::MeshRenderer>()->setEnabled(false);
+    const eng::Image img = frameAndCapture();
+    EXPECT_TRUE(near(pixel(img, 160, 120), kBlack));
+    EXPECT_TRUE(near(pixel(img, 243, 120), kGreen));
+}
+
+TEST_P(GlTest, CamerasDrawInDepthOrderIntoTheirViewports) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    // A second camera on the right half, drawn later, clears to blue and sees nothing else
+    // (its culling mask leaves out layer 0).
+    eng::SceneObject* o = eng::engine().activeScene()->createObject("SecondCamera");
+    auto* second = o->add<eng::Camera>();
+    second->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    second->depth = 1.0f;
+    second->clearFlags = eng::CameraClear::SolidColor;
+    second->backgroundColor = {0, 0, 1, 1};
+    second->cullingMask = ~1;
+    const eng::Image img = frameAndCapture();
+    keep(img, "two_cameras");
+    EXPECT_TRUE(near(pixel(img, 150, 120), kRed));            // first camera, left half
+    EXPECT_TRUE(near(pixel(img, 243, 120), Rgb{0, 0, 255}));  // second camera covers the green box
+    second->depth = -1.0f;                                    // now drawn first: the main camera wins
+    const eng::Image again = frameAndCapture();
+    EXPECT_TRUE(near(pixel(again, 243, 120), kGreen));
+}
+
+TEST_P(GlTest, LayerCullDistanceHidesOnlyFarObjectsOfThatLayer) {
+    const eng::Image img = shoot("render_cull");
+    keep(img, "cull");
+    const auto& cam = *eng::findObjectOfType<eng::Camera>();
+    const auto nearBox = pixelOf(cam, {-15, 0, 50}, kWidth, kHeight);
+    const auto farBox = pixelOf(cam, {0, 0, 150}, kWidth, kHeight);
+    const auto farLayer0 = pixelOf(cam, {45, 0, 150}, kWidth, kHeight);
+    EXPECT_TRUE(near(pixel(img, nearBox.x, nearBox.y), kRed)) << "near layer-9 box";
+    EXPECT_TRUE(near(pixel(img, farBox.x, farBox.y), kBlack)) << "far layer-9 box";
+    EXPECT_TRUE(near(pixel(img, farLayer0.x, farLayer0.y), kGreen)) << "far layer-0 box";
+    EXPECT_GE(eng::graphics().stats().culled, 1);
+
+    // Without its own limit the layer goes out to the far plane.
+    eng::findObjectOfType<eng::Camera>()->layerCullDistances[9] = 0.0f;
+    const eng::Image all = frameAndCapture();
+    EXPECT_TRUE(near(pixel(all, farBox.x, farBox.y), Rgb{0, 0, 255}));
+}
+
+TEST_P(GlTest, SuperSizedCaptureHasFourTimesTheScreenSize) {
+    const eng::Image img = shoot("render_box", 4);
+    ASSERT_EQ(img.width, 4 * kWidth);
+    ASSERT_EQ(img.height, 4 * kHeight);
+    EXPECT_TRUE(near(pixel(img, 4 * 160, 4 * 120), kRed));
+    EXPECT_TRUE(near(pixel(img, 4 * 243, 4 * 120), kGreen));
+    EXPECT_TRUE(near(pixel(img, 4 * 80, 4 * 120), kBlack));
+}
+
+TEST_P(GlTest, CaptureWritesAReadablePng) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    eng::engine().frame(1.0f / 60.0f);
+    const std::string file =
+        std::string(TRACTOR_BINARY_DIR) + "/render_shots/capture_" + render_test::contextName(GetParam()) + ".png";
+    std::string error;
+    ASSERT_TRUE(renderer->capture(file, 2, &error)) << error;
+    eng::Image back;
+    ASSERT_TRUE(eng::loadImage(file, back, &error)) << error;
+    EXPECT_EQ(back.width, 2 * kWidth);
+    EXPECT_TRUE(near(pixel(back, 320, 240), kRed));
+}
+
+TEST_P(GlTest, RequestedCaptureIsWrittenAtTheEndOfTheFrame) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    const std::string file =
+        std::string(TRACTOR_BINARY_DIR) + "/render_shots/requested_" + render_test::contextName(GetParam()) + ".png";
+    std::filesystem::remove(file);
+    renderer->requestCapture(file, 1);
+    eng::engine().frame(1.0f / 60.0f);
+    eng::Image back;
+    ASSERT_TRUE(eng::loadImage(file, back));
+    EXPECT_TRUE(near(pixel(back, 160, 120), kRed));
+}
+
+TEST_P(GlTest, OverlaysDrawOverTheSceneAtTheCaptureScale) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    std::vector<eng::OverlayTarget> seen;
+    const int id = renderer->addOverlay([&](const eng::OverlayTarget& t) {
+        seen.push_back(t);
+        // Paint a 10 x 10 screen-pixel white square in the bottom left corner.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, static_cast<int>(10 * t.scale), static_cast<int>(10 * t.scale));
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    const eng::Image img = frameAndCapture(2);
+    renderer->removeOverlay(id);
+    ASSERT_EQ(seen.size(), 2u);  // the screen, then the capture
+    EXPECT_FALSE(seen[0].capture);
+    EXPECT_EQ(seen[0].width, kWidth);
+    EXPECT_TRUE(seen[1].capture);
+    EXPECT_EQ(seen[1].width, 2 * kWidth);
+    EXPECT_FLOAT_EQ(seen[1].scale, 2.0f);
+    EXPECT_TRUE(near(pixel(img, 5, 2 * kHeight - 5), Rgb{255, 255, 255}));
+    EXPECT_TRUE(near(pixel(img, 25, 2 * kHeight - 25), kBlack));
+    EXPECT_TRUE(near(pixel(img, 320, 240), kRed));
+}
+
+TEST_P(GlTest, RenderTargetCameraFillsANamedTexture) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    auto* cam = eng::findObjectOfType<eng::Camera>();
+    EXPECT_EQ(renderer->texture("Minimap"), 0u);
+    cam->targetTexture = "Minimap";
+    cam->targetSize = {64, 48};
+    const eng::Image img = frameAndCapture();
+    EXPECT_NE(renderer->texture("Minimap"), 0u);
+    EXPECT_TRUE(near(pixel(img, 160, 120), kBlack));  // the screen has no camera left
+    EXPECT_NE(renderer->texture("checker"), 0u);      // named textures are there for the UI too
+}
+
+TEST_P(GlTest, ScaledBuffersKeepTheScreenSizeAndThePicture) {
+    eng::graphics().resizeBuffers(0.5f, 0.5f);
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    eng::engine().frame(1.0f / 60.0f);
+    EXPECT_EQ(eng::graphics().scaledWidth(), kWidth / 2);
+    EXPECT_EQ(eng::graphics().screenWidth(), kWidth);
+    const eng::Image img = frameAndCapture();
+    EXPECT_EQ(img.width, kWidth);
+    EXPECT_TRUE(near(pixel(img, 160, 120), kRed));
+}
+
+TEST_P(GlTest, HighQualityCastsShadowsAndLowDoesNot) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_lit"));
+    const auto& cam = *eng::findObjectOfType<eng::Camera>();
+    // The sun shines along its +Z: pitched down 50 degrees, turned -60: the pillar's shadow
+    // falls to the camera's left-front; sample the ground 3 m along it from the pillar's foot.
+    const eng::vec3 sunDir = eng::fromEuler(50, -60, 0) * eng::vec3(0, 0, 1);
+    const eng::vec3 along = glm::normalize(eng::vec3(sunDir.x, 0, sunDir.z));
+    const auto inShadow = pixelOf(cam, along * 3.0f, kWidth, kHeight);
+    const auto open = pixelOf(cam, -along * 3.0f, kWidth, kHeight);
+
+    eng::Quality::setLevel(1, true);
+    const eng::Image low = frameAndCapture();
+    const int lowCalls = eng::graphics().stats().drawCalls;
+    eng::Quality::setLevel(4, true);
+    const eng::Image high = frameAndCapture();
+    const int highCalls = eng::graphics().stats().drawCalls;
+    keep(low, "quality1");
+    keep(high, "quality4");
+    const Rgb lowShadow = pixel(low, inShadow.x, inShadow.y), highShadow = pixel(high, inShadow.x, inShadow.y);
+    const Rgb highOpen = pixel(high, open.x, open.y);
+    EXPECT_LT(highShadow.r, lowShadow.r - 40) << "shadow at quality 4";
+    EXPECT_LT(highShadow.r, highOpen.r - 40) << "shadowed ground darker than open ground";
+    EXPECT_GT(highCalls, lowCalls);  // the shadow pass
+}
+
+TEST_P(GlTest, EqualMeshesAndMaterialsShareOneDrawCall) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    eng::Scene& s = *eng::engine().activeScene();
+    for (int i = 0; i < 50; ++i) {
+        eng::SceneObject* o = s.createObject("Crate" + std::to_string(i));
+        o->transform.setPosition({-3.0f + 0.12f * i, -1.5f, 8.0f});
+        o->transform.setLocalScale(eng::vec3(0.1f));
+        auto* mr = o->add<eng::MeshRenderer>();
+        mr->material.shader = eng::ShaderKind::Unlit;
+        mr->material.color = {0.2f, 0.4f, 0.9f, 1};
+    }
+    eng::engine().frame(1.0f / 60.0f);
+    // Red box, green box, and the fifty crates as one instanced call.
+    EXPECT_EQ(eng::graphics().stats().drawCalls, 3);
+    EXPECT_EQ(eng::graphics().stats().visible, 52);
+}
+
+TEST_P(GlTest, FrameTimingsArriveWithTheirFrequencies) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    EXPECT_NE(eng::graphics().cpuTimerFrequency(), 0u);
+    EXPECT_NE(eng::graphics().gpuTimerFrequency(), 0u);  // Mesa has timer queries on both
+    for (int i = 0; i < 8; ++i) eng::engine().frame(1.0f / 60.0f);
+    eng::graphics().captureFrameTimings();
+    eng::FrameTiming t[2];
+    ASSERT_EQ(eng::graphics().getLatestTimings(2, t), 2u);
+    EXPECT_GT(t[0].cpuFrameTime, 0.0);
+    EXPECT_GT(t[0].gpuFrameTime, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, GlTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(render_test::contextName(info.param)); });
+
+}  // namespace
