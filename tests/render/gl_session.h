@@ -51,7 +51,7 @@ protected:
     }
 
     /// Loads a fixture scene and renders a frame, then captures it.
-    eng::Image shoot(const char* scene, int superSize = 1) {
+    eng::PixelImage shoot(const char* scene, int superSize = 1) {
         std::string error;
         if (scene) {
             EXPECT_TRUE(eng::engine().loadSceneNow(scene, &error)) << error;
@@ -59,16 +59,16 @@ protected:
         return frameAndCapture(superSize);
     }
 
-    eng::Image frameAndCapture(int superSize = 1) {
+    eng::PixelImage frameAndCapture(int superSize = 1) {
         eng::engine().frame(1.0f / 60.0f);
-        eng::Image img;
+        eng::PixelImage img;
         std::string error;
         EXPECT_TRUE(renderer->captureImage(img, superSize, &error)) << error;
         return img;
     }
 
     /// Saves a picture beside the build for looking at it after a failure.
-    void keep(const eng::Image& img, const std::string& name) {
+    void keep(const eng::PixelImage& img, const std::string& name) {
         eng::savePng(std::string(TRACTOR_BINARY_DIR) + "/render_shots/" + name + "_" + contextName(GetParam()) + ".png",
                      img);
     }
@@ -80,7 +80,7 @@ protected:
 struct Rgb {
     int r, g, b;
 };
-inline Rgb pixel(const eng::Image& img, int x, int y) {
+inline Rgb pixel(const eng::PixelImage& img, int x, int y) {
     const uint8_t* p = img.at(x, y);
     return {p[0], p[1], p[2]};
 }

@@ -66,19 +66,19 @@ TEST(Quality, LowAndHighDifferInCostAndCheapChangesApplyAtOnce) {
 
 TEST(Textures, ProceduralOnesExistAndUnknownOnesDoNot) {
     for (auto name : eng::proceduralTextureNames()) {
-        eng::Image img;
+        eng::PixelImage img;
         ASSERT_TRUE(eng::proceduralTexture(name, img)) << name;
         EXPECT_EQ(img.width, 256);
         EXPECT_EQ(img.rgba.size(), 256u * 256u * 4u);
     }
-    eng::Image img;
+    eng::PixelImage img;
     EXPECT_FALSE(eng::proceduralTexture("marble", img));
 }
 
 TEST(Textures, DamagedImageFileIsAClearError) {
     const std::string file = std::string(TRACTOR_BINARY_DIR) + "/render_damaged.png";
     { std::ofstream(file) << "\x89PNG not really"; }
-    eng::Image img;
+    eng::PixelImage img;
     std::string error;
     EXPECT_FALSE(eng::loadImage(file, img, &error));
     EXPECT_NE(error.find("not a readable image"), std::string::npos) << error;

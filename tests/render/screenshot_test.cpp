@@ -24,7 +24,7 @@ glm::ivec2 pixelOf(const eng::Camera& cam, eng::vec3 world, int width, int heigh
 }
 
 TEST_P(GlTest, BoxesAppearWhereTheCameraLooksWithTheirColours) {
-    const eng::Image img = shoot("render_box");
+    const eng::PixelImage img = shoot("render_box");
     keep(img, "box");
     ASSERT_EQ(img.width, kWidth);
     ASSERT_EQ(img.height, kHeight);
@@ -40,7 +40,7 @@ TEST_P(GlTest, BoxesAppearWhereTheCameraLooksWithTheirColours) {
 TEST_P(GlTest, DisabledCameraDrawsNothing) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     eng::findObjectOfType<eng::Camera>()->setEnabled(false);
-    const eng::Image img = frameAndCapture();
+    const eng::PixelImage img = frameAndCapture();
     keep(img, "disabled_camera");
     for (int x : {20, 160, 243, 300}) EXPECT_TRUE(near(pixel(img, x, 120), kBlack)) << "x " << x;
 }
@@ -48,7 +48,7 @@ TEST_P(GlTest, DisabledCameraDrawsNothing) {
 TEST_P(GlTest, HiddenRendererIsNotDrawn) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     eng::engine().find("RedBox")->get<eng::MeshRenderer>()->setEnabled(false);
-    const eng::Image img = frameAndCapture();
+    const eng::PixelImage img = frameAndCapture();
     EXPECT_TRUE(near(pixel(img, 160, 120), kBlack));
     EXPECT_TRUE(near(pixel(img, 243, 120), kGreen));
 }
@@ -64,17 +64,17 @@ TEST_P(GlTest, CamerasDrawInDepthOrderIntoTheirViewports) {
     second->clearFlags = eng::CameraClear::SolidColor;
     second->backgroundColor = {0, 0, 1, 1};
     second->cullingMask = ~1;
-    const eng::Image img = frameAndCapture();
+    const eng::PixelImage img = frameAndCapture();
     keep(img, "two_cameras");
     EXPECT_TRUE(near(pixel(img, 150, 120), kRed));            // first camera, left half
     EXPECT_TRUE(near(pixel(img, 243, 120), Rgb{0, 0, 255}));  // second camera covers the green box
     second->depth = -1.0f;                                    // now drawn first: the main camera wins
-    const eng::Image again = frameAndCapture();
+    const eng::PixelImage again = frameAndCapture();
     EXPECT_TRUE(near(pixel(again, 243, 120), kGreen));
 }
 
 TEST_P(GlTest, LayerCullDistanceHidesOnlyFarObjectsOfThatLayer) {
-    const eng::Image img = shoot("render_cull");
+    const eng::PixelImage img = shoot("render_cull");
     keep(img, "cull");
     const auto& cam = *eng::findObjectOfType<eng::Camera>();
     const auto nearBox = pixelOf(cam, {-15, 0, 50}, kWidth, kHeight);
@@ -87,12 +87,12 @@ TEST_P(GlTest, LayerCullDistanceHidesOnlyFarObjectsOfThatLayer) {
 
     // Without its own limit the layer goes out to the far plane.
     eng::findObjectOfType<eng::Camera>()->layerCullDistances[9] = 0.0f;
-    const eng::Image all = frameAndCapture();
+    const eng::PixelImage all = frameAndCapture();
     EXPECT_TRUE(near(pixel(all, farBox.x, farBox.y), Rgb{0, 0, 255}));
 }
 
 TEST_P(GlTest, SuperSizedCaptureHasFourTimesTheScreenSize) {
-    const eng::Image img = shoot("render_box", 4);
+    const eng::PixelImage img = shoot("render_box", 4);
     ASSERT_EQ(img.width, 4 * kWidth);
     ASSERT_EQ(img.height, 4 * kHeight);
     EXPECT_TRUE(near(pixel(img, 4 * 160, 4 * 120), kRed));
@@ -107,7 +107,7 @@ TEST_P(GlTest, CaptureWritesAReadablePng) {
         std::string(TRACTOR_BINARY_DIR) + "/render_shots/capture_" + render_test::contextName(GetParam()) + ".png";
     std::string error;
     ASSERT_TRUE(renderer->capture(file, 2, &error)) << error;
-    eng::Image back;
+    eng::PixelImage back;
     ASSERT_TRUE(eng::loadImage(file, back, &error)) << error;
     EXPECT_EQ(back.width, 2 * kWidth);
     EXPECT_TRUE(near(pixel(back, 320, 240), kRed));
@@ -120,7 +120,7 @@ TEST_P(GlTest, RequestedCaptureIsWrittenAtTheEndOfTheFrame) {
     std::filesystem::remove(file);
     renderer->requestCapture(file, 1);
     eng::engine().frame(1.0f / 60.0f);
-    eng::Image back;
+    eng::PixelImage back;
     ASSERT_TRUE(eng::loadImage(file, back));
     EXPECT_TRUE(near(pixel(back, 160, 120), kRed));
 }
@@ -137,7 +137,7 @@ TEST_P(GlTest, OverlaysDrawOverTheSceneAtTheCaptureScale) {
         glClear(GL_COLOR_BUFFER_BIT);
         glDisable(GL_SCISSOR_TEST);
     });
-    const eng::Image img = frameAndCapture(2);
+    const eng::PixelImage img = frameAndCapture(2);
     renderer->removeOverlay(id);
     ASSERT_EQ(seen.size(), 2u);  // the screen, then the capture
     EXPECT_FALSE(seen[0].capture);
@@ -156,7 +156,7 @@ TEST_P(GlTest, RenderTargetCameraFillsANamedTexture) {
     EXPECT_EQ(renderer->texture("Minimap"), 0u);
     cam->targetTexture = "Minimap";
     cam->targetSize = {64, 48};
-    const eng::Image img = frameAndCapture();
+    const eng::PixelImage img = frameAndCapture();
     EXPECT_NE(renderer->texture("Minimap"), 0u);
     EXPECT_TRUE(near(pixel(img, 160, 120), kBlack));  // the screen has no camera left
     EXPECT_NE(renderer->texture("checker"), 0u);      // named textures are there for the UI too
@@ -168,7 +168,7 @@ TEST_P(GlTest, ScaledBuffersKeepTheScreenSizeAndThePicture) {
     eng::engine().frame(1.0f / 60.0f);
     EXPECT_EQ(eng::graphics().scaledWidth(), kWidth / 2);
     EXPECT_EQ(eng::graphics().screenWidth(), kWidth);
-    const eng::Image img = frameAndCapture();
+    const eng::PixelImage img = frameAndCapture();
     EXPECT_EQ(img.width, kWidth);
     EXPECT_TRUE(near(pixel(img, 160, 120), kRed));
 }
@@ -184,10 +184,10 @@ TEST_P(GlTest, HighQualityCastsShadowsAndLowDoesNot) {
     const auto open = pixelOf(cam, -along * 3.0f, kWidth, kHeight);
 
     eng::Quality::setLevel(1, true);
-    const eng::Image low = frameAndCapture();
+    const eng::PixelImage low = frameAndCapture();
     const int lowCalls = eng::graphics().stats().drawCalls;
     eng::Quality::setLevel(4, true);
-    const eng::Image high = frameAndCapture();
+    const eng::PixelImage high = frameAndCapture();
     const int highCalls = eng::graphics().stats().drawCalls;
     keep(low, "quality1");
     keep(high, "quality4");

@@ -36,7 +36,7 @@ using render_test::pixel;
 TEST_P(GlTest, ShowcaseShowsSkyGroundAndTheRedTractor) {
     eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
     eng::Quality::setLevel(4, true);
-    const eng::Image img = shoot("RenderShowcase");
+    const eng::PixelImage img = shoot("RenderShowcase");
     keep(img, "showcase");
     const auto sky = pixel(img, kWidth / 2, 3);
     EXPECT_GT(sky.b, sky.r + 40) << "blue sky at the top";

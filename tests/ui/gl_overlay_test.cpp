@@ -1,6 +1,5 @@
 // The UI on a real GL context (hidden window, offscreen driver): the overlay draws after the
-// scene, into screenshots too, laid out for their size. Kept apart from the other UI tests: the
-// renderer's headers bring a CPU image type of the same name as the UI's Image component.
+// scene, into screenshots too, laid out for their size.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -42,7 +41,7 @@ protected:
         window.close();
         eng::graphics().setScreenSize(1280, 720);
     }
-    bool red(const eng::Image& img, int x, int y) {
+    bool red(const eng::PixelImage& img, int x, int y) {
         const uint8_t* p = img.at(x, y);
         return p[0] > 200 && p[1] < 60 && p[2] < 60;
     }
@@ -55,7 +54,7 @@ TEST_P(GlOverlayTest, TheUIIsDrawnOverTheSceneAndIntoScreenshotsAtTheirSize) {
     eng::engine().frame(1.0f / 60.0f);
     EXPECT_GT(eng::ui().drawStats().images, 0);
     EXPECT_GT(eng::ui().drawStats().texts, 0);
-    eng::Image shot;
+    eng::PixelImage shot;
     std::string error;
     ASSERT_TRUE(renderer->captureImage(shot, 1, &error)) << error;
     ASSERT_EQ(shot.width, 320);
@@ -74,7 +73,7 @@ TEST_P(GlOverlayTest, TheUIIsDrawnOverTheSceneAndIntoScreenshotsAtTheirSize) {
     const uint8_t* map = shot.at(240, 180);
     EXPECT_TRUE(map[0] < 60 && map[1] > 200 && map[2] < 60) << int(map[0]) << " " << int(map[1]) << " " << int(map[2]);
 
-    eng::Image big;
+    eng::PixelImage big;
     ASSERT_TRUE(renderer->captureImage(big, 2, &error)) << error;
     ASSERT_EQ(big.width, 640);
     EXPECT_TRUE(red(big, 160, 60));

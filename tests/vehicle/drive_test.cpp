@@ -57,8 +57,13 @@ TEST(VehicleDrive, CanControlOffMeansNoInputMovesIt) {
     EXPECT_EQ(t.vehicle->gasInput, 0.0f);
 
     t.vehicle->canControl = true;  // the same key now drives it
-    seconds(2.0f);
+    seconds(4.0f);
     EXPECT_GT(glm::distance(rest, t.root->transform.position()), 3.0f);
+    ASSERT_GT(t.vehicle->speed, 20.0f);
+
+    t.vehicle->canControl = false;  // taken away while driving: it brakes to a stop, no coasting on
+    seconds(3.0f);
+    EXPECT_LT(t.vehicle->speed, 0.5f);
     engine().input.setKey(Key::W, false);
 }
 

@@ -55,27 +55,34 @@ void loadCourse() {
     ASSERT_TRUE(engine().loadSceneNow("vehicle_course", &err)) << err;
 }
 
-std::vector<vec3> crateSlots(int count) {
+std::vector<vec3> crateSlots(int count, int across, int along) {
+    // 0.5 m crates 4 cm apart, centred on the bed, layer on layer.
+    constexpr float kPitch = 0.54f;
     std::vector<vec3> out;
+    const int perLayer = std::max(1, across * along);
     for (int i = 0; i < count; ++i) {
-        const int layer = i / 6, k = i % 6;
-        const float x = (k % 2 == 0 ? -0.3f : 0.3f);
-        const float z = -0.75f + 0.75f * static_cast<float>(k / 2);
+        const int layer = i / perLayer, k = i % perLayer;
+        const float x = (static_cast<float>(k % across) - 0.5f * static_cast<float>(across - 1)) * kPitch;
+        const float z = (static_cast<float>(k / across) - 0.5f * static_cast<float>(along - 1)) * kPitch;
         out.emplace_back(x, 0.255f + 0.505f * static_cast<float>(layer), z);
     }
     return out;
 }
 
-Tractor spawnTractor(vec3 position, float heading, const std::vector<vec3>& slots) {
-    Tractor t;
+SceneObject* spawnTemplate(const char* name, vec3 position, float heading) {
     // The shipped template, from the game's content folder.
     engine().contentDir = TRACTOR_SOURCE_DIR "/content";
     std::string err;
-    SceneObject* tpl = engine().templates().get("Tractor_1", err);
+    SceneObject* tpl = engine().templates().get(name, err);
     engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
     EXPECT_NE(tpl, nullptr) << err;
-    if (!tpl) return t;
-    t.root = instantiate(*tpl, position, fromEuler(0.0f, heading, 0.0f));
+    return tpl ? instantiate(*tpl, position, fromEuler(0.0f, heading, 0.0f)) : nullptr;
+}
+
+Tractor spawnTractor(vec3 position, float heading, const std::vector<vec3>& slots) {
+    Tractor t;
+    t.root = spawnTemplate("Tractor_1", position, heading);
+    if (!t.root) return t;
     t.vehicle = t.root->get<VehicleController>();
     t.trailer = t.root->getInChildren<Trailer>();
     t.vehicle->canControl = true;

@@ -49,9 +49,12 @@ struct Tractor {
     std::vector<eng::Rigidbody*> crates;
 };
 
-/// Crate centres on the bed (trolley space) for a load of `count` crates: a bottom layer of up
-/// to 6 (3 along, 2 across), then the same again on top.
-std::vector<eng::vec3> crateSlots(int count);
+/// Crate centres on the bed (trolley space) for `count` crates in layers of `across` x `along`
+/// (the bed takes up to 3 x 4), filled row by row from the back.
+std::vector<eng::vec3> crateSlots(int count, int across = 2, int along = 2);
+
+/// A copy of a shipped template (content/templates/NAME.json) at `position`, facing `heading`.
+eng::SceneObject* spawnTemplate(const char* name, eng::vec3 position, float heading);
 
 /// The shipped tractor with its trolley at `position` facing `heading` degrees, with a crate
 /// (0.5 m, 25 kg, friction 0.8, tagged "Goods") in each slot of the bed. canControl is on.

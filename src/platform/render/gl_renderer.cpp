@@ -120,7 +120,7 @@ void GlRenderer::renderFrame() {
     std::vector<PendingCapture> captures;
     captures.swap(captures_);
     for (const PendingCapture& c : captures) {
-        Image img;
+        PixelImage img;
         std::string err;
         if (captureImage(img, c.superSize, &err) && savePng(c.file, img, &err))
             logInfo("screenshot " + c.file.string() + " (" + std::to_string(img.width) + " x " +
@@ -160,7 +160,7 @@ void GlRenderer::drawOverlays(const OverlayTarget& target) {
     for (const auto& [id, fn] : list) fn(target);
 }
 
-bool GlRenderer::captureImage(Image& out, int superSize, std::string* err) {
+bool GlRenderer::captureImage(PixelImage& out, int superSize, std::string* err) {
     auto fail = [&](const std::string& why) {
         if (err) *err = why;
         return false;

@@ -132,7 +132,7 @@ public:
 
     void frameStarted();
     void renderFrame();
-    bool captureImage(Image& out, int superSize, std::string* error);
+    bool captureImage(PixelImage& out, int superSize, std::string* error);
     void requestCapture(const std::filesystem::path& file, int superSize);
     unsigned texture(std::string_view name);
 

@@ -159,7 +159,7 @@ GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
 GLuint GlRenderer::textureFor(const std::string& name) {
     if (name.empty()) return white_;
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    const Image& img = textureImage(name);
+    const PixelImage& img = textureImage(name);
     GLuint id = white_;
     if (!img.empty()) {
         glGenTextures(1, &id);

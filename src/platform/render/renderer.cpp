@@ -48,12 +48,12 @@ void Renderer::removeOverlay(int id) {
     std::erase_if(gl_->overlays, [id](const auto& o) { return o.first == id; });
 }
 
-bool Renderer::captureImage(Image& out, int superSize, std::string* error) {
+bool Renderer::captureImage(PixelImage& out, int superSize, std::string* error) {
     return gl_->captureImage(out, superSize, error);
 }
 
 bool Renderer::capture(const std::filesystem::path& file, int superSize, std::string* error) {
-    Image img;
+    PixelImage img;
     return gl_->captureImage(img, superSize, error) && savePng(file, img, error);
 }
 

@@ -59,7 +59,7 @@ public:
 
     /// Renders the current scenes now at `superSize` times the screen resolution (overlays
     /// included) into `out`; false with a message when it cannot.
-    bool captureImage(Image& out, int superSize = 1, std::string* error = nullptr);
+    bool captureImage(PixelImage& out, int superSize = 1, std::string* error = nullptr);
     /// The same, written to a PNG file.
     bool capture(const std::filesystem::path& file, int superSize = 1, std::string* error = nullptr);
     /// Captures at the end of this frame's rendering (behaviours call this from their hooks);

@@ -52,8 +52,8 @@ float fractal(float u, float v, int period, int octaves, uint32_t seed) {
 uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 template <class F>
-Image generate(F&& colorAt) {
-    Image img;
+PixelImage generate(F&& colorAt) {
+    PixelImage img;
     img.width = img.height = kSize;
     img.rgba.resize(kSize * kSize * 4);
     for (int y = 0; y < kSize; ++y)
@@ -69,7 +69,7 @@ vec4 mix(vec3 a, vec3 b, float t) { return vec4(glm::mix(a, b, std::clamp(t, 0.0
 
 struct Generator {
     std::string_view name;
-    Image (*make)();
+    PixelImage (*make)();
 };
 
 const Generator kGenerators[] = {
@@ -167,7 +167,7 @@ const Generator kGenerators[] = {
 
 }  // namespace
 
-bool proceduralTexture(std::string_view name, Image& out) {
+bool proceduralTexture(std::string_view name, PixelImage& out) {
     for (const auto& g : kGenerators)
         if (g.name == name) {
             out = g.make();
@@ -185,7 +185,7 @@ const std::vector<std::string_view>& proceduralTextureNames() {
     return names;
 }
 
-bool loadImage(const std::filesystem::path& file, Image& out, std::string* error) {
+bool loadImage(const std::filesystem::path& file, PixelImage& out, std::string* error) {
     const auto bytes = readFile(file);
     if (!bytes) {
         if (error) *error = "cannot read " + file.string();
@@ -205,7 +205,7 @@ bool loadImage(const std::filesystem::path& file, Image& out, std::string* error
     return true;
 }
 
-bool savePng(const std::filesystem::path& file, const Image& image, std::string* error) {
+bool savePng(const std::filesystem::path& file, const PixelImage& image, std::string* error) {
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         if (error) *error = "no image to write to " + file.string();
         return false;
@@ -225,10 +225,10 @@ bool savePng(const std::filesystem::path& file, const Image& image, std::string*
     return writeFileAtomic(file, png, error);
 }
 
-const Image& textureImage(std::string_view name) {
+const PixelImage& textureImage(std::string_view name) {
     struct Cached {
         std::filesystem::path contentDir;
-        Image image;
+        PixelImage image;
     };
     static std::map<std::string, Cached, std::less<>> cache;
     const auto& dir = engine().contentDir;

@@ -19,7 +19,7 @@
 namespace eng {
 
 /// RGBA8 pixels, rows top to bottom.
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;
@@ -30,14 +30,14 @@ struct Image {
 };
 
 /// A procedural texture by name (see above), 256 x 256; false for an unknown name.
-bool proceduralTexture(std::string_view name, Image& out);
+bool proceduralTexture(std::string_view name, PixelImage& out);
 const std::vector<std::string_view>& proceduralTextureNames();
 /// Reads a PNG/JPEG/TGA/BMP file; false with a message on failure.
-bool loadImage(const std::filesystem::path& file, Image& out, std::string* error = nullptr);
+bool loadImage(const std::filesystem::path& file, PixelImage& out, std::string* error = nullptr);
 /// Writes a PNG file (atomically); false with a message on failure.
-bool savePng(const std::filesystem::path& file, const Image& image, std::string* error = nullptr);
+bool savePng(const std::filesystem::path& file, const PixelImage& image, std::string* error = nullptr);
 /// The texture of a material texture name: procedural first, then content/textures/<name>.
 /// Failures are logged once per name and give an empty image.
-const Image& textureImage(std::string_view name);
+const PixelImage& textureImage(std::string_view name);
 
 }  // namespace eng

@@ -1,5 +1,4 @@
-// Kept apart from the drawing code: the renderer's headers name a CPU image type that would
-// clash with the UI's Image component.
+// Kept apart from the drawing code, which has no need of the renderer's headers.
 #include <imgui.h>
 
 #include <cstdint>

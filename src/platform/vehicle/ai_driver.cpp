@@ -15,6 +15,9 @@ namespace {
 
 constexpr float kLightBrakeDistance = 18.0f;  // metres before a stop line where drivers start to stop
 constexpr float kLightCommitDistance = 3.0f;  // metres: this close, a driver goes on through
+constexpr float kCornerLateral = 3.0f;        // m/s^2 allowed through a corner
+constexpr float kCornerBraking = 2.0f;        // m/s^2 of braking before a corner
+constexpr float kAimSeconds = 0.8f;           // the aim point runs this far ahead at the current speed
 
 }  // namespace
 
@@ -63,31 +66,60 @@ void AIDriver::setRoute(WaypointRoute* r) {
 
 void AIDriver::onPhysicsStep() {
     if (!vehicle_) return;
+    vehicle_->externalController = true;  // again each step: another driver may have let go
     vehicle_->setInput(decide());
 }
 
 DrivingInput AIDriver::decide() {
     if (halted || !route || route->count() == 0 || currentWaypoint < 0)
         return Autopilot::steerTowards(*vehicle_, vec3(0.0f), 0.0f, true);
-    const vec3 pos = vehicle_->transform().position();
-    vec3 wp = route->point(currentWaypoint);
-    if (glm::distance(pos, wp) < waypointRadius) {
+    auto flat = [](vec3 v) { return vec3(v.x, 0.0f, v.z); };
+    const vec3 pos = flat(vehicle_->transform().position());
+    const int n = route->count();
+    const bool hasPrevious = route->loop || currentWaypoint > 0;
+
+    // The leg being driven: from the previous waypoint (or where the vehicle is) to the current.
+    vec3 a = hasPrevious ? flat(route->point(currentWaypoint - 1 + (currentWaypoint == 0 ? n : 0))) : pos;
+    vec3 b = flat(route->point(currentWaypoint));
+    vec3 leg = b - a;
+    float along = glm::dot(pos - a, leg) / std::max(glm::dot(leg, leg), 1e-4f);
+    if (along >= 1.0f || glm::distance(pos, b) < waypointRadius) {
         currentWaypoint = route->next(currentWaypoint);
         if (currentWaypoint < 0) return Autopilot::steerTowards(*vehicle_, pos, 0.0f, true);  // end of the route
-        wp = route->point(currentWaypoint);
+        a = b;
+        b = flat(route->point(currentWaypoint));
+        leg = b - a;
+        along = glm::dot(pos - a, leg) / std::max(glm::dot(leg, leg), 1e-4f);
     }
-    // Aim a little past the waypoint, towards the one after it, for smoother corners.
-    vec3 aim = wp;
-    if (const int n = route->next(currentWaypoint); n >= 0 && lookAhead > 0.0f) {
-        const vec3 d = route->point(n) - wp;
-        if (glm::length(d) > 1e-3f) aim += glm::normalize(d) * std::min(lookAhead, glm::length(d));
+
+    // Aim at the point of the route a speed-dependent distance ahead of the vehicle's place on it.
+    const float reach = std::max(lookAhead, std::abs(vehicle_->forwardSpeed()) * kAimSeconds);
+    const vec3 onLeg = a + leg * std::clamp(along, 0.0f, 1.0f);
+    const float legLeft = glm::distance(onLeg, b);
+    const int after = route->next(currentWaypoint);
+    vec3 aim = onLeg + (legLeft > 1e-3f ? (b - onLeg) / legLeft : vec3(0.0f)) * std::min(reach, legLeft);
+    float kmh = cruiseSpeed;
+    if (after >= 0) {
+        const vec3 out = flat(route->point(after)) - b;
+        const float outLen = glm::length(out);
+        if (outLen > 1e-3f && reach > legLeft) aim = b + out / outLen * std::min(reach - legLeft, outLen);
+        // Slow down before a sharp corner: round it on an arc about as wide as the aim distance.
+        if (outLen > 1e-3f && glm::length(leg) > 1e-3f) {
+            const float turn = std::acos(std::clamp(glm::dot(glm::normalize(leg), out / outLen), -1.0f, 1.0f));
+            if (turn > 0.05f) {
+                const float radius = std::max(reach, 2.0f) / std::tan(turn * 0.5f);
+                const float corner = std::sqrt(kCornerLateral * radius);
+                const float approach = std::sqrt(corner * corner + 2.0f * kCornerBraking * legLeft);
+                kmh = std::min(kmh, approach * 3.6f);
+            }
+        }
     }
     bool stop = blockedAhead();
-    const float toStop = glm::distance(pos, wp);
+    const float toStop = glm::distance(pos, b);
     if (!stop && toStop < kLightBrakeDistance && toStop > kLightCommitDistance)
         for (const TrafficLight* light : TrafficLight::all())
             if (light->stops(route, currentWaypoint)) stop = true;
-    return Autopilot::steerTowards(*vehicle_, aim, cruiseSpeed, stop);
+    return Autopilot::steerTowards(*vehicle_, aim + vec3(0.0f, vehicle_->transform().position().y, 0.0f), kmh, stop);
 }
 
 bool AIDriver::blockedAhead() const {

@@ -1,6 +1,7 @@
-// AIDriver: drives the vehicle controller on its object along a WaypointRoute: it steers to the
-// next waypoint, keeps its cruise speed (easing off for turns), brakes behind a vehicle ahead
-// and stops at a traffic light that is not green. Disabling it lets the vehicle roll to a stop.
+// AIDriver: drives the vehicle controller on its object along a WaypointRoute: it steers along
+// the legs between waypoints towards the next one, keeps its cruise speed (slowing before sharp
+// corners), brakes behind a vehicle ahead and stops at a traffic light that is not green.
+// Disabling it lets the vehicle roll to a stop.
 #pragma once
 
 #include "platform/core/component.h"
@@ -17,7 +18,7 @@ public:
     WaypointRoute* route = nullptr;
     float cruiseSpeed = 35.0f;     ///< km/h
     float waypointRadius = 5.0f;   ///< metres: a waypoint this close counts as reached
-    float lookAhead = 4.0f;        ///< metres of the path beyond the waypoint aimed at
+    float lookAhead = 6.0f;        ///< metres of the route ahead aimed at, at least (more when fast)
     float followDistance = 12.0f;  ///< metres kept to a vehicle ahead
     /// Index of the waypoint driven to.
     int currentWaypoint = 0;

@@ -17,6 +17,9 @@ constexpr float kLateral = 2.5f;
 constexpr float kWheelbase = 2.5f;
 constexpr float kMinProgress = 2.0f;  // m/s: never slower than this while driving somewhere
 constexpr float kTurnAround = 2.5f;   // m/s with the target behind
+// The next target after this one is not known: arrive at it slowly enough to turn anywhere.
+constexpr float kArriveSpeed = 12.0f / kKmh;  // m/s at the target
+constexpr float kArriveBraking = 1.5f;        // m/s^2 of gentle braking towards it
 
 }  // namespace
 
@@ -41,7 +44,10 @@ void Autopilot::setTarget(Transform* target) {
 
 DrivingInput Autopilot::drive(const VehicleController& v) {
     if (stopped_ || !target_) return steerTowards(v, v.transform().position(), 0.0f, true);
-    return steerTowards(v, target_->position(), speed_, false);
+    const vec3 to = target_->position() - v.transform().position();
+    const float dist = std::hypot(to.x, to.z);
+    const float arrive = std::sqrt(kArriveSpeed * kArriveSpeed + 2.0f * kArriveBraking * dist) * kKmh;
+    return steerTowards(v, target_->position(), std::min(speed_, arrive), false);
 }
 
 DrivingInput Autopilot::steerTowards(const VehicleController& v, vec3 point, float kmh, bool stop) {

@@ -23,6 +23,11 @@ std::vector<FollowCamera*>& liveCameras() {
     return list;
 }
 
+std::vector<FollowCamera*>& allCameras() {  // live or not, until destroyed
+    static std::vector<FollowCamera*> list;
+    return list;
+}
+
 /// Share of the way to close in `dt` at `rate` per second (frame-rate independent smoothing).
 float approach(float rate, float dt) { return 1.0f - std::exp(-rate * dt); }
 
@@ -66,6 +71,15 @@ FollowCamera* FollowCamera::find() {
     for (FollowCamera* c : cams)
         if (c->object().scene() == engine().activeScene()) return c;
     return cams.empty() ? nullptr : cams.front();
+}
+
+void FollowCamera::onCreate() { allCameras().push_back(this); }
+
+void FollowCamera::onDestroy() { std::erase(allCameras(), this); }
+
+void FollowCamera::forgetTarget(const VehicleController* vehicle) {
+    for (FollowCamera* c : allCameras())
+        if (c->target == vehicle) c->target = nullptr;
 }
 
 void FollowCamera::onEnable() {

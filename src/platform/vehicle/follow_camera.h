@@ -52,14 +52,18 @@ public:
     void SwitchView();
     /// Shakes the camera by up to `metres`, dying away over about half a second.
     void shake(float metres);
+    /// Drops `vehicle` as the target of every follow camera (a vehicle that goes away).
+    static void forgetTarget(const VehicleController* vehicle);
 
     /// Hood-view listeners (the game's hood manager on the vehicle): `show` when the hood view
     /// is entered, `hide` when any other view is. Remove them before the owner goes away.
     void addHoodListener(const void* owner, std::function<void()> show, std::function<void()> hide);
     void removeHoodListener(const void* owner);
 
+    void onCreate() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
     void onFrame() override;
     void afterFrame() override;
 

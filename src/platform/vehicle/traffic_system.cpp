@@ -77,6 +77,7 @@ void TrafficSystem::removeFar() {
     const vec3 p = player_->position();
     const vec3 fwd = player_->forward();
     std::erase_if(cars_, [&](AIDriver* car) {
+        if (car->destroyed()) return true;  // removed by someone else
         const vec3 d = car->transform().position() - p;
         const float dist = glm::length(d);
         const bool behind = dist > 1e-3f && glm::dot(d / dist, fwd) < -kAheadCos;

@@ -27,7 +27,7 @@ public:
     void init(Transform* player, int vehicleCount, std::vector<Template> pool, float addDistance,
               float removeDistance, float greenTime, float yellowTime);
     bool running() const { return player_ != nullptr; }
-    /// Cars on the road now.
+    /// Cars on the road now (a car destroyed elsewhere drops out at the next pass).
     const std::vector<AIDriver*>& cars() const { return cars_; }
 
     void onPhysicsStep() override;

@@ -132,7 +132,7 @@ void VehicleController::onDestroy() {
     std::erase(liveVehicles(), this);
     release();
     if (DrivingControls::instance) DrivingControls::instance->forget(this);
-    if (FollowCamera* cam = FollowCamera::find(); cam && cam->target == this) cam->setTarget(nullptr);
+    FollowCamera::forgetTarget(this);
 }
 
 void VehicleController::build() {
@@ -196,7 +196,9 @@ void VehicleController::tick(float dt) {
         return pull * taper;
     };
     float drive = 0.0f, brake = 0.0f;
-    if (gasInput > 0.0f && v > -kStandstill) {
+    if (!canControl && !externalController) {
+        brake = brakeForce;  // nobody at the wheel: the brakes hold it
+    } else if (gasInput > 0.0f && v > -kStandstill) {
         drive = gasInput * driveForce(v, top, boostGain);
     } else if (gasInput > 0.0f) {
         brake = gasInput * brakeForce;

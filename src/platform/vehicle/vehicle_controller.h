@@ -15,7 +15,8 @@
 //
 // Who writes the inputs: the on-screen controls (and through them the autopilot) for vehicles
 // with `canControl` set, or an AI driver (which sets `externalController`). With neither, the
-// inputs are held at zero every step, so nothing moves the vehicle but physics.
+// inputs are held at zero every step and the brakes are on, so no input moves the vehicle and
+// it does not coast on.
 #pragma once
 
 #include <memory>
@@ -76,7 +77,7 @@ public:
     std::vector<VehicleWheel> wheels;
     float maxSpeed = 45.0f;           ///< km/h; drive force fades to 0 over the last 10 %
     float maxReverseSpeed = 12.0f;    ///< km/h
-    float engineForce = 4000.0f;      ///< N per driven wheel, at low speed
+    float engineForce = 6000.0f;      ///< N per driven wheel, at low speed
     float enginePower = 60000.0f;     ///< W for all driven wheels together
     float brakeForce = 5000.0f;       ///< N per wheel at full brake
     float handbrakeForce = 8000.0f;   ///< N per handbrake wheel

@@ -57,8 +57,7 @@ std::vector<float> loadShares(const std::vector<vec3>& centres, std::optional<ve
 }  // namespace
 
 WheelRig::WheelRig(PhysicsWorld& world, Rigidbody& rb, const std::vector<VehicleWheel>& wheels, float grip,
-                   float rollInfluence, std::optional<vec3> extraSupport)
-    : world_(world), rigidbody_(rb) {
+                   float rollInfluence, std::optional<vec3> extraSupport) {
     body_ = rb.btBody();
     centerOfMass_ = rb.centerOfMass();
     raycaster_ = std::make_unique<WheelRaycaster>(*world.dynamicsWorld(), body_);
@@ -87,9 +86,7 @@ WheelRig::WheelRig(PhysicsWorld& world, Rigidbody& rb, const std::vector<Vehicle
         }
         wheels_.push_back(wheel);
     }
-    std::optional<vec3> extra;
-    if (extraSupport) extra = *extraSupport;
-    const std::vector<float> shares = loadShares(centres, extra, centerOfMass_);
+    const std::vector<float> shares = loadShares(centres, extraSupport, centerOfMass_);
     const float mass = rb.mass();
     for (size_t i = 0; i < wheels_.size(); ++i) {
         const WheelCollider& c = *wheels_[i].setup.collider;

@@ -63,8 +63,6 @@ private:
     };
     void writeState(int i, float dt);
 
-    PhysicsWorld& world_;
-    Rigidbody& rigidbody_;
     btRigidBody* body_ = nullptr;
     vec3 centerOfMass_{0.0f};
     std::unique_ptr<WheelRaycaster> raycaster_;
