@@ -49,15 +49,15 @@ ClipPtr AudioClips::get(std::string_view name) {
 }
 
 bool loadWav(const std::string& path, AudioClip& out, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &data, &len)) {
+    if (!SDL_LoadWAV(path.c_str(), &wav, &data, &len)) {
         error = "cannot read WAV file '" + path + "': " + SDL_GetError();
         return false;
     }
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, kSampleRate);
+    const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, kSampleRate);
     if (built < 0) {
         SDL_FreeWAV(data);
         error = "cannot convert WAV file '" + path + "': " + SDL_GetError();

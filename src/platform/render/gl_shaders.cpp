@@ -176,11 +176,11 @@ void main() {
     float ndl = max(dot(N, L), 0.0);
     vec3 ambient = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), N.y * 0.5 + 0.5);
     vec3 light = ambient + sun * ndl * shadow;
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
 #ifdef SPECULAR
     vec3 H = normalize(V + L);
     float power = mix(8.0, 256.0, uSmoothness);
-    spec += sun * shadow * pow(max(dot(N, H), 0.0), power) * uSmoothness * 0.6 * step(0.0, ndl);
+    specular += sun * shadow * pow(max(dot(N, H), 0.0), power) * uSmoothness * 0.6 * step(0.0, ndl);
 #endif
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= uLightCount) break;
@@ -192,7 +192,7 @@ void main() {
         if (uLightDir[i].w > -1.5) att *= smoothstep(uLightDir[i].w, uLightDir[i].w + 0.08, dot(-l, uLightDir[i].xyz));
         light += uLightColor[i].rgb * max(dot(N, l), 0.0) * att;
     }
-    vec3 col = albedo * light + spec;
+    vec3 col = albedo * light + specular;
 #endif
     col += toLinear(uEmission);
     col = mix(fog, col, fogFactor(dist));
