@@ -1,8 +1,10 @@
 #include "app/game_commands.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ostream>
 
+#include "app/checkpoint_guidance.h"
 #include "app/session.h"
 #include "level/check_point_controller.h"
 #include "level/hud_menu_manager.h"
@@ -10,19 +12,20 @@
 #include "platform/core/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_window.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/m_constants.h"
 
 namespace {
 
-// Aims the autopilot at the guidance target before each frame; without a checkpoint controller
-// (menu scene, free drive before any checkpoint) it has no target and holds the vehicle still.
+// Cruise speed of "autopilot on"; the guidance slows below it for the finish.
+float cruiseKmh = eng::Autopilot::kDefaultSpeed;
+
 void aimAtCheckpoint() {
-    if (!eng::Autopilot::engaged()) return;
-    CheckPointController* c = eng::findObjectOfType<CheckPointController>();
-    eng::SceneObject* target = c ? c->targetCheckPoint : nullptr;
-    eng::Autopilot::setTarget(target ? &target->transform : nullptr);
+    if (eng::Autopilot::engaged()) guideAutopilot(cruiseKmh);
 }
 
 bool parseNumber(const std::string& s, double& out) {
@@ -112,6 +115,53 @@ bool statusCommand(const std::vector<std::string>& line, std::ostream& out, std:
     return true;
 }
 
+// In a window the renderer captures the screen as it is. Headless there is none: a hidden window
+// is opened for this one frame (SDL_VIDEODRIVER=offscreen needs no display), the frame drawn
+// with the UI, captured, and the window closed again.
+bool screenshotCommand(const std::vector<std::string>& line, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> a(line.begin() + 1, line.end());
+    int width = 1280, height = 720;
+    if (a.empty() || a.size() > 2 ||
+        (a.size() == 2 && (std::sscanf(a[1].c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
+                           width > 7680 || height > 4320))) {
+        err << "usage: screenshot PATH [WIDTHxHEIGHT] (the size is for headless runs; a window is captured as it is)";
+        return false;
+    }
+    std::string error;
+    if (eng::Renderer* live = eng::Renderer::instance()) {
+        if (!live->capture(a[0], 1, &error)) {
+            err << "screenshot: " << error;
+            return false;
+        }
+    } else {
+        eng::Window window;
+        eng::WindowOptions options;
+        options.hidden = true;
+        options.vsync = false;
+        options.width = width;
+        options.height = height;
+        if (!window.open(options, &error)) {
+            err << "screenshot: no window (" << error << ")";
+            return false;
+        }
+        eng::Renderer renderer(window);
+        if (!renderer.ok()) {
+            err << "screenshot: the renderer could not start: " << renderer.error();
+            return false;
+        }
+        const bool ui = eng::attachUI(window, renderer);
+        eng::engine().frame(0.0f);  // lays the UI out for this window; no game time passes
+        const bool captured = renderer.capture(a[0], 1, &error);
+        if (ui) eng::detachUI();
+        if (!captured) {
+            err << "screenshot: " << error;
+            return false;
+        }
+    }
+    out << "screenshot " << a[0] << "\n";
+    return true;
+}
+
 }  // namespace
 
 void engageCheckpointAutopilot(float kmh) {
@@ -120,6 +170,7 @@ void engageCheckpointAutopilot(float kmh) {
         eng::engine().hooks.frameStart.push_back(aimAtCheckpoint);
         hooked = true;
     }
+    cruiseKmh = kmh;
     eng::Autopilot::engage(kmh);
     aimAtCheckpoint();
 }
@@ -127,16 +178,16 @@ void engageCheckpointAutopilot(float kmh) {
 void disengageCheckpointAutopilot() {
     eng::Autopilot::disengage();
     eng::Autopilot::setTarget(nullptr);
+    eng::Autopilot::stop(false);
 }
 
 LevelOutcome levelOutcome() {
     LevelOutcome o;
     // Looked up rather than taken from the single instance: the console may ask in any scene.
     const HudMenuManager* hud = eng::findObjectOfType<HudMenuManager>();
-    const bool finishReached = hud && hud->fireWorks && hud->fireWorks->activeSelf();
-    o.decided = MConstants::isGameOver || finishReached;
+    o.decided = MConstants::isGameOver || finishReached();
     o.ended = MConstants::isGameOver && hud && hud->gameOverMenu && hud->gameOverMenu->activeInHierarchy();
-    o.won = MConstants::isPlayerWin;
+    o.won = o.decided && MConstants::isPlayerWin;  // the flag is left over from the last level until then
     if (o.decided && !o.won)
         o.reason = MConstants::isPassengerMissed ? "You Missed The Delivery Pacakage!"
                    : MConstants::isTimeOver     ? "Time Over!"
@@ -148,4 +199,5 @@ void addGameCommands(eng::Console& console) {
     console.addCommand("autopilot", "autopilot on [KMH] | autopilot off", autopilotCommand);
     console.addCommand("level", "level N [FREE|LEVEL|MOUNTAIN_LEVELS]", levelCommand);
     console.addCommand("status", "status", statusCommand);
+    console.addCommand("screenshot", "screenshot PATH [WIDTHxHEIGHT]", screenshotCommand);
 }

@@ -3,16 +3,16 @@
 
 #include <string>
 
-/// Switches the vehicle package's autopilot on at `kmh`; from the next frame on it is aimed at
-/// the checkpoint guidance target (CheckPointController::targetCheckPoint) every frame.
+/// Switches the vehicle package's autopilot on at `kmh`; before every frame guideAutopilot()
+/// (checkpoint_guidance.h) aims it at the checkpoint guidance target.
 void engageCheckpointAutopilot(float kmh);
 void disengageCheckpointAutopilot();
 
 /// How the level in play stands, from the outcome flags and the HUD.
 struct LevelOutcome {
-    bool decided = false;   ///< the finish was reached or the level has ended
+    bool decided = false;   ///< the finish checkpoint was reached or the level has ended
     bool ended = false;     ///< game over and the level-end object is showing
-    bool won = false;
+    bool won = false;       ///< decided, and won
     std::string reason;     ///< failure text of a lost level, empty when won
 };
 LevelOutcome levelOutcome();

@@ -132,6 +132,28 @@ TEST_F(SceneFileTest, TemplateInstanceTakesOverrides) {
     EXPECT_TRUE(engine().find("Box2/Lid")->activeSelf());
 }
 
+TEST_F(SceneFileTest, OverridesAddChildrenAndReferencesReachIntoInstances) {
+    const std::string err = load(R"({"objects": [
+        { "template": "Box", "id": "box", "name": "Box1",
+          "overrides": { "Lid": { "children": [ { "id": "knob", "name": "Knob", "components": [
+            { "type": "Kinds", "obj": "@box/Lid", "rec": "@box/Lid" } ] } ] } } },
+        { "name": "Pointer", "components": [ { "type": "Kinds", "obj": "@box/Lid/Knob", "recs": ["@box", "@box/Lid"] } ] } ]})");
+    ASSERT_EQ(err, "");
+    eng::SceneObject* lid = engine().find("Box1/Lid");
+    eng::SceneObject* knob = engine().find("Box1/Lid/Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->get<Kinds>()->obj, lid);
+    EXPECT_EQ(knob->get<Kinds>()->rec, lid->get<Recorder>());
+    const Kinds* pointer = engine().find("Pointer")->get<Kinds>();
+    EXPECT_EQ(pointer->obj, knob);
+    ASSERT_EQ(pointer->recs.size(), 2u);
+    EXPECT_EQ(pointer->recs[0]->label, "box");
+    EXPECT_EQ(pointer->recs[1]->label, "lid");
+    std::string templateError;
+    EXPECT_EQ(engine().templates().get("Box", templateError)->transform.find("Lid/Knob"), nullptr)
+        << "the template itself is untouched";
+}
+
 struct BadCase {
     const char* name;
     const char* json;
@@ -169,6 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DuplicateId", R"({"objects": [{"id": "a", "name": "X"}, {"id": "a", "name": "Y"}]})", {"duplicate id 'a'"}},
         BadCase{"MissingTemplate", R"({"objects": [{"template": "Ghost", "name": "G"}]})", {"Ghost"}},
         BadCase{"OverrideOfMissingChild", R"({"objects": [{"template": "Box", "overrides": {"Nope": {}}}]})", {"no child 'Nope'"}},
+        BadCase{"ChildrenUnderMissingPart",
+                R"({"objects": [{"template": "Box", "overrides": {"Nope": {"children": [{"name": "C"}]}}}]})", {"no child 'Nope'"}},
+        BadCase{"ReferenceToMissingPart",
+                R"({"objects": [{"template": "Box", "id": "b"}, {"name": "X", "components": [{"type": "Kinds", "obj": "@b/Nope"}]}]})",
+                {"field 'obj'", "dangling reference '@b/Nope'"}},
         BadCase{"NotJson", R"({"objects": [ {"name": )", {"not valid JSON"}},
         BadCase{"UnknownObjectKey", R"({"objects": [{"name": "X", "colour": 1}]})", {"'X'", "'colour'", "unknown key"}}),
     [](const auto& info) { return std::string(info.param.name); });

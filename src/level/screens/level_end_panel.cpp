@@ -34,7 +34,12 @@ void LevelEndPanel::onEnable() {
         badge->color = won ? wonColor : lostColor;
     }
     if (eng::DrivingControls::instance) eng::DrivingControls::instance->isHandBreakByGameOver = true;
-    if (HudMenuManager::instance && HudMenuManager::instance->ResetBtn) HudMenuManager::instance->ResetBtn->setActive(false);
+    // Nothing of the level is pressed any more: no reset, and no revive offer left behind the
+    // panel (declining the offer ends the level without closing it).
+    if (HudMenuManager* hud = HudMenuManager::instance) {
+        if (hud->ResetBtn) hud->ResetBtn->setActive(false);
+        if (hud->RevivePopup) hud->RevivePopup->setActive(false);
+    }
 }
 
 void LevelEndPanel::Retry() {

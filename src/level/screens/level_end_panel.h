@@ -1,7 +1,8 @@
 // LevelEndPanel: the level-end object of the HUD for now (HudMenuManager::gameOverMenu), until
 // the full level-end screen with rewards replaces it. When the HUD shows it, it reads the
-// outcome flags and says whether the level was won or lost and why, and holds the vehicle on
-// its handbrake. Its buttons play the level again or go back to the menu scene.
+// outcome flags and says whether the level was won or lost and why, holds the vehicle on its
+// handbrake and clears the HUD's reset button and revive offer. Its buttons play the level again
+// or go back to the menu scene.
 #pragma once
 
 #include "platform/core/component.h"

@@ -1,7 +1,8 @@
-// OverlayFade: a full-screen overlay (the HUD's black image) that covers the screen at once when
-// shown, stays for `holdTime`, fades out over `fadeTime` and then hides itself. Showing it
-// again while it fades starts it over, which is how the pick-up scene cuts to and from its
-// inner camera. Game time drives it.
+// OverlayFade: a HUD overlay or notice (the black image, the camera hint) that shows at its full
+// opacity at once, stays for `holdTime`, fades out over `fadeTime` and then hides itself. Only
+// the graphic on its own object fades; its children go with it when it hides. Showing it again
+// while it fades starts it over, which is how the pick-up scene cuts to and from its inner
+// camera. Game time drives it.
 #pragma once
 
 #include "platform/core/component.h"

@@ -1,0 +1,177 @@
+// Every authored scene loads and runs its first second without an error, and the gameplay
+// scenes do so in each way the menus can open them: every level, free mode, and a level number
+// the scene does not have (a stale selection plays its nearest level).
+#include <iostream>
+#include <sstream>
+
+#include "e2e_fixture.h"
+#include "platform/core/time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/follow_camera.h"
+
+namespace {
+
+/// Runs `fn` with the engine log echoed into a string; returns the error lines.
+template <class Fn> std::string errorsDuring(Fn fn) {
+    std::ostringstream captured;
+    std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+    eng::log().echo = true;
+    fn();
+    eng::log().echo = false;
+    std::cerr.rdbuf(old);
+    std::string errors, line;
+    std::istringstream in(captured.str());
+    while (std::getline(in, line))
+        if (line.rfind("error: ", 0) == 0) errors += line + "\n";
+    return errors;
+}
+
+class AuthoredScenes : public LevelE2E {};
+
+TEST_F(AuthoredScenes, EverySceneLoadsAndRunsWithoutErrors) {
+    int scenes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TRACTOR_SOURCE_DIR "/content/scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
+        ++scenes;
+        const std::string errors = errorsDuring([&] {
+            std::string err;
+            EXPECT_TRUE(eng::engine().loadSceneNow(name, &err)) << name << ": " << err;
+            eng::engine().advance(1.0);
+        });
+        EXPECT_EQ(errors, "") << name;
+        eng::engine().reset();
+        MConstants::resetToStart();
+    }
+    EXPECT_GE(scenes, 3);
+}
+
+/// Clicks an authored HUD button the way a press does (its bindings run).
+void click(const std::string& path) {
+    eng::SceneObject* o = eng::engine().find(path);
+    ASSERT_NE(o, nullptr) << path;
+    ASSERT_TRUE(o->activeInHierarchy()) << path;
+    auto* button = o->get<eng::Button>();
+    ASSERT_NE(button, nullptr) << path;
+    button->click();
+    eng::engine().frame(1.0f / 30.0f);
+}
+
+bool shown(const std::string& path) {
+    eng::SceneObject* o = eng::engine().find(path);
+    return o && o->activeInHierarchy();
+}
+
+TEST_F(AuthoredScenes, HudButtonsAreWiredToTheirOperations) {
+    load("Offroad_City_Env_Final", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    click("HUD/MissionPanel/Card/StartButton");
+    EXPECT_TRUE(MConstants::isGameStarted);
+    EXPECT_FALSE(shown("HUD/MissionPanel"));
+
+    click("HUD/CameraButton");
+    EXPECT_EQ(eng::FollowCamera::find()->view(), eng::CameraView::Orbit);
+    EXPECT_TRUE(shown("HUD/CameraTutorial")) << "levels 1 to 5 explain the orbit view";
+    click("HUD/CameraButton");
+    click("HUD/CameraButton");
+    EXPECT_EQ(eng::FollowCamera::find()->view(), eng::CameraView::Follow);
+
+    click("HUD/PauseButton");
+    EXPECT_TRUE(shown("HUD/PausePanel"));
+    EXPECT_LT(eng::Time::timeScale(), 0.01f);
+    click("HUD/PausePanel/Card/ResumeButton");
+    EXPECT_FALSE(shown("HUD/PausePanel"));
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
+
+    eng::engine().find("HUD/ResetButton")->setActive(true);  // as a roll-over shows it
+    click("HUD/ResetButton");
+    EXPECT_TRUE(shown("HUD/ResetOverlay")) << "a reset with cargo shows the overlay while the load is rebuilt";
+    eng::engine().advance(4.5);
+    EXPECT_FALSE(shown("HUD/ResetOverlay"));
+    EXPECT_EQ(cratesOnBed(), static_cast<int>(VehicleSceneManager::instance->goodsList.size()));
+
+    click("HUD/PauseButton");
+    click("HUD/PausePanel/Card/GiveUpButton");
+    EXPECT_FALSE(shown("HUD/PausePanel"));
+    EXPECT_TRUE(shown("HUD/LevelEnd"));
+    EXPECT_EQ(eng::engine().find("HUD/LevelEnd/Card/Title")->get<eng::Text>()->text, "LEVEL FAILED");
+    EXPECT_EQ(eng::engine().find("HUD/LevelEnd/Card/Detail")->get<eng::Text>()->text, "You Crashed!");
+
+    click("HUD/LevelEnd/Card/RetryButton");
+    EXPECT_FALSE(MConstants::isGameOver) << "the level starts over";
+    EXPECT_TRUE(shown("HUD/MissionPanel"));
+}
+
+TEST_F(AuthoredScenes, DecliningTheReviveShowsTheLevelEnd) {
+    load("Offroad_City_Env_Final", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    MConstants::isPlayerWin = false;
+    MConstants::isGameOver = true;
+    eng::engine().find("HUD/RevivePopup")->setActive(true);  // as GameOver offers it with an ad ready
+    click("HUD/RevivePopup/Card/NoThanksButton");
+    EXPECT_TRUE(shown("HUD/LevelEnd"));
+    EXPECT_FALSE(shown("HUD/RevivePopup"));
+}
+
+struct Opening {
+    const char* scene;
+    MConstants::GAME_MODES mode;
+    int level;
+    int levelPlayed;  ///< what CurrentLevelNumber must be once the scene runs
+};
+
+class GameplayOpenings : public LevelE2E, public ::testing::WithParamInterface<Opening> {};
+
+TEST_P(GameplayOpenings, SpawnTheVehicleWithTheMissionPanelUp) {
+    const Opening o = GetParam();
+    std::string errors = errorsDuring([&] { load(o.scene, o.level, o.mode); });
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(MConstants::CurrentLevelNumber, o.levelPlayed);
+    const eng::SceneObject* vehicle = VehicleSceneManager::instance->newVehicle;
+    EXPECT_EQ(vehicle->tag, "PlayerMain");
+    EXPECT_TRUE(vehicle->activeInHierarchy());
+    EXPECT_FALSE(MConstants::isGameStarted);
+    const ReadyToGO* start = eng::findObjectOfType<ReadyToGO>();
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->MissionInfo->activeInHierarchy());
+
+    const auto& levels = LevelsManager::instance->Levels;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const bool playing = o.mode != MConstants::GAME_MODES::FREE && static_cast<int>(i) + 1 == o.levelPlayed;
+        EXPECT_EQ(levels[i]->object().activeSelf(), playing) << "level " << i + 1;
+    }
+    if (o.mode == MConstants::GAME_MODES::FREE) {
+        EXPECT_TRUE(LevelsManager::instance->coins->activeSelf());
+        // Free drives start at one of the levels' start markers.
+        float nearest = 1e9f;
+        for (const Level* l : levels)
+            nearest = std::min(nearest, glm::length(l->LastKnownPosition->transform.position() -
+                                                    (vehicle->transform.position() - eng::vec3(0, 1, 0))));
+        EXPECT_LT(nearest, 1.5f);
+    } else {
+        // The vehicle stands on its wheels at the start, the load (if any) on the bed.
+        EXPECT_LT(glm::length(vehicle->transform.position() -
+                              (levelInPlay()->LastKnownPosition->transform.position() + eng::vec3(0, 1, 0))),
+                  1.0f);
+        EXPECT_EQ(cratesOnBed(), static_cast<int>(VehicleSceneManager::instance->goodsList.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Authored, GameplayOpenings,
+    ::testing::Values(Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 1, 1},
+                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 2, 2},
+                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 3, 3},
+                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 15, 3},
+                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::FREE, 1, 1},
+                      Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 1, 1},
+                      Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 9, 1}),
+    [](const auto& info) {
+        const Opening& o = info.param;
+        return std::string(o.scene[0] == 'O' ? "City" : "Mountain") +
+               (o.mode == MConstants::GAME_MODES::FREE ? "Free" : "Level" + std::to_string(o.level));
+    });
+
+}  // namespace
