@@ -22,7 +22,8 @@ void CrateController::onFirstFrame() {
 
 void CrateController::onCollisionEnter(const eng::Collision& collision) {
     HudMenuManager* hud = HudMenuManager::instance;
-    if (!hud || hud->revive || !collision.other) return;  // after a revive crates may fall
+    // After a revive crates may fall; after the finish the vehicle's freeze may throw them.
+    if (!hud || hud->revive || hud->finishReached || !collision.other) return;
     if (collision.other->tag == "Land" || collision.other->tag == "Water") {
         MConstants::isPlayerWin = false;
         hud->GameOver();

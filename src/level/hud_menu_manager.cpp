@@ -120,6 +120,7 @@ void HudMenuManager::GameComplete() {
     } else {
         MConstants::isPlayerWin = true;
     }
+    finishReached = true;
     setActive(parkingProgress, false);
     setActive(fireWorks, true);
     invoke("FreezVehicle", 1.0f);

@@ -42,6 +42,9 @@ public:
     eng::SceneObject* AdvertisementView = nullptr;
     /// The player has been revived in this scene; falling crates then no longer end the level.
     bool revive = false;
+    /// The finish has been reached (GameComplete ran): the vehicle is frozen a second later,
+    /// and the crates that this stop throws off must not turn the win into a loss.
+    bool finishReached = false;
     std::vector<eng::AudioSource*> audioSources;
 
     void onCreate() override;

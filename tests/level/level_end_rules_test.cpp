@@ -30,6 +30,18 @@ TEST_F(LevelRules, ReachingTheFinishWinsAfterTwoSecondsAndFreezesTheVehicle) {
     EXPECT_TRUE(MConstants::isPlayerWin);
 }
 
+TEST_F(LevelRules, CratesThrownOffByTheFreezeAfterTheFinishKeepTheWin) {
+    start(1);
+    pressStart();
+    driveTo({60, 1, 0});
+    auto& crates = VehicleSceneManager::instance->goodsList;
+    ASSERT_FALSE(crates.empty());
+    crates[0]->object().transform.setPosition({10, 3, 10});  // lands on the ground meanwhile
+    step(2.1);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(MConstants::isPlayerWin);
+}
+
 TEST_F(LevelRules, ReachingTheFinishOfAPickUpLevelWithoutThePickUpIsAMissedDelivery) {
     start(3);
     pressStart();
