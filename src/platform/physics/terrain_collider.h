@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/core/heightfield.h"
 #include "platform/physics/collider.h"
 
 namespace eng {
@@ -44,7 +45,7 @@ protected:
 private:
     void prepareSamples();
 
-    std::vector<float> samples_;  // fractions in use
+    Heightfield grid_;            // the heights in use (fractions), with resolution and size
     std::vector<float> metres_;   // what Bullet reads, scale applied
     bool samplesReady_ = false;
 };
