@@ -46,5 +46,11 @@ function(tractor_test name dir)
   target_compile_definitions(${name} PRIVATE
     TRACTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TRACTOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  if(TRACTOR_SANITIZE AND name MATCHES "^test_(render|ui)$")
+    # Mesa's software GL driver leaks a few hundred bytes per context inside libraries it
+    # unloads again, so their frames cannot be suppressed by name; leak checks stay on elsewhere.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
 endfunction()
