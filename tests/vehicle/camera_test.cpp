@@ -41,6 +41,19 @@ TEST(FollowCamera, ChasesTheVehicleFromBehindAndAbove) {
     EXPECT_GT(glm::dot(cam->transform().forward(), glm::normalize(car - eye)), 0.9f) << "looks at the vehicle";
 }
 
+TEST(FollowCamera, StaysOutsideAFrozenVehicle) {
+    // Frozen (kinematic) parts are ground for the wheels, but not for the camera looking at them.
+    loadCourse();
+    Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f);
+    FollowCamera* cam = makeCamera();
+    cam->setTarget(t.vehicle);
+    seconds(1.0f);
+    t.root->get<Rigidbody>()->setKinematic(true);
+    seconds(2.0f);
+    const float away = glm::distance(cam->transform().position(), t.root->transform.position());
+    EXPECT_GT(away, cam->distance * 0.8f);
+}
+
 TEST(FollowCamera, ViewsCycleWithTheKeyAndTheButtonAndCallTheHooks) {
     loadCourse();
     Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f);

@@ -197,7 +197,7 @@ void FollowCamera::place(float dt) {
         if (PhysicsWorld* world = s->findService<PhysicsWorld>()) {
             const vec3 from = pos + vec3(0.0f, lookHeight, 0.0f);
             vec3 hit, normal;
-            if (groundRay(*world, from, eye, hit, normal)) {
+            if (groundRay(*world, from, eye, hit, normal, &t)) {
                 const vec3 dir = eye - from;
                 const float len = glm::length(dir);
                 if (len > 1e-3f) eye = hit - dir / len * kClearance + normal * kClearance;

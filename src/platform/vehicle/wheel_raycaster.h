@@ -15,6 +15,7 @@ class btDynamicsWorld;
 namespace eng {
 
 class PhysicsWorld;
+class Transform;
 
 class WheelRaycaster : public btVehicleRaycaster {
 public:
@@ -33,6 +34,6 @@ private:
 };
 
 /// Nearest static or kinematic surface between `from` and `to`; false when there is none.
-bool groundRay(PhysicsWorld& world, vec3 from, vec3 to, vec3& point, vec3& normal);
+bool groundRay(PhysicsWorld& world, vec3 from, vec3 to, vec3& point, vec3& normal, const Transform* ignore = nullptr);
 
 }  // namespace eng
