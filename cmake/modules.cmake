@@ -9,6 +9,9 @@ function(tractor_module name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  # Every component header brings the reflection table, and with it nlohmann/json and glm.
+  target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
+                            <functional> <memory> <string> <vector>)
   foreach(dep ${M_DEPS})
     if(dep MATCHES "^(eng|game)_")
       # Our own modules are always linked whole, wherever they appear.
@@ -41,6 +44,7 @@ function(tractor_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <glm/glm.hpp> <string> <vector>)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   tractor_link_whole(${name} ${T_DEPS})
   target_compile_definitions(${name} PRIVATE

@@ -178,7 +178,9 @@ TEST_F(LevelRules, WheelsInWaterSwapTheirVisualAndSprayBySpeed) {
         vc->speed = c.kmh;
         ww->onPhysicsStep();
         EXPECT_EQ(particles->emitting, c.emitting) << c.kmh;
-        if (c.emitting) EXPECT_NEAR(particles->settings.startSize, c.size, 1e-4f) << c.kmh;
+        if (c.emitting) {
+            EXPECT_NEAR(particles->settings.startSize, c.size, 1e-4f) << c.kmh;
+        }
     }
 
     // Into the water and out again.

@@ -57,6 +57,15 @@ std::vector<const TypeInfo*> Registry::all() const {
     return out;
 }
 
+namespace {
+/// "/Path/From/Root" of an object, the form the console resolves.
+std::string rootedPath(const SceneObject& o) {
+    std::string p = "/";  // built by appending: GCC 12 warns falsely on "/" + string
+    p += o.path();
+    return p;
+}
+}  // namespace
+
 namespace detail {
 
 std::vector<std::string> splitNames(const char* list) {
@@ -101,7 +110,7 @@ void readFloats(float* out, size_t n, const json& j, const char* what) {
 
 json writeComponentRef(const Component* c) {
     if (!c) return nullptr;
-    return "/" + c->object().path();
+    return rootedPath(c->object());
 }
 
 json writeFields(const TypeInfo& type, const void* self) {
@@ -169,7 +178,7 @@ void Codec<Color>::read(Color& c, const json& j, RefResolver&) {
 
 json Codec<SceneObject*>::write(SceneObject* o) {
     if (!o) return nullptr;
-    return "/" + o->path();
+    return rootedPath(*o);
 }
 
 void Codec<SceneObject*>::read(SceneObject*& o, const json& j, RefResolver& refs) {
@@ -193,7 +202,7 @@ void Codec<Transform*>::copy(Transform*& d, Transform* const& s, const CloneMap&
 json Codec<Template>::write(const Template& t) {
     if (!t.root) return nullptr;
     if (!t.name.empty()) return "template:" + t.name;
-    return "/" + t.root->path();
+    return rootedPath(*t.root);
 }
 
 void Codec<Template>::read(Template& t, const json& j, RefResolver& refs) {
