@@ -14,15 +14,6 @@ bool AdsManager::isRevive = false;
 
 namespace {
 
-/// Operation arguments here are plain values; there is nothing to resolve.
-struct NoRefs : eng::RefResolver {
-    eng::SceneObject* object(const std::string& ref) override {
-        throw eng::ReflectError("no reference allowed: " + ref);
-    }
-    eng::Component* component(const std::string& ref, const eng::TypeInfo&) override { return object(ref), nullptr; }
-    eng::SceneObject* templateRoot(const std::string& ref) override { return object(ref); }
-};
-
 /// Calls `op` on the live single instance of the game type `type` (the HUD, the menus). The
 /// facade sits below those screens, so it reaches them by name, as their buttons do; a screen
 /// that is not in the running scenes is skipped.
@@ -31,7 +22,7 @@ void callScreen(const char* type, const char* op, const std::vector<eng::json>& 
     eng::Component* c = t ? eng::engine().findObjectOfType(*t) : nullptr;
     const eng::OpInfo* o = c ? t->findOp(op) : nullptr;
     if (!o) return;
-    NoRefs refs;
+    eng::NoRefs refs;  // the arguments are plain values
     try {
         o->call(c, args, refs);
     } catch (const eng::ReflectError& e) {

@@ -97,12 +97,7 @@ TEST_F(DrawTest, FillAmountsClampToZeroToOne) {
     EXPECT_FLOAT_EQ(img->fillAmount(), 1.0f);
     // An authored value out of range reads clamped too.
     const TypeInfo& t = Image::staticType();
-    struct NoRefs : RefResolver {
-        SceneObject* object(const std::string&) override { return nullptr; }
-        Component* component(const std::string&, const TypeInfo&) override { return nullptr; }
-        SceneObject* templateRoot(const std::string&) override { return nullptr; }
-    } refs;
-    t.findField("fillAmount") ? (void)0 : (void)0;
+    NoRefs refs;
     bool found = false;
     t.forEachField([&](const FieldInfo& f) {
         if (f.name != "fillAmount") return;
@@ -176,11 +171,7 @@ TEST_F(DrawTest, EverySpriteDrawsInsideItsRectangle) {
 
 TEST_F(DrawTest, AnUnknownSpriteNameIsAnAuthoringError) {
     Sprite s;
-    struct NoRefs : RefResolver {
-        SceneObject* object(const std::string&) override { return nullptr; }
-        Component* component(const std::string&, const TypeInfo&) override { return nullptr; }
-        SceneObject* templateRoot(const std::string&) override { return nullptr; }
-    } refs;
+    NoRefs refs;
     EXPECT_THROW(Codec<Sprite>::read(s, "Spanner", refs), ReflectError);
     EXPECT_THROW(Codec<Sprite>::read(s, json{{"name", "Coin"}, {"colour", "#fff"}}, refs), ReflectError);
     Codec<Sprite>::read(s, json{{"name", "Coin"}, {"tint", "#ff000080"}}, refs);

@@ -26,21 +26,6 @@ struct ConsoleRefs : RefResolver {
         if (!o) throw ReflectError("no object '" + ref + "'");
         return o;
     }
-    Component* component(const std::string& ref, const TypeInfo& type) override {
-        SceneObject* o = object(ref);
-        Component* c = o->get(type);
-        if (!c) throw ReflectError("'" + ref + "' has no " + type.name);
-        return c;
-    }
-    SceneObject* templateRoot(const std::string& ref) override {
-        if (ref.rfind("template:", 0) == 0) {
-            std::string err;
-            SceneObject* r = engine().templates().get(ref.substr(9), err);
-            if (!r) throw ReflectError(err);
-            return r;
-        }
-        return object(ref);
-    }
 };
 
 /// What a TARGET names.

@@ -2,9 +2,26 @@
 
 #include <cstdio>
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/template_library.h"
 
 namespace eng {
+
+Component* RefResolver::component(const std::string& ref, const TypeInfo& type) {
+    SceneObject* o = object(ref);
+    Component* c = o ? o->get(type) : nullptr;
+    if (!c) throw ReflectError("'" + ref + "' has no " + type.name);
+    return c;
+}
+
+SceneObject* RefResolver::templateRoot(const std::string& ref) {
+    if (ref.rfind("template:", 0) != 0) return object(ref);
+    std::string err;
+    SceneObject* root = engine().templates().get(ref.substr(9), err);
+    if (!root) throw ReflectError(err);
+    return root;
+}
 
 const FieldInfo* TypeInfo::findField(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)

@@ -55,9 +55,16 @@ struct ReflectError : std::runtime_error {
 struct RefResolver {
     virtual ~RefResolver() = default;
     virtual SceneObject* object(const std::string& ref) = 0;
-    /// The component of `type` on the referenced object (or the component with that id).
-    virtual Component* component(const std::string& ref, const TypeInfo& type) = 0;
-    virtual SceneObject* templateRoot(const std::string& ref) = 0;
+    /// The component of `type` on the referenced object.
+    virtual Component* component(const std::string& ref, const TypeInfo& type);
+    /// "template:Name" from the template library, otherwise the referenced object.
+    virtual SceneObject* templateRoot(const std::string& ref);
+};
+
+/// For values that may not hold references: any reference is an error.
+struct NoRefs : RefResolver {
+    SceneObject* object(const std::string& ref) override { throw ReflectError("no reference allowed here: '" + ref + "'"); }
+    SceneObject* templateRoot(const std::string& ref) override { return object(ref); }
 };
 
 /// Maps originals to their copies while cloning an object tree.

@@ -47,20 +47,7 @@ struct FileRefs : RefResolver {
                 return ct->second;
             }
         }
-        SceneObject* o = object(ref);
-        Component* c = o->get(type);
-        if (!c) throw ReflectError("'" + ref + "' has no " + type.name);
-        return c;
-    }
-
-    SceneObject* templateRoot(const std::string& ref) override {
-        if (ref.rfind("template:", 0) == 0) {
-            std::string err;
-            SceneObject* root = engine().templates().get(ref.substr(9), err);
-            if (!root) throw ReflectError(err);
-            return root;
-        }
-        return object(ref);
+        return RefResolver::component(ref, type);
     }
 };
 

@@ -10,14 +10,6 @@
 
 namespace eng {
 
-namespace {
-struct NoRefs : RefResolver {
-    SceneObject* object(const std::string&) override { return nullptr; }
-    Component* component(const std::string&, const TypeInfo&) override { return nullptr; }
-    SceneObject* templateRoot(const std::string&) override { return nullptr; }
-};
-}  // namespace
-
 bool Scheduler::invoke(Component& target, std::string_view operation, float delaySeconds) {
     const OpInfo* op = target.typeInfo().findOp(operation);
     if (!op || op->arity != 0) {

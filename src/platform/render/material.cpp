@@ -44,12 +44,6 @@ void readInline(Material& m, const json& j, RefResolver& refs) {
 }
 
 /// A resolver for the library file, which has no references.
-struct NoRefs : RefResolver {
-    SceneObject* object(const std::string&) override { return nullptr; }
-    Component* component(const std::string&, const TypeInfo&) override { return nullptr; }
-    SceneObject* templateRoot(const std::string&) override { return nullptr; }
-};
-
 Library& library() {
     static Library lib;
     const auto& dir = engine().contentDir;

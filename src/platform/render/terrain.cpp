@@ -43,11 +43,7 @@ void Terrain::takeColliderValues() {
     for (const auto& c : object().components()) {
         const TypeInfo& t = c->typeInfo();
         if (t.name != "TerrainCollider") continue;
-        struct NoRefs : RefResolver {
-            SceneObject* object(const std::string&) override { return nullptr; }
-            Component* component(const std::string&, const TypeInfo&) override { return nullptr; }
-            SceneObject* templateRoot(const std::string&) override { return nullptr; }
-        } refs;
+        NoRefs refs;
         const TypeInfo& mine = staticType();
         for (const char* name : {"resolution", "size", "heights", "seed", "hillSpacing", "center"}) {
             const FieldInfo* from = nullptr;
