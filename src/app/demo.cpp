@@ -5,8 +5,9 @@
 #include <iostream>
 #include <string>
 
-#include "app/game_commands.h"
 #include "app/session.h"
+#include "level/checkpoint_guidance.h"
+#include "level/level_outcome.h"
 #include "level/ready_to_go.h"
 #include "platform/core/engine.h"
 #include "platform/vehicle/autopilot.h"
@@ -49,7 +50,7 @@ int runDemo() {
     LevelOutcome outcome;
     while (e.time - startedAt < kTimeCap) {
         e.frame(e.fixedFrameTime());
-        outcome = levelOutcome();
+        outcome = LevelOutcome::current();
         if (outcome.decided && decidedAt < 0.0) decidedAt = e.time;
         if (outcome.ended) break;
     }

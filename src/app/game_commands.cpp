@@ -1,32 +1,24 @@
-#include "app/game_commands.h"
+// The game's own console commands: the level in play, the checkpoint autopilot and screenshots.
+#include "app/session.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 
-#include "app/checkpoint_guidance.h"
-#include "app/session.h"
 #include "level/check_point_controller.h"
-#include "level/hud_menu_manager.h"
+#include "level/checkpoint_guidance.h"
+#include "level/level_outcome.h"
 #include "level/vehicle_scene_manager.h"
 #include "platform/core/console.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
-#include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/render/headless_capture.h"
 #include "platform/ui/ui_window.h"
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/m_constants.h"
 
 namespace {
-
-// Cruise speed of "autopilot on"; the guidance slows below it for the finish.
-float cruiseKmh = eng::Autopilot::kDefaultSpeed;
-
-void aimAtCheckpoint() {
-    if (eng::Autopilot::engaged()) guideAutopilot(cruiseKmh);
-}
 
 bool parseNumber(const std::string& s, double& out) {
     try {
@@ -79,10 +71,7 @@ bool levelCommand(const std::vector<std::string>& line, std::ostream& out, std::
     }
     MConstants::CurrentLevelNumber = static_cast<int>(n);
     MConstants::CurrentGameMode = mode;
-    const std::string scene =
-        mode == MConstants::GAME_MODES::MOUNTAIN_LEVELS ? MConstants::MountainEnv
-        : mode == MConstants::GAME_MODES::FREE          ? MConstants::FreeModeEnv
-                                                        : MConstants::OffCityEnv;
+    const std::string scene = MConstants::sceneForMode(mode);
     std::string error;
     if (!eng::engine().loadSceneNow(scene, &error)) {
         err << error;
@@ -99,7 +88,7 @@ bool statusCommand(const std::vector<std::string>& line, std::ostream& out, std:
         err << "usage: status";
         return false;
     }
-    const LevelOutcome o = levelOutcome();
+    const LevelOutcome o = LevelOutcome::current();
     eng::json j = {{"started", MConstants::isGameStarted}, {"decided", o.decided}, {"ended", o.ended},
                    {"won", o.won},       {"reason", o.reason},         {"time", eng::engine().time}};
     if (CheckPointController* c = eng::findObjectOfType<CheckPointController>()) {
@@ -115,85 +104,26 @@ bool statusCommand(const std::vector<std::string>& line, std::ostream& out, std:
     return true;
 }
 
-// In a window the renderer captures the screen as it is. Headless there is none: a hidden window
-// is opened for this one frame (SDL_VIDEODRIVER=offscreen needs no display), the frame drawn
-// with the UI, captured, and the window closed again.
 bool screenshotCommand(const std::vector<std::string>& line, std::ostream& out, std::ostream& err) {
     const std::vector<std::string> a(line.begin() + 1, line.end());
     int width = 1280, height = 720;
     if (a.empty() || a.size() > 2 ||
-        (a.size() == 2 && (std::sscanf(a[1].c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64 ||
-                           width > 7680 || height > 4320))) {
+        (a.size() == 2 && (std::sscanf(a[1].c_str(), "%dx%d", &width, &height) != 2 || width < eng::kMinCaptureSize ||
+                           height < eng::kMinCaptureSize || width > eng::kMaxCaptureWidth ||
+                           height > eng::kMaxCaptureHeight))) {
         err << "usage: screenshot PATH [WIDTHxHEIGHT] (the size is for headless runs; a window is captured as it is)";
         return false;
     }
     std::string error;
-    if (eng::Renderer* live = eng::Renderer::instance()) {
-        if (!live->capture(a[0], 1, &error)) {
-            err << "screenshot: " << error;
-            return false;
-        }
-    } else {
-        eng::Window window;
-        eng::WindowOptions options;
-        options.hidden = true;
-        options.vsync = false;
-        options.width = width;
-        options.height = height;
-        if (!window.open(options, &error)) {
-            err << "screenshot: no window (" << error << ")";
-            return false;
-        }
-        eng::Renderer renderer(window);
-        if (!renderer.ok()) {
-            err << "screenshot: the renderer could not start: " << renderer.error();
-            return false;
-        }
-        const bool ui = eng::attachUI(window, renderer);
-        eng::engine().frame(0.0f);  // lays the UI out for this window; no game time passes
-        const bool captured = renderer.capture(a[0], 1, &error);
-        if (ui) eng::detachUI();
-        if (!captured) {
-            err << "screenshot: " << error;
-            return false;
-        }
+    if (!eng::captureScreen(a[0], width, height, {eng::attachUI, eng::detachUI}, &error)) {
+        err << "screenshot: " << error;
+        return false;
     }
     out << "screenshot " << a[0] << "\n";
     return true;
 }
 
 }  // namespace
-
-void engageCheckpointAutopilot(float kmh) {
-    static bool hooked = false;
-    if (!hooked) {
-        eng::engine().hooks.frameStart.push_back(aimAtCheckpoint);
-        hooked = true;
-    }
-    cruiseKmh = kmh;
-    eng::Autopilot::engage(kmh);
-    aimAtCheckpoint();
-}
-
-void disengageCheckpointAutopilot() {
-    eng::Autopilot::disengage();
-    eng::Autopilot::setTarget(nullptr);
-    eng::Autopilot::stop(false);
-}
-
-LevelOutcome levelOutcome() {
-    LevelOutcome o;
-    // Looked up rather than taken from the single instance: the console may ask in any scene.
-    const HudMenuManager* hud = eng::findObjectOfType<HudMenuManager>();
-    o.decided = MConstants::isGameOver || finishReached();
-    o.ended = MConstants::isGameOver && hud && hud->gameOverMenu && hud->gameOverMenu->activeInHierarchy();
-    o.won = o.decided && MConstants::isPlayerWin;  // the flag is left over from the last level until then
-    if (o.decided && !o.won)
-        o.reason = MConstants::isPassengerMissed ? "You Missed The Delivery Pacakage!"
-                   : MConstants::isTimeOver     ? "Time Over!"
-                                                : "You Crashed!";
-    return o;
-}
 
 void addGameCommands(eng::Console& console) {
     console.addCommand("autopilot", "autopilot on [KMH] | autopilot off", autopilotCommand);

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "level/hud_menu_manager.h"
+#include "level/level_outcome.h"
 #include "level/vehicle_scene_manager.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/rigidbody.h"
-#include "state/m_constants.h"
 
 void CrateController::reflect(eng::Reflect<CrateController>&) {}
 TRACTOR_REGISTER(CrateController)
@@ -24,10 +24,7 @@ void CrateController::onCollisionEnter(const eng::Collision& collision) {
     HudMenuManager* hud = HudMenuManager::instance;
     // After a revive crates may fall; after the finish the vehicle's freeze may throw them.
     if (!hud || hud->revive || hud->finishReached || !collision.other) return;
-    if (collision.other->tag == "Land" || collision.other->tag == "Water") {
-        MConstants::isPlayerWin = false;
-        hud->GameOver();
-    }
+    if (collision.other->tag == "Land" || collision.other->tag == "Water") LevelOutcome::lose();
 }
 
 void CrateController::onDestroy() {

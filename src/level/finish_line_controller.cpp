@@ -4,6 +4,7 @@
 
 #include "level/explosion_controller.h"
 #include "level/hud_menu_manager.h"
+#include "level/level_outcome.h"
 #include "level/levels_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/reflect.h"
@@ -39,13 +40,13 @@ void FinishLineController::onTriggerEnter(eng::SceneObject& other) {
         MConstants::isGameOver = true;
     }
     if (other.tag == "PlayerTrigger" && !isValidFinishLineCrossing) {
-        MConstants::isPlayerWin = false;
         MConstants::isPassengerMissed = false;
         if (ExplosionController* explosion = eng::findObjectOfType<ExplosionController>()) {
+            LevelOutcome::recordLoss();
             explosion->Explode();
             invoke("gameOver", 5.0f);
-        } else if (HudMenuManager::instance) {
-            HudMenuManager::instance->GameOver();
+        } else {
+            LevelOutcome::lose();
         }
     }
 }

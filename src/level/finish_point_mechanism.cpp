@@ -1,13 +1,12 @@
 #include "level/finish_point_mechanism.h"
 
 #include "level/finish_line_controller.h"
-#include "level/hud_menu_manager.h"
+#include "level/level_outcome.h"
 #include "level/levels_manager.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/vehicle/ai_racer.h"
-#include "state/m_constants.h"
 
 void FinishPointMechanism::reflect(eng::Reflect<FinishPointMechanism>& r) {
     r.field("isfinishLineCorectChecker", &FinishPointMechanism::isfinishLineCorectChecker)
@@ -32,8 +31,7 @@ void FinishPointMechanism::onTriggerEnter(eng::SceneObject& other) {
                 manager->SetEndTime();
                 // The race is won by finishing first: no AI racer may have finished before the
                 // player. (Nothing else writes the outcome of a lap race.)
-                MConstants::isPlayerWin = manager->PlayerPosition == 1;
-                if (HudMenuManager::instance) HudMenuManager::instance->GameOver();
+                LevelOutcome::end(manager->PlayerPosition == 1);
             }
         }
     }

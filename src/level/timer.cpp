@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "level/hud_menu_manager.h"
 #include "level/level.h"
+#include "level/level_outcome.h"
 #include "level/levels_manager.h"
 #include "platform/core/reflect.h"
 #include "platform/core/time.h"
@@ -55,14 +55,10 @@ void Timer::onPhysicsStep() {
         tempTime = level->time - time;
         if (tempTime <= 0.0f) {
             tempTime = 0.0f;
-            if (level->isSurvivalMission) {
-                MConstants::isPlayerWin = true;
-            } else {
-                MConstants::isPlayerWin = false;
-                MConstants::isTimeOver = true;
-            }
+            // A survival mission is won by lasting; any other is lost with the time-out text.
+            if (!level->isSurvivalMission) MConstants::isTimeOver = true;
             show();
-            if (HudMenuManager::instance) HudMenuManager::instance->GameOver();
+            LevelOutcome::end(level->isSurvivalMission);
             return;
         }
     } else {

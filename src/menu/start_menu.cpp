@@ -24,9 +24,7 @@ void StartMenu::PlayFree() { play(static_cast<int>(MConstants::GAME_MODES::FREE)
 void StartMenu::play(int mode) {
     using Mode = MConstants::GAME_MODES;
     MConstants::CurrentGameMode = static_cast<Mode>(mode);
-    int environment = 3;
-    if (MConstants::CurrentGameMode == Mode::LEVEL) environment = 1;
-    if (MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS) environment = 2;
+    const int environment = MConstants::environmentForMode(MConstants::CurrentGameMode);
     if (PlayerDataController* store = PlayerDataController::Instance) {
         PlayerDataSerializeable& p = store->playerData;
         const int selected = MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS ? p.currentSelectMountainLevel : p.currentSelectLevel;

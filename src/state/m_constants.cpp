@@ -34,6 +34,17 @@ std::string MConstants::sceneForEnvironment(int environment) {
     }
 }
 
+int MConstants::environmentForMode(GAME_MODES mode) {
+    switch (mode) {
+        case GAME_MODES::LEVEL: return 1;
+        case GAME_MODES::MOUNTAIN_LEVELS: return 2;
+        case GAME_MODES::FREE: return 3;
+    }
+    return 3;  // a value outside the enumeration plays like free driving
+}
+
+std::string MConstants::sceneForMode(GAME_MODES mode) { return sceneForEnvironment(environmentForMode(mode)); }
+
 void MConstants::resetToStart() {
     CurrentLevelNumber = 1;
     isPlayerWin = isGameOver = isPassengerPicked = isPassengerMissed = isGameStarted = isTimeOver = false;

@@ -32,6 +32,10 @@ public:
 
     /// The gameplay scene of environment 1, 2 or 3; empty for any other number.
     static std::string sceneForEnvironment(int environment);
+    /// The environment a mode is played in: LEVEL 1, MOUNTAIN_LEVELS 2, FREE 3.
+    static int environmentForMode(GAME_MODES mode);
+    /// The gameplay scene of a mode: sceneForEnvironment(environmentForMode(mode)).
+    static std::string sceneForMode(GAME_MODES mode);
     /// Back to the values of a fresh process (tests).
     static void resetToStart();
 

@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/checkpoint_guidance.h"
+#include "level/checkpoint_guidance.h"
+#include "level/level_outcome.h"
 #include "level/check_point_controller.h"
 #include "level/hud_menu_manager.h"
 #include "level/level.h"
@@ -100,7 +101,7 @@ protected:
                 loaded = now;
             }
             const HudMenuManager* hud = HudMenuManager::instance;
-            if (run.finishTime < 0.0 && (MConstants::isGameOver || finishReached())) {
+            if (run.finishTime < 0.0 && (MConstants::isGameOver || LevelOutcome::finishReached())) {
                 run.finishTime = e.time - startedAt;
                 run.pickedAtFinish = MConstants::isPassengerPicked;
                 if (Timer::Instance) run.clockAtFinish = Timer::Instance->tempTime;
@@ -111,10 +112,7 @@ protected:
             }
         }
         run.won = run.finishTime >= 0.0 && MConstants::isPlayerWin;  // the flag is stale until then
-        if (!run.won)
-            run.reason = MConstants::isPassengerMissed ? "You Missed The Delivery Pacakage!"
-                         : MConstants::isTimeOver     ? "Time Over!"
-                                                      : "You Crashed!";
+        if (!run.won) run.reason = LevelOutcome::failureText();
         run.cratesOnBed = cratesOnBed();
         return run;
     }

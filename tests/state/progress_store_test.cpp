@@ -163,4 +163,19 @@ TEST(Environments, MapToTheirScenes) {
     EXPECT_EQ(MConstants::sceneForEnvironment(0), "");
 }
 
+TEST(Modes, PlayInTheirEnvironmentsScenes) {
+    using Mode = MConstants::GAME_MODES;
+    const struct {
+        Mode mode;
+        int environment;
+        const char* scene;
+    } cases[] = {{Mode::LEVEL, 1, "Offroad_City_Env_Final"},
+                 {Mode::MOUNTAIN_LEVELS, 2, "Summer_5_day"},
+                 {Mode::FREE, 3, "Offroad_City_Env_Final"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MConstants::environmentForMode(c.mode), c.environment) << c.scene;
+        EXPECT_EQ(MConstants::sceneForMode(c.mode), c.scene);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "level/screens/level_end_panel.h"
 
 #include "level/hud_menu_manager.h"
+#include "level/level_outcome.h"
 #include "level/timer.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -23,11 +24,8 @@ void LevelEndPanel::onEnable() {
     const bool won = MConstants::isPlayerWin;
     if (title) title->text = won ? "LEVEL COMPLETE!" : "LEVEL FAILED";
     if (detail) {
-        // The same reasons, in the same order, as the full level-end screen gives them.
         if (won) detail->text = Timer::Instance ? "Delivered in " + Timer::clockText(Timer::Instance->time) : "Delivered!";
-        else if (MConstants::isPassengerMissed) detail->text = "You Missed The Delivery Pacakage!";
-        else if (MConstants::isTimeOver) detail->text = "Time Over!";
-        else detail->text = "You Crashed!";
+        else detail->text = LevelOutcome::failureText();
     }
     if (badge) {
         badge->sprite.name = won ? "Trophy" : "Cross";

@@ -1,0 +1,35 @@
+#include "platform/render/headless_capture.h"
+
+#include "platform/core/engine.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+
+namespace eng {
+
+bool captureScreen(const std::filesystem::path& file, int width, int height, const CaptureOverlays& overlays,
+                   std::string* error) {
+    if (Renderer* live = Renderer::instance()) return live->capture(file, 1, error);
+    Window window;
+    WindowOptions options;
+    options.hidden = true;
+    options.vsync = false;
+    options.width = width;
+    options.height = height;
+    std::string why;
+    if (!window.open(options, &why)) {
+        if (error) *error = "no window (" + why + ")";
+        return false;
+    }
+    Renderer renderer(window);
+    if (!renderer.ok()) {
+        if (error) *error = "the renderer could not start: " + renderer.error();
+        return false;
+    }
+    const bool attached = overlays.attach && overlays.attach(window, renderer);
+    engine().frame(0.0f);  // lays the UI out for this window; no game time passes
+    const bool captured = renderer.capture(file, 1, error);
+    if (attached && overlays.detach) overlays.detach();
+    return captured;
+}
+
+}  // namespace eng
