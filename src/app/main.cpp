@@ -7,6 +7,7 @@
 
 #include "app/options.h"
 #include "app/session.h"
+#include "platform/analytics/analytics.h"
 #include "platform/core/console.h"
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     e.contentDir = contentDir(argv[0]);
     eng::setDataDir(opt.dataDir.empty() ? eng::defaultDataDir() : std::filesystem::path(opt.dataDir));
     eng::log().openFile(eng::dataDir() / "tractor.log");
+    eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
     eng::settings().load();
     if (opt.seed) eng::Random::seed(*opt.seed);
     addGameCommands(eng::console());

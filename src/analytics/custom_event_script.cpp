@@ -1,0 +1,33 @@
+#include "analytics/custom_event_script.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/reflect.h"
+#include "platform/core/scene_object.h"
+
+CustomEventScript* CustomEventScript::instance = nullptr;
+
+void CustomEventScript::reflect(eng::Reflect<CustomEventScript>& r) {
+    r.op("AddCustomEvent", &CustomEventScript::AddCustomEvent);
+}
+TRACTOR_REGISTER(CustomEventScript);
+
+void CustomEventScript::onCreate() {
+    if (instance && instance != this) {
+        duplicate_ = true;
+        eng::engine().destroy(this);
+        return;
+    }
+    instance = this;
+}
+
+void CustomEventScript::onFirstFrame() {
+    if (!duplicate_) object().makePersistent();
+}
+
+void CustomEventScript::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void CustomEventScript::AddCustomEvent(const std::string& EventName, const eng::AnalyticsParams& dictionary) {
+    eng::analytics().customEvent(EventName, dictionary);
+}
