@@ -5,7 +5,9 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
 #include "render/gl_session.h"
 
 namespace {
@@ -196,6 +198,37 @@ TEST_P(GlTest, HighQualityCastsShadowsAndLowDoesNot) {
     EXPECT_LT(highShadow.r, lowShadow.r - 40) << "shadow at quality 4";
     EXPECT_LT(highShadow.r, highOpen.r - 40) << "shadowed ground darker than open ground";
     EXPECT_GT(highCalls, lowCalls);  // the shadow pass
+}
+
+TEST_P(GlTest, LookNamesTheSunThatLightsTheScene) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_lit"));
+    // A red evening sun enabled after the white one: only a look that names it makes it light
+    // the ground; switched off, the first sun takes over again.
+    eng::Scene& s = *eng::engine().activeScene();
+    eng::SceneObject* evening = s.createObject("Evening");
+    evening->transform.setEulerAngles({50, -60, 0});
+    auto* red = evening->add<eng::Light>();
+    red->color = {1.0f, 0.1f, 0.05f, 1.0f};
+    const auto groundAt = pixelOf(*eng::findObjectOfType<eng::Camera>(), {-3, 0, -3}, kWidth, kHeight);
+    auto ground = [&] {
+        const eng::PixelImage img = frameAndCapture();
+        return pixel(img, groundAt.x, groundAt.y);
+    };
+    const Rgb white = ground();
+    EXPECT_LT(std::abs(white.r - white.g), 20) << "the first sun lights the ground";
+
+    eng::SceneObject* lookObject = s.createObject("EveningLook");
+    lookObject->setActive(false);
+    lookObject->add<eng::SceneLook>()->sun = red;
+    lookObject->get<eng::SceneLook>()->fog = eng::FogMode::Off;
+    lookObject->setActive(true);
+    const Rgb evened = ground();
+    EXPECT_GT(evened.r, evened.g + 50) << "the look's sun lights the ground";
+
+    evening->setActive(false);
+    EXPECT_EQ(eng::RenderSettings::of(s).sun, nullptr);
+    const Rgb again = ground();
+    EXPECT_LT(std::abs(again.r - again.g), 20) << "back to the first sun";
 }
 
 TEST_P(GlTest, EqualMeshesAndMaterialsShareOneDrawCall) {

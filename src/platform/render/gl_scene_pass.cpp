@@ -127,7 +127,7 @@ void GlRenderer::buildLook(FrameLook& look, const PassView* primary) {
         if (auto* w = s->findService<RenderWorld>())
             for (const Light* l : w->lights) {
                 if (l->type == LightType::Directional) {
-                    if (!look.sun) look.sun = l;
+                    if (!look.sun || l == rs.sun) look.sun = l;  // the look's own sun wins
                 } else if (l->intensity > 0.0f) {
                     locals.push_back(l);
                 }

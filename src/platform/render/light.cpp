@@ -2,6 +2,7 @@
 
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/render_settings.h"
 #include "platform/render/render_world.h"
 
 namespace eng {
@@ -16,6 +17,7 @@ void Light::onEnable() { RenderWorld::add(object().scene()->service<RenderWorld>
 
 void Light::onDisable() {
     if (auto* w = object().scene()->findService<RenderWorld>()) RenderWorld::remove(w->lights, this);
+    if (auto* s = object().scene()->findService<RenderSettings>(); s && s->sun == this) s->sun = nullptr;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "platform/render/render_settings.h"
 
 #include "platform/core/scene_object.h"
+#include "platform/render/light.h"
 
 namespace eng {
 
@@ -12,7 +13,7 @@ void SceneLook::reflect(Reflect<SceneLook>& r) {
     r.field("skybox", &SceneLook::skybox).field("ambientSky", &SceneLook::ambientSky);
     r.field("ambientGround", &SceneLook::ambientGround).field("ambientIntensity", &SceneLook::ambientIntensity);
     r.field("fog", &SceneLook::fog).field("fogColor", &SceneLook::fogColor).field("fogDensity", &SceneLook::fogDensity);
-    r.field("fogStart", &SceneLook::fogStart).field("fogEnd", &SceneLook::fogEnd);
+    r.field("fogStart", &SceneLook::fogStart).field("fogEnd", &SceneLook::fogEnd).field("sun", &SceneLook::sun);
 }
 TRACTOR_REGISTER(SceneLook)
 
@@ -27,6 +28,7 @@ void SceneLook::onEnable() {
     s.fogDensity = fogDensity;
     s.fogStart = fogStart;
     s.fogEnd = fogEnd;
+    s.sun = sun;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
-// RenderSettings: the look of a scene: its sky material, ambient light and fog. The renderer
-// uses the active scene's settings for every camera. A SceneLook component authors them (it
-// writes them on enable); behaviours change them at run time, e.g. a sky manager:
+// RenderSettings: the look of a scene: its sky material, ambient light, fog and which light is
+// the sun. The renderer uses the active scene's settings for every camera. A SceneLook
+// component authors them (it writes them on enable, so the look enabled last wins); behaviours
+// change them at run time, e.g. a sky manager:
 //     eng::RenderSettings::of(object().scene()).skybox = Sky;
 #pragma once
 
@@ -9,6 +10,8 @@
 #include "platform/render/material.h"
 
 namespace eng {
+
+class Light;
 
 enum class FogMode { Off, Linear, Exponential };
 
@@ -26,6 +29,9 @@ struct RenderSettings : SceneService {
     float fogDensity = 0.004f;  ///< exponential fog, per metre
     float fogStart = 60.0f;     ///< linear fog, metres
     float fogEnd = 400.0f;      ///< linear fog, metres
+    /// The directional light that lights the scene and casts the shadows, while it is enabled;
+    /// none (or a light switched off): the first enabled directional light.
+    Light* sun = nullptr;
 };
 
 /// Authored look of its scene; applied when enabled.
@@ -41,6 +47,9 @@ public:
     float fogDensity = 0.004f;
     float fogStart = 60.0f;
     float fogEnd = 400.0f;
+    /// The look's own sun (a weather's low evening light, an overcast sky's dim one); empty
+    /// leaves the first enabled directional light to light the scene.
+    Light* sun = nullptr;
 
     void onEnable() override;
 };
