@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/terrain_collider.h"
+#include "platform/render/terrain_look.h"
 
 namespace {
 
@@ -83,6 +84,44 @@ TEST_F(TerrainTest, WrongNumberOfHeightsGivesFlatGroundAndAMessage) {
     EXPECT_FLOAT_EQ(terrain->groundHeight(10, 10), 0.0f);
     ASSERT_FALSE(eng::log().recent().empty());
     EXPECT_NE(eng::log().recent().back().find("2 heights for resolution 4"), std::string::npos);
+}
+
+TEST_F(TerrainTest, TracksAndLooksRepaintTheSameGround) {
+    eng::SceneObject* o = eng::engine().activeScene()->createObject("Ground");
+    o->setActive(false);
+    auto* terrain = o->add<eng::Terrain>();
+    terrain->resolution = 9;
+    terrain->size = {32, 0, 32};  // flat, so the slope colours stay out of the way
+    terrain->grassColor = terrain->dirtColor = {0.2f, 0.6f, 0.2f, 1};  // dirt patches look alike
+    terrain->trackColor = {0.6f, 0.4f, 0.2f, 1};
+    terrain->trackMask.assign(81, 0.0f);
+    for (int z = 0; z < 9; ++z) terrain->trackMask[static_cast<size_t>(z) * 9 + 4] = 1.0f;  // a track along +Z
+    o->setActive(true);
+    auto colour = [&](int x, int z) { return terrain->mesh()->vertices[static_cast<size_t>(z) * 9 + x].color; };
+    auto rg = [](eng::vec4 c) { return c.r / c.g; };  // independent of the soft brightness patches
+    EXPECT_NEAR(rg(colour(4, 3)), 1.5f, 0.01f) << "on the track";
+    EXPECT_NEAR(rg(colour(1, 3)), 1.0f / 3.0f, 0.01f) << "beside it";
+
+    // A winter look over the same heights: snow beside the track, frozen mud on it.
+    eng::SceneObject* winter = eng::engine().activeScene()->createObject("Winter");
+    winter->setActive(false);
+    auto* look = winter->add<eng::TerrainLook>();
+    look->terrain = terrain;
+    look->grassColor = look->dirtColor = {0.9f, 0.9f, 0.95f, 1};
+    look->trackColor = {0.45f, 0.45f, 0.5f, 1};
+    winter->setActive(true);
+    EXPECT_NEAR(rg(colour(1, 3)), 1.0f, 0.01f);
+    EXPECT_NEAR(rg(colour(4, 3)), 1.0f, 0.01f);
+    EXPECT_NEAR(terrain->mesh()->vertices[10].color.b / terrain->mesh()->vertices[10].color.r, 0.95f / 0.9f, 0.01f);
+    EXPECT_EQ(terrain->heightfield().resolution, 9);
+
+    // A mask of the wrong size draws no tracks and says why.
+    eng::log().clearRecent();
+    terrain->trackMask = {1.0f, 1.0f};
+    terrain->rebuild();
+    EXPECT_NEAR(rg(colour(4, 3)), rg(colour(1, 3)), 0.01f);
+    ASSERT_FALSE(eng::log().recent().empty());
+    EXPECT_NE(eng::log().recent().back().find("2 track mask values for 81 samples"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ void Terrain::reflect(Reflect<Terrain>& r) {
     r.field("seed", &Terrain::seed).field("hillSpacing", &Terrain::hillSpacing).field("center", &Terrain::center);
     r.field("material", &Terrain::material).field("grassColor", &Terrain::grassColor);
     r.field("dirtColor", &Terrain::dirtColor).field("rockColor", &Terrain::rockColor);
+    r.field("trackMask", &Terrain::trackMask).field("trackColor", &Terrain::trackColor);
 }
 TRACTOR_REGISTER(Terrain)
 
@@ -76,11 +77,16 @@ void Terrain::rebuild() {
         for (size_t i = 0; i < count; ++i) field_.heights[i] = std::clamp(heights[i], 0.0f, 1.0f);
     }
 
+    const bool tracks = !trackMask.empty() && trackMask.size() == count;
+    if (!trackMask.empty() && !tracks)
+        logError(object().path() + ": Terrain: " + std::to_string(trackMask.size()) + " track mask values for " +
+                 std::to_string(count) + " samples; no tracks drawn");
+
     if (!mesh_) mesh_ = std::make_shared<Mesh>();
     Mesh& m = *mesh_;
     m.vertices.resize(count);
     const vec3 grass(grassColor.r, grassColor.g, grassColor.b), dirt(dirtColor.r, dirtColor.g, dirtColor.b),
-        rock(rockColor.r, rockColor.g, rockColor.b);
+        rock(rockColor.r, rockColor.g, rockColor.b), track(trackColor.r, trackColor.g, trackColor.b);
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             Vertex& v = m.vertices[static_cast<size_t>(z) * n + x];
@@ -95,6 +101,7 @@ void Terrain::rebuild() {
             toDirt = std::max(toDirt, std::clamp((patch - 0.72f) * 2.5f, 0.0f, 0.6f));
             const float toRock = std::clamp((slope - 0.32f) / 0.15f, 0.0f, 1.0f);
             vec3 c = glm::mix(glm::mix(grass, dirt, toDirt), rock, toRock);
+            if (tracks) c = glm::mix(c, track, std::clamp(trackMask[static_cast<size_t>(z) * n + x], 0.0f, 1.0f));
             c *= 0.88f + 0.14f * patch + 0.08f * fine;
             v.color = vec4(c, 1.0f);
         }

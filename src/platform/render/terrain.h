@@ -32,6 +32,11 @@ public:
     Color grassColor{0.40f, 0.58f, 0.24f, 1.0f};
     Color dirtColor{0.55f, 0.45f, 0.30f, 1.0f};
     Color rockColor{0.50f, 0.49f, 0.46f, 1.0f};
+    /// Worn tracks painted over the slope colours: resolution^2 fractions 0..1 (same layout as
+    /// the heights) of `trackColor`, or empty for none. Roads drawn this way lie exactly on the
+    /// ground they are driven on.
+    std::vector<float> trackMask;
+    Color trackColor{0.52f, 0.42f, 0.30f, 1.0f};
 
     /// The heights in use (built on creation; rebuild() after changing the fields).
     const Heightfield& heightfield() const { return field_; }

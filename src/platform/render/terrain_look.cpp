@@ -1,0 +1,25 @@
+#include "platform/render/terrain_look.h"
+
+#include "platform/core/reflect.h"
+#include "platform/render/terrain.h"
+
+namespace eng {
+
+void TerrainLook::reflect(Reflect<TerrainLook>& r) {
+    r.field("terrain", &TerrainLook::terrain).field("material", &TerrainLook::material);
+    r.field("grassColor", &TerrainLook::grassColor).field("dirtColor", &TerrainLook::dirtColor);
+    r.field("rockColor", &TerrainLook::rockColor).field("trackColor", &TerrainLook::trackColor);
+}
+TRACTOR_REGISTER(TerrainLook);
+
+void TerrainLook::onEnable() {
+    if (!terrain) return;
+    terrain->material = material;
+    terrain->grassColor = grassColor;
+    terrain->dirtColor = dirtColor;
+    terrain->rockColor = rockColor;
+    terrain->trackColor = trackColor;
+    terrain->rebuild();
+}
+
+}  // namespace eng
