@@ -158,9 +158,11 @@ TEST(Minimap, ItsCameraLooksDownOnTheTarget) {
     target->transform.setPositionAndRotation(vec3(30, 0, 40), fromEuler(0, 90, 0));
     SceneObject* root = engine().activeScene()->createObject("MinimapRoot");
     auto* cam = engine().activeScene()->createObject("MapCamera", root)->add<Camera>();
+    SceneObject* frame = engine().activeScene()->createObject("MapFrame");
     auto* map = engine().activeScene()->createObject("Minimap", root)->add<Minimap>();
     map->mapCamera = cam;
     map->target = target;
+    map->frame = frame;
     steps(1);
     EXPECT_TRUE(cam->orthographic);
     EXPECT_FLOAT_EQ(cam->orthographicSize, map->viewSize * 0.5f);
@@ -169,4 +171,7 @@ TEST(Minimap, ItsCameraLooksDownOnTheTarget) {
     EXPECT_LT(glm::distance(cam->transform().up(), vec3(1, 0, 0)), 1e-3f) << "the target's heading at the top";
     root->setActive(false);  // the level end hides the whole minimap
     EXPECT_FALSE(map->isActiveAndEnabled());
+    EXPECT_FALSE(frame->activeSelf()) << "no empty frame left on screen";
+    root->setActive(true);
+    EXPECT_TRUE(frame->activeSelf());
 }

@@ -12,11 +12,20 @@ void Minimap::reflect(Reflect<Minimap>& r) {
         .field("mapCamera", &Minimap::mapCamera)
         .field("height", &Minimap::height)
         .field("viewSize", &Minimap::viewSize)
-        .field("rotateWithTarget", &Minimap::rotateWithTarget);
+        .field("rotateWithTarget", &Minimap::rotateWithTarget)
+        .field("frame", &Minimap::frame);
 }
 TRACTOR_REGISTER(Minimap)
 
-void Minimap::onEnable() { place(); }
+void Minimap::onEnable() {
+    if (frame) frame->setActive(true);
+    place();
+}
+
+void Minimap::onDisable() {
+    if (frame) frame->setActive(false);
+}
+
 void Minimap::afterFrame() { place(); }
 
 void Minimap::place() {

@@ -1,7 +1,7 @@
 // Minimap: a small top-down map around a target object. A camera above the target (the render
 // layer's Camera on `mapCamera`, orthographic, drawing into a render target such as "Minimap"
 // that a UI image shows) moves with the target and, with rotateWithTarget, turns with its
-// heading. Hiding the minimap's root object switches it all off.
+// heading. Hiding the minimap's root object switches it all off, its on-screen frame included.
 #pragma once
 
 #include "platform/core/component.h"
@@ -19,8 +19,12 @@ public:
     float height = 80.0f;           ///< metres above the target
     float viewSize = 60.0f;         ///< metres of ground across the map
     bool rotateWithTarget = true;
+    /// The map's frame on the HUD (may be empty): shown and hidden with the minimap, so a hidden
+    /// map leaves no empty frame behind.
+    SceneObject* frame = nullptr;
 
     void onEnable() override;
+    void onDisable() override;
     void afterFrame() override;
 
 private:
