@@ -130,3 +130,25 @@ TEST_F(MixerTest, LevelChangesGlideWithinOneBuffer) {
     EXPECT_NEAR(out[510], 0.0f, 0.01f);
     for (size_t i = 2; i < out.size(); i += 2) ASSERT_LE(out[i], out[i - 2] + 1e-6f);
 }
+
+TEST_F(MixerTest, ASourceNamingAGroupFollowsItWhileItLivesAndPlaysPlainWithoutIt) {
+    AudioSource* song = source(nullptr);
+    song->mixerGroup = "Music";
+    auto out = mixSettled();
+    EXPECT_NEAR(out[0], kLevel, 1e-4f);  // no such group yet: unaffected
+
+    Mixers m = makeMixers();  // the sound manager arrives later, with a group "Music" under its master
+    object("Music", &m.music->object())->add<AudioMixerGroup>();
+    m.music->setFloat("MusicVol", -80.0f);
+    out = mixSettled();
+    for (float v : out) ASSERT_NEAR(v, 0.0f, 1e-6f);  // nested in the silenced master
+
+    m.music->setFloat("MusicVol", 0.0f);
+    out = mixSettled();
+    EXPECT_NEAR(out[0], kLevel, 1e-4f);
+
+    m.music->object().setActive(false);  // the sound manager's groups are gone again
+    m.music->setFloat("MusicVol", -80.0f);
+    out = mixSettled();
+    EXPECT_NEAR(out[0], kLevel, 1e-4f);
+}

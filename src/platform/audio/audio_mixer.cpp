@@ -16,6 +16,23 @@ constexpr float kMaxDb = 20.0f;
 void AudioMixerGroup::reflect(Reflect<AudioMixerGroup>& r) { r.field("volume", &AudioMixerGroup::volume); }
 TRACTOR_REGISTER(AudioMixerGroup)
 
+namespace {
+std::vector<AudioMixerGroup*>& liveGroups() {
+    static std::vector<AudioMixerGroup*> groups;
+    return groups;
+}
+}  // namespace
+
+void AudioMixerGroup::onEnable() { liveGroups().push_back(this); }
+
+void AudioMixerGroup::onDisable() { std::erase(liveGroups(), this); }
+
+AudioMixerGroup* AudioMixerGroup::findLive(std::string_view name) {
+    for (AudioMixerGroup* g : liveGroups())
+        if (g->object().name == name) return g;
+    return nullptr;
+}
+
 float AudioMixerGroup::dbToGain(float db) {
     if (std::isnan(db) || db <= kSilentDb) return 0.0f;
     return std::pow(10.0f, std::min(db, kMaxDb) / 20.0f);

@@ -10,8 +10,10 @@
 //       { "type": "AudioMixerGroup", "id": "sfxMaster" } ],
 //     "children": [ { "id": "sfx", "name": "SFX", "components": [ { "type": "AudioMixerGroup" } ] } ] }
 //
-// An AudioSource routes to one group through its `output` field ("@sfx"); a source without one
-// plays unaffected by any mixer. A group at -80 dB or below is silent; 0 dB passes its sound
+// An AudioSource routes to one group through its `output` field ("@sfx"), or by the group's name
+// through `mixerGroup` ("SFX": the first live group of that name, looked up every frame, so a
+// scene can name a group of the persistent sound manager); a source with neither plays
+// unaffected by any mixer. A group at -80 dB or below is silent; 0 dB passes its sound
 // unchanged; up to +20 dB amplifies.
 #pragma once
 
@@ -29,6 +31,11 @@ class AudioMixerGroup : public Component {
 public:
     float volume = 0.0f;  ///< decibels, -80..20
 
+    void onEnable() override;
+    void onDisable() override;
+
+    /// The first live group whose object has this name, or none.
+    static AudioMixerGroup* findLive(std::string_view name);
     /// Linear gain of this group and the groups it is nested in.
     float gain() const;
     /// The group this one is nested in, if any.

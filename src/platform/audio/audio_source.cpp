@@ -17,7 +17,8 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
         .field("spatialBlend", &AudioSource::spatialBlend)
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance)
-        .field("output", &AudioSource::output);
+        .field("output", &AudioSource::output)
+        .field("mixerGroup", &AudioSource::mixerGroup);
     r.op("play", &AudioSource::play).op("stop", &AudioSource::stop);
 }
 TRACTOR_REGISTER(AudioSource)

@@ -30,6 +30,9 @@ public:
     float minDistance = 1.0f;   ///< metres of full level
     float maxDistance = 500.0f;
     AudioMixerGroup* output = nullptr;
+    /// Name of a live mixer group to play through when `output` is not set (e.g. "SFX" of the
+    /// persistent sound manager); while none is live the source plays unaffected.
+    std::string mixerGroup;
 
     /// Starts the clip from the beginning (restarts it if playing).
     void play();

@@ -78,7 +78,11 @@ void AudioSystem::setMasterVolume(float v) { master_ = std::isnan(v) ? 0.0f : st
 
 void AudioSystem::levels(const AudioSource& s, float volumeScale, float& gainL, float& gainR) const {
     float level = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * std::max(0.0f, volumeScale) * master_;
-    if (s.output && !s.output->destroyed()) level *= s.output->gain();
+    if (s.output) {
+        if (!s.output->destroyed()) level *= s.output->gain();
+    } else if (!s.mixerGroup.empty()) {
+        if (const AudioMixerGroup* g = AudioMixerGroup::findLive(s.mixerGroup)) level *= g->gain();
+    }
     float pan = 0.0f;
     const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
     if (blend > 0.0f && level > 0.0f) {

@@ -21,8 +21,11 @@ TRACTOR_REGISTER(Selectable)
 
 bool Selectable::isFocused() const { return ui().focused() == this; }
 
+AudioSource* Selectable::defaultClickSound = nullptr;
+
 void Selectable::activate() {
-    if (clickSound && !clickSound->destroyed()) clickSound->play();
+    AudioSource* click = clickSound ? clickSound : defaultClickSound;
+    if (click && !click->destroyed()) click->play();
     onActivate();
 }
 

@@ -28,6 +28,9 @@ public:
     Color disabledTint{0.55f, 0.55f, 0.55f, 0.75f};
     /// Played when activated (route it through the sound-effects mixer group); may be empty.
     AudioSource* clickSound = nullptr;
+    /// Played by selectables without a clickSound of their own (set by the game's sound
+    /// manager, which owns the source); may be empty.
+    static AudioSource* defaultClickSound;
 
     /// Held down by a pointer (or controller A) right now.
     bool isPressed() const { return pressed_; }
