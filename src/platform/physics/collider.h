@@ -69,7 +69,7 @@ private:
     vec3 builtScale_{1.0f};
     bool builtAsTrigger_ = false;
     /// Own Bullet object: static colliders, triggers and character controllers have one;
-    /// solid parts of a body are children of the body's compound instead.
+    /// solid parts of a body are part of the body's shape instead.
     std::unique_ptr<btCollisionObject> object_;
     bool inWorld_ = false;  // object_ is in the Bullet world
     Rigidbody* owner_ = nullptr;

@@ -199,7 +199,14 @@ void PhysicsWorld::removeCollider(Collider& c) {
         // Take the shape out of the compound now: the collider may be destroyed before the body
         // is rebuilt.
         const int i = c.childIndex_;
-        if (i >= 0 && i < static_cast<int>(b->parts_.size()) && b->parts_[i] == &c) {
+        if (!b->usesCompound() && i == 0 && b->parts_.size() == 1 && b->parts_[0] == &c) {
+            // The body's shape is this collider's own: the body leaves the world until it is
+            // rebuilt (next sync), since pairs cached for the old shape must not meet a new one.
+            if (b->inWorld_) world_->removeRigidBody(b->body_.get());
+            b->inWorld_ = false;
+            b->body_->setCollisionShape(b->compound_.get());
+            b->parts_.clear();
+        } else if (i >= 0 && i < static_cast<int>(b->parts_.size()) && b->parts_[i] == &c) {
             b->compound_->removeChildShapeByIndex(i);  // moves the last child into slot i
             b->parts_[i] = b->parts_.back();
             b->parts_[i]->childIndex_ = i;
@@ -330,6 +337,11 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
     auto compound = std::make_unique<btCompoundShape>(false);
     b.parts_.clear();
     b.triggers_.clear();
+    struct Part {
+        btTransform local;
+        btCollisionShape* shape;
+    };
+    std::vector<Part> solid;
     for (Collider* c : colliders_) {
         if (c->owner_ != &b) continue;
         removeOwnObject(*c);
@@ -356,11 +368,18 @@ void PhysicsWorld::rebuildBody(Rigidbody& b) {
         } else {
             c->object_.reset();
             c->childIndex_ = static_cast<int>(b.parts_.size());
-            compound->addChildShape(local, shape);
+            solid.push_back({local, shape});
             b.parts_.push_back(c);
         }
     }
-    b.body_->setCollisionShape(compound.get());
+    // One collider centred on the centre of mass is the body's shape itself: a compound around
+    // it only adds a level of collision dispatch (crates, simple props).
+    if (solid.size() == 1 && samePose(solid.front().local, btTransform::getIdentity())) {
+        b.body_->setCollisionShape(solid.front().shape);
+    } else {
+        for (const Part& p : solid) compound->addChildShape(p.local, p.shape);
+        b.body_->setCollisionShape(compound.get());
+    }
     b.compound_ = std::move(compound);
     b.applyMassProps();
     b.applySettings();

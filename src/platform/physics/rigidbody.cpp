@@ -22,6 +22,16 @@ float damping(float drag) { return std::clamp(1.0f - std::exp(-std::max(drag, 0.
 btVector3 factors(int mask, int x, int y, int z) {
     return btVector3(mask & x ? 0.0f : 1.0f, mask & y ? 0.0f : 1.0f, mask & z ? 0.0f : 1.0f);
 }
+
+/// The inertia of a solid box filling the shape's bounds: what a compound gives its children,
+/// kept for single shapes too, so a body behaves the same whichever way its shape is held.
+btVector3 boundsInertia(const btCollisionShape& shape, float mass) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 l = hi - lo;
+    return btVector3(l.y() * l.y() + l.z() * l.z(), l.x() * l.x() + l.z() * l.z(), l.x() * l.x() + l.y() * l.y()) *
+           (mass / 12.0f);
+}
 }  // namespace
 
 Rigidbody::Rigidbody() = default;
@@ -83,7 +93,7 @@ void Rigidbody::applyMassProps() {
     } else {
         btVector3 inertia(0, 0, 0);
         if (!parts_.empty())
-            compound_->calculateLocalInertia(mass_, inertia);
+            inertia = boundsInertia(*body_->getCollisionShape(), mass_);
         else
             inertia = btVector3(1, 1, 1) * (0.1f * mass_);  // a body without shape: a 0.5 m ball
         body_->setMassProps(mass_, inertia);
@@ -104,7 +114,7 @@ void Rigidbody::applySettings() {
     body_->setSleepingThresholds(0.2f, 0.25f);
     if (continuousDetection_ && !parts_.empty()) {
         btVector3 lo, hi;
-        compound_->getAabb(btTransform::getIdentity(), lo, hi);
+        body_->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
         const float smallest = std::max(std::min({half.x(), half.y(), half.z()}), 0.01f);
         body_->setCcdMotionThreshold(smallest);
@@ -243,6 +253,8 @@ void Rigidbody::sleep() {
 void Rigidbody::wakeUp() {
     if (body_) body_->activate(true);
 }
+
+bool Rigidbody::usesCompound() const { return body_ && body_->getCollisionShape() == compound_.get(); }
 
 bool Rigidbody::isSleeping() const { return body_ && body_->getActivationState() == ISLAND_SLEEPING; }
 

@@ -1,6 +1,6 @@
 // Rigidbody: makes its object move under physics. The colliders on its object and on child
-// objects without a Rigidbody of their own form its shape (a compound); trigger colliders
-// among them move with it.
+// objects without a Rigidbody of their own form its shape (a compound, or the one collider's
+// shape itself when it sits at the centre of mass); trigger colliders among them move with it.
 //
 // Authored fields ("mass", "drag", ...) are read through the accessors below; setters take
 // effect at once. The body's origin is the object's origin shifted by `centerOfMass` (local
@@ -102,6 +102,8 @@ private:
 
     void applyMassProps();
     void applySettings();
+    /// False when the body's shape is its one collider's own shape (see PhysicsWorld::rebuildBody).
+    bool usesCompound() const;
 
     float mass_ = 1.0f;
     float drag_ = 0.0f;
@@ -116,7 +118,7 @@ private:
     // Run-time state, kept by the physics world.
     PhysicsWorld* world_ = nullptr;  // set while registered
     std::unique_ptr<btRigidBody> body_;
-    std::unique_ptr<btCompoundShape> compound_;
+    std::unique_ptr<btCompoundShape> compound_;  // empty while the body uses a single shape
     std::vector<Collider*> parts_;     // compound child index -> collider
     std::vector<Collider*> triggers_;  // trigger colliders moving with the body
     bool dirty_ = false;               // shape, mass or group must be rebuilt

@@ -1,0 +1,165 @@
+// Headless play speed: game seconds per wall second, on one core, for every authored level of
+// both gameplay scenes, driven from its mission panel to its end by the autopilot under the
+// game's checkpoint guidance (as the demo and the end-to-end tests drive), and for a vehicle
+// parked for 60 s at the mission panel with its load on the bed. Each line prints the figure
+// beside its references: real time (x_real 1) and the goal of 100 times real time.
+//
+//   build/release/bench/bench_headless_play [--benchmark_filter=City]
+//
+// Counters: game_s and wall_s of the run (load excluded), x_real = game_s / wall_s, goal_x (100),
+// won (1 or 0) and crates (on the bed at the end), so a faster run that loses cargo shows.
+#include <benchmark/benchmark.h>
+#include <sched.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/checkpoint_guidance.h"
+#include "level/hud_menu_manager.h"
+#include "level/levels_manager.h"
+#include "level/ready_to_go.h"
+#include "platform/core/data_dir.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/vehicle/autopilot.h"
+#include "state/m_constants.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kGoal = 100.0;
+constexpr double kTimeCap = 600.0;  // game seconds a level may take before the run gives up
+
+struct Series {
+    const char* label;
+    const char* scene;
+    MConstants::GAME_MODES mode;
+};
+const Series kSeries[] = {
+    {"City", "Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL},
+    {"Mountain", "Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS},
+};
+
+std::filesystem::path gDataDir;
+
+bool load(const Series& s, int level) {
+    eng::engine().reset();
+    MConstants::resetToStart();
+    eng::Autopilot::disengage();
+    MConstants::CurrentGameMode = s.mode;
+    MConstants::CurrentLevelNumber = level;
+    std::filesystem::remove_all(gDataDir);
+    std::string err;
+    if (!eng::engine().loadSceneNow(s.scene, &err)) return false;
+    eng::engine().advance(0.5);  // the mission panel is up, the vehicle settled on its wheels
+    return true;
+}
+
+int cratesLeft() { return VehicleSceneManager::instance ? static_cast<int>(VehicleSceneManager::instance->goodsList.size()) : 0; }
+
+void report(benchmark::State& state, double game, double wall) {
+    state.counters["game_s"] = game;
+    state.counters["wall_s"] = wall;
+    state.counters["x_real"] = wall > 0.0 ? game / wall : 0.0;
+    state.counters["goal_x"] = kGoal;
+    state.counters["crates"] = cratesLeft();
+}
+
+void playLevel(benchmark::State& state, const Series& s, int level) {
+    for (auto _ : state) {
+        if (!load(s, level)) {
+            state.SkipWithError("the scene did not load");
+            return;
+        }
+        ReadyToGO* start = eng::findObjectOfType<ReadyToGO>();
+        if (!start) {
+            state.SkipWithError("no start sequence in the scene");
+            return;
+        }
+        start->StartGame();
+        eng::Autopilot::engage(eng::Autopilot::kDefaultSpeed);
+        eng::Engine& e = eng::engine();
+        const double startedAt = e.time;
+        const auto t0 = Clock::now();
+        bool ended = false;
+        while (!ended && e.time - startedAt < kTimeCap) {
+            guideAutopilot(eng::Autopilot::kDefaultSpeed);
+            e.frame(e.fixedFrameTime());
+            const HudMenuManager* hud = HudMenuManager::instance;
+            ended = MConstants::isGameOver && hud && hud->gameOverMenu && hud->gameOverMenu->activeInHierarchy();
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        report(state, e.time - startedAt, wall);
+        state.counters["won"] = ended && MConstants::isPlayerWin ? 1 : 0;
+        eng::Autopilot::disengage();
+    }
+}
+
+void parkAtMissionPanel(benchmark::State& state, const Series& s) {
+    for (auto _ : state) {
+        if (!load(s, 1)) {
+            state.SkipWithError("the scene did not load");
+            return;
+        }
+        eng::Engine& e = eng::engine();
+        const double startedAt = e.time;
+        const auto t0 = Clock::now();
+        e.advance(60.0);
+        report(state, e.time - startedAt, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+
+/// Level count of each series, read from its scene.
+int levelCount(const Series& s) {
+    if (!load(s, 1) || !LevelsManager::instance) return 0;
+    return static_cast<int>(LevelsManager::instance->Levels.size());
+}
+
+/// Pins the process to the first CPU it may use: the figure is for one core.
+int pinToOneCore() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
+        }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    eng::log().echo = false;
+    const char* content = std::getenv("TRACTOR_CONTENT_DIR");  // another tree's content, to compare
+    eng::engine().contentDir = content && *content ? content : TRACTOR_SOURCE_DIR "/content";
+    gDataDir = std::filesystem::temp_directory_path() / ("tractor_bench_play_" + std::to_string(::getpid()));
+    eng::setDataDir(gDataDir);
+    const int cpu = pinToOneCore();
+    benchmark::AddCustomContext("cpu", cpu >= 0 ? std::to_string(cpu) : "not pinned");
+    for (const Series& s : kSeries) {
+        const int n = levelCount(s);
+        for (int level = 1; level <= n; ++level)
+            benchmark::RegisterBenchmark((std::string(s.label) + "/level" + std::to_string(level)).c_str(),
+                                         [&s, level](benchmark::State& st) { playLevel(st, s, level); })
+                ->Iterations(1)
+                ->Unit(benchmark::kSecond);
+        benchmark::RegisterBenchmark((std::string(s.label) + "/parked60s").c_str(),
+                                     [&s](benchmark::State& st) { parkAtMissionPanel(st, s); })
+            ->Iterations(1)
+            ->Unit(benchmark::kSecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    eng::engine().reset();
+    std::filesystem::remove_all(gDataDir);
+    return 0;
+}
