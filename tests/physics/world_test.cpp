@@ -81,4 +81,32 @@ TEST(PhysicsWorld, FindsTheComponentsBehindBulletObjects) {
     EXPECT_EQ(groundObj->getBroadphaseHandle()->m_collisionFilterGroup, physics_group::kStatic);
 }
 
+TEST(PhysicsWorld, OneCentredColliderIsTheBodysOwnShape) {
+    startEmptyScene();
+    makeBox("Ground", vec3(0, -0.5f, 0), vec3(10, 1, 10));
+    SceneObject* crate = makeBox("Crate", vec3(0, 0.25f, 0), vec3(0.5f), 25.0f);
+    auto* rb = crate->get<Rigidbody>();
+    auto* box = crate->get<BoxCollider>();
+    btRigidBody* body = rb->btBody();
+    EXPECT_EQ(body->getCollisionShape()->getShapeType(), BOX_SHAPE_PROXYTYPE);
+    EXPECT_EQ(PhysicsWorld::colliderOf(body), box);
+    // A box's inertia, as it was inside a compound: m/12 (b^2 + c^2) over the bounds.
+    EXPECT_NEAR(1.0f / body->getInvInertiaDiagLocal().x(), 25.0f / 12.0f * 2.0f * 0.5f * 0.5f, 0.05f);
+
+    // Destroying the collider while the body lives, then giving it a new one: the body never
+    // touches the freed shape.
+    crate->transform.setPosition(vec3(0, 1.0f, 0));
+    engine().destroy(box);
+    engine().frame(0.02f);
+    engine().frame(0.02f);
+    crate->add<BoxCollider>()->size = vec3(0.5f);
+    for (int i = 0; i < 50; ++i) engine().frame(0.02f);
+    EXPECT_EQ(rb->btBody()->getCollisionShape()->getShapeType(), BOX_SHAPE_PROXYTYPE);
+    EXPECT_NEAR(crate->transform.position().y, 0.25f, 0.02f) << "it rests on the ground again";
+
+    // Off the centre of mass the shape needs a compound to sit where it is authored.
+    rb->setCenterOfMass(vec3(0, -0.1f, 0));
+    EXPECT_EQ(rb->btBody()->getCollisionShape()->getShapeType(), COMPOUND_SHAPE_PROXYTYPE);
+}
+
 }  // namespace
