@@ -126,6 +126,9 @@ PhysicsWorld::PhysicsWorld(Scene&) {
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Two friction directions with caching: the largest single gain for cargo on a moving bed.
     world_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+    // Six solver passes instead of Bullet's ten: loads, hitch and resting bodies hold as well
+    // (four let a dropped box slide sideways), and the passes are a third of a loaded step.
+    world_->getSolverInfo().m_numIterations = 6;
     // Static objects get their bounds updated when they move, not every tick.
     world_->setForceUpdateAllAabbs(false);
     filter_ = std::make_unique<OverlapFilter>();

@@ -84,7 +84,7 @@ public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
-    /// Internal ticks per 0.02 s step (150 Hz).
+    /// Internal ticks per 0.02 s step (150 Hz; two let dropped bodies and wheel contacts drift).
     static constexpr int kSubSteps = 3;
     /// Contact points farther apart than this do not count as touching.
     static constexpr float kContactDistance = 0.005f;
