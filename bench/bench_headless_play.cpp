@@ -12,15 +12,17 @@
 #include <sched.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
-#include "app/checkpoint_guidance.h"
-#include "level/hud_menu_manager.h"
+#include "level/checkpoint_guidance.h"
+#include "level/level_outcome.h"
 #include "level/levels_manager.h"
 #include "level/ready_to_go.h"
+#include "level/vehicle_scene_manager.h"
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -49,12 +51,15 @@ std::filesystem::path gDataDir;
 bool load(const Series& s, int level) {
     eng::engine().reset();
     MConstants::resetToStart();
-    eng::Autopilot::disengage();
+    disengageCheckpointAutopilot();
     MConstants::CurrentGameMode = s.mode;
     MConstants::CurrentLevelNumber = level;
     std::filesystem::remove_all(gDataDir);
     std::string err;
-    if (!eng::engine().loadSceneNow(s.scene, &err)) return false;
+    if (!eng::engine().loadSceneNow(s.scene, &err)) {
+        std::fprintf(stderr, "%s: %s\n", s.scene, err.c_str());
+        return false;
+    }
     eng::engine().advance(0.5);  // the mission panel is up, the vehicle settled on its wheels
     return true;
 }
@@ -81,21 +86,19 @@ void playLevel(benchmark::State& state, const Series& s, int level) {
             return;
         }
         start->StartGame();
-        eng::Autopilot::engage(eng::Autopilot::kDefaultSpeed);
+        engageCheckpointAutopilot(eng::Autopilot::kDefaultSpeed);
         eng::Engine& e = eng::engine();
         const double startedAt = e.time;
         const auto t0 = Clock::now();
-        bool ended = false;
-        while (!ended && e.time - startedAt < kTimeCap) {
-            guideAutopilot(eng::Autopilot::kDefaultSpeed);
+        LevelOutcome outcome;
+        while (!outcome.ended && e.time - startedAt < kTimeCap) {
             e.frame(e.fixedFrameTime());
-            const HudMenuManager* hud = HudMenuManager::instance;
-            ended = MConstants::isGameOver && hud && hud->gameOverMenu && hud->gameOverMenu->activeInHierarchy();
+            outcome = LevelOutcome::current();
         }
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         report(state, e.time - startedAt, wall);
-        state.counters["won"] = ended && MConstants::isPlayerWin ? 1 : 0;
-        eng::Autopilot::disengage();
+        state.counters["won"] = outcome.ended && outcome.won ? 1 : 0;
+        disengageCheckpointAutopilot();
     }
 }
 
