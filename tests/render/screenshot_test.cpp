@@ -102,6 +102,20 @@ TEST_P(GlTest, SuperSizedCaptureHasFourTimesTheScreenSize) {
     EXPECT_TRUE(near(pixel(img, 4 * 80, 4 * 120), kBlack));
 }
 
+TEST_P(GlTest, CaptureMultiplesAreCappedAtTheFramebufferLimit) {
+    GLint rb = 0, tex = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tex);
+    const int limit = std::min(rb, tex);
+    EXPECT_EQ(renderer->fittingCaptureMultiple(4), std::min(4, limit / kWidth));
+    for (int wanted : {0, 1, 8, 1000}) {
+        const int m = renderer->fittingCaptureMultiple(wanted);
+        EXPECT_GE(m, 1) << wanted;
+        EXPECT_LE(m, 8) << wanted;
+        EXPECT_LE(m * kWidth, limit) << wanted;
+    }
+}
+
 TEST_P(GlTest, CaptureWritesAReadablePng) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     eng::engine().frame(1.0f / 60.0f);

@@ -204,6 +204,12 @@ void GlRenderer::requestCapture(const std::filesystem::path& file, int superSize
     captures_.push_back({file, superSize});
 }
 
+int GlRenderer::fittingCaptureMultiple(int wanted) const {
+    const auto screen = window_.drawableSize();
+    const int side = std::max({screen.x, screen.y, 1});
+    return std::clamp(std::min(wanted, static_cast<int>(maxSize_) / side), 1, 8);
+}
+
 unsigned GlRenderer::texture(std::string_view name) {
     if (auto it = renderTargets_.find(name); it != renderTargets_.end()) return it->second.resolveColor;
     if (!ok) return 0;

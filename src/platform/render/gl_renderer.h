@@ -134,6 +134,7 @@ public:
     void renderFrame();
     bool captureImage(PixelImage& out, int superSize, std::string* error);
     void requestCapture(const std::filesystem::path& file, int superSize);
+    int fittingCaptureMultiple(int wanted) const;
     unsigned texture(std::string_view name);
 
     std::vector<std::pair<int, Renderer::Overlay>> overlays;

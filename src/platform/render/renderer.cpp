@@ -61,6 +61,8 @@ void Renderer::requestCapture(const std::filesystem::path& file, int superSize) 
     gl_->requestCapture(file, superSize);
 }
 
+int Renderer::fittingCaptureMultiple(int wanted) const { return gl_->fittingCaptureMultiple(wanted); }
+
 unsigned Renderer::texture(std::string_view name) { return gl_->texture(name); }
 
 }  // namespace eng

@@ -65,6 +65,9 @@ public:
     /// Captures at the end of this frame's rendering (behaviours call this from their hooks);
     /// the result is logged.
     void requestCapture(const std::filesystem::path& file, int superSize = 1);
+    /// The largest capture multiple up to `wanted` whose image fits the GL limit on framebuffer
+    /// size at the present screen size (at least 1).
+    int fittingCaptureMultiple(int wanted) const;
 
     /// GL texture name of a named texture (see texture.h) or of a camera render target
     /// (Camera::targetTexture), for the UI to draw; 0 when there is none (a render target exists
