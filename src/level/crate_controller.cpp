@@ -6,8 +6,10 @@
 #include "level/level_outcome.h"
 #include "level/vehicle_scene_manager.h"
 #include "platform/core/reflect.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/vehicle/vehicle_audio.h"
 
 void CrateController::reflect(eng::Reflect<CrateController>&) {}
 TRACTOR_REGISTER(CrateController)
@@ -18,9 +20,12 @@ void CrateController::onFirstFrame() {
     object().tag = "Goods";
     body_ = object().get<eng::Rigidbody>();
     if (VehicleSceneManager::instance && body_) VehicleSceneManager::instance->goodsList.push_back(body_);
+    splash_ = eng::VehicleAudio::create(object(), "SplashSound", "splash", false, 0.7f);
 }
 
 void CrateController::onCollisionEnter(const eng::Collision& collision) {
+    if (collision.other && collision.other->tag == "Water" && splash_ && !splash_->destroyed() && !splash_->isPlaying())
+        splash_->play();
     HudMenuManager* hud = HudMenuManager::instance;
     // After a revive crates may fall; after the finish the vehicle's freeze may throw them.
     if (!hud || hud->revive || hud->finishReached || !collision.other) return;

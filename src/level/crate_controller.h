@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 
 namespace eng {
+class AudioSource;
 class Rigidbody;
 }
 
@@ -17,4 +18,5 @@ public:
 
 private:
     eng::Rigidbody* body_ = nullptr;  // as registered with the vehicle manager
+    eng::AudioSource* splash_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "level/finish_line_controller.h"
 #include "level/timer.h"
 #include "level_fixture.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -63,6 +64,10 @@ TEST_F(LevelRules, DrivingIntoWaterLosesInEveryMode) {
         EXPECT_TRUE(MConstants::isGameOver);
         EXPECT_FALSE(MConstants::isPlayerWin);
         EXPECT_TRUE(ended());
+        // It splashes, through the vehicle package's sources.
+        eng::Transform* splash = vehicle()->transform.find("SplashSound");
+        ASSERT_TRUE(splash);
+        EXPECT_TRUE(splash->object().get<eng::AudioSource>()->isPlaying());
     }
 }
 
