@@ -21,24 +21,13 @@ void CheckPoint::reflect(eng::Reflect<CheckPoint>& r) {
         .field("meshPick", &CheckPoint::meshPick);
     r.op("GameComplete", &CheckPoint::GameComplete).op("FreezVehicle", &CheckPoint::FreezVehicle);
 }
-TRACTOR_REGISTER(CheckPoint)
-
-namespace {
-/// Moves the level's marker under `parent`, onto `target`.
-void moveBot(eng::SceneObject* parent, eng::SceneObject* target) {
-    eng::SceneObject* bot = LevelsManager::instance ? LevelsManager::instance->Bot : nullptr;
-    if (!bot || !parent) return;
-    bot->transform.setParent(&parent->transform);
-    if (target) bot->transform.setPosition(target->transform.position());
-}
-}  // namespace
+TRACTOR_REGISTER(CheckPoint);
 
 void CheckPoint::onFirstFrame() {
     if (!isStartPoint) return;
-    if (CheckPointController::instance) CheckPointController::instance->targetCheckPoint = target;
+    if (LevelsManager::instance && LevelsManager::instance->Bot) LevelsManager::instance->Bot->setActive(true);
+    if (CheckPointController::instance) CheckPointController::instance->aimAt(object());
     if (LevelsManager::instance) {
-        if (LevelsManager::instance->Bot) LevelsManager::instance->Bot->setActive(true);
-        moveBot(&object(), target);
         if (auto* renderer = object().getInChildren<eng::MeshRenderer>())
             renderer->material = LevelsManager::instance->greenCheckPointMaterial;
     }
@@ -53,12 +42,7 @@ void CheckPoint::onTriggerEnter(eng::SceneObject& other) {
         if (nextPoint) nextPoint->setActive(true);
         if (HudMenuManager::instance) HudMenuManager::instance->GameComplete();
     } else {
-        if (nextPoint) {
-            const CheckPoint* next = nextPoint->get<CheckPoint>();
-            eng::SceneObject* nextTarget = next ? next->target : nullptr;
-            if (controller) controller->targetCheckPoint = nextTarget;
-            moveBot(nextPoint, nextTarget);
-        }
+        if (nextPoint && controller) controller->aimAt(*nextPoint);
         if (controller) controller->PlayPickSound();
     }
 

@@ -25,4 +25,14 @@ public:
 
     void setResetPoint(eng::SceneObject* go);
     void PlayPickSound();
+
+    /// Points the guidance at the checkpoint `next`: the arrow's target becomes its `target`
+    /// (none when it is not a checkpoint), and the level's marker moves under it, onto that target.
+    void aimAt(eng::SceneObject& next);
+    /// Puts the chain back to where the player still has to go after a pick-up level was
+    /// finished without its pick-up: from the level's pick-up checkpoint (or its start
+    /// checkpoint when it has none) every checkpoint up to the finish is back in play, the
+    /// finish's celebration goes, and the guidance and the reset point are at that checkpoint.
+    /// False when the level has no such checkpoint.
+    bool rewindToPickUp();
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "level/explosion_controller.h"
+#include "level/helper.h"
 #include "level/hud_menu_manager.h"
 #include "level/level_outcome.h"
 #include "level/levels_manager.h"
@@ -65,6 +66,18 @@ void FinishLineController::onTriggerStay(eng::SceneObject& other) {
     parked_ = true;
     MConstants::isGameOver = false;
     hud->GameComplete();
+}
+
+void FinishLineController::onTriggerExit(eng::SceneObject& other) {
+    // Leaving the zone before the 2 s are up: the level is in play again (the entry stopped the
+    // clock and took the arrow away; nothing else would end it).
+    if (other.tag != "PlayerCollider" || !stoppedLevel_ || parked_) return;
+    stoppedLevel_ = false;
+    HudMenuManager* hud = HudMenuManager::instance;
+    if (hud && hud->parkingProgress) hud->parkingProgress->setActive(false);
+    if (hud && hud->gameOverMenu && hud->gameOverMenu->activeSelf()) return;  // ended meanwhile
+    MConstants::isGameOver = false;
+    Helper::showAll();
 }
 
 void FinishLineController::gameOver() {

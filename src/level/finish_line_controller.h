@@ -1,7 +1,8 @@
 // FinishLineController: the armed finish line of a level. The checker trigger arms it; the
 // player entering it armed stops the level and, after standing in the zone for 2 seconds,
-// completes it. Entering it unarmed blows the vehicle up and loses the level. It also counts
-// the laps of a lap race for the lap text.
+// completes it; driving out before then undoes the wait (the level runs on, the line stays
+// armed and the next entry starts the wait again). Entering it unarmed blows the vehicle up and
+// loses the level. It also counts the laps of a lap race for the lap text.
 #pragma once
 
 #include "platform/core/component.h"
@@ -23,6 +24,7 @@ public:
     void onCreate() override;
     void onTriggerEnter(eng::SceneObject& other) override;
     void onTriggerStay(eng::SceneObject& other) override;
+    void onTriggerExit(eng::SceneObject& other) override;
     void onDestroy() override;
 
     /// Ends the level through the HUD (the delayed call after an explosion).
@@ -30,6 +32,7 @@ public:
     void IncreamentRoundLaps();
 
 private:
-    bool stoppedLevel_ = false;  // an armed entry stopped the level while it was in play
+    bool stoppedLevel_ = false;  // an armed entry stopped the level while it was in play, and
+                                 // the vehicle is still in the zone
     bool parked_ = false;        // the parking in the armed zone has completed the level
 };

@@ -13,10 +13,12 @@ void GoodsBehaviourController::reflect(eng::Reflect<GoodsBehaviourController>& r
     r.field("GoodsItemList", &GoodsBehaviourController::GoodsItemList);
     r.op("ShowGoods", &GoodsBehaviourController::ShowGoods);
 }
-TRACTOR_REGISTER(GoodsBehaviourController)
+TRACTOR_REGISTER(GoodsBehaviourController);
 
 void GoodsBehaviourController::onFirstFrame() {
     MConstants::isGoodPicked = false;
+    // Free drive has no delivery to make, so nothing on the trolley can be lost there.
+    if (MConstants::CurrentGameMode == MConstants::GAME_MODES::FREE) return;
     const Level* level = LevelsManager::levelInPlay();
     if (!level || level->isPickUpLevel) return;  // a pick-up level loads at the zone
     placeLoad();

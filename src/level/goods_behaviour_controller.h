@@ -1,6 +1,6 @@
 // GoodsBehaviourController: the load bed of the player vehicle. It places the level's load (a
 // copy of the cargo template of the level's goodType) on the trolley: at the start of a cargo
-// level, at the pick-up zone, and after a reset.
+// level, at the pick-up zone, and after a reset. Free drive starts with an empty trolley.
 #pragma once
 
 #include <vector>

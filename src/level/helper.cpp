@@ -11,7 +11,21 @@ void Helper::reflect(eng::Reflect<Helper>& r) {
         .field("DistanceToHide", &Helper::DistanceToHide)
         .field("Started", &Helper::Started);
 }
-TRACTOR_REGISTER(Helper)
+TRACTOR_REGISTER(Helper);
+
+std::vector<Helper*>& Helper::created() {
+    // Every arrow made so far, switched off or not: the ones to bring back.
+    static std::vector<Helper*> list;
+    return list;
+}
+
+void Helper::onCreate() { created().push_back(this); }
+
+void Helper::onDestroy() { std::erase(created(), this); }
+
+void Helper::showAll() {
+    for (Helper* h : created()) h->object().setActive(true);
+}
 
 void Helper::onFrame() {
     CheckPointController* controller = CheckPointController::instance;

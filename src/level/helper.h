@@ -1,7 +1,10 @@
 // Helper: the direction arrow. Every frame it turns (heading only) toward the guidance target
 // of the checkpoint controller, and hides its mesh for good once it has come within
-// DistanceToHide of a target. It goes away when the level is over.
+// DistanceToHide of a target. It goes away when the level is over, and comes back when a revive
+// (or leaving the parking zone of the finish line) puts the level in play again.
 #pragma once
+
+#include <vector>
 
 #include "platform/core/component.h"
 
@@ -14,5 +17,13 @@ public:
     float DistanceToHide = 0.0f;
     bool Started = false;
 
+    void onCreate() override;
     void onFrame() override;
+    void onDestroy() override;
+
+    /// Shows every arrow of the scene again (the level is in play again).
+    static void showAll();
+
+private:
+    static std::vector<Helper*>& created();
 };

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "level/check_point_controller.h"
+#include "level/helper.h"
 #include "level/level.h"
 #include "level/levels_manager.h"
 #include "level/timer.h"
@@ -50,7 +52,7 @@ void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
         .op("GameOverByNoRevive", &HudMenuManager::GameOverByNoRevive)
         .op("StopAudio", &HudMenuManager::StopAudio);
 }
-TRACTOR_REGISTER(HudMenuManager)
+TRACTOR_REGISTER(HudMenuManager);
 
 namespace {
 void setActive(eng::SceneObject* o, bool on) {
@@ -163,10 +165,19 @@ void HudMenuManager::VedioAddRevive() {
 void HudMenuManager::Revive() {
     if (AdsManager::instance) AdsManager::instance->ResetBols();
     revive = true;
+    // A pick-up level lost at the finish for want of its pick-up goes back to the pick-up: the
+    // finish is in play again, and the reset below puts the vehicle at the pick-up checkpoint.
+    if (MConstants::isPassengerMissed) {
+        MConstants::isPassengerMissed = false;
+        finishReached = false;
+        setActive(fireWorks, false);
+        if (CheckPointController::instance) CheckPointController::instance->rewindToPickUp();
+    }
     if (Timer::Instance) Timer::Instance->resetTime();
     MConstants::isGameOver = false;
     if (VehicleSceneManager::instance) VehicleSceneManager::instance->ResetCar();
     eng::Time::setTimeScale(1.0f);
+    Helper::showAll();  // the arrow went with the game over
 }
 
 void HudMenuManager::GameOverByNoRevive() {

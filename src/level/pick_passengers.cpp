@@ -1,5 +1,7 @@
 #include "level/pick_passengers.h"
 
+#include <algorithm>
+
 #include "level/goods_behaviour_controller.h"
 #include "level/hud_menu_manager.h"
 #include "level/passengers_sitting.h"
@@ -24,10 +26,11 @@ void PickPassengers::reflect(eng::Reflect<PickPassengers>& r) {
         .field("player", &PickPassengers::player)
         .field("innerCam", &PickPassengers::innerCam)
         .field("isReady", &PickPassengers::isReady)
-        .field("GoodsToPick", &PickPassengers::GoodsToPick);
+        .field("GoodsToPick", &PickPassengers::GoodsToPick)
+        .field("fillTime", &PickPassengers::fillTime);
     r.op("Method", &PickPassengers::Method).op("BackOnTrack", &PickPassengers::BackOnTrack);
 }
-TRACTOR_REGISTER(PickPassengers)
+TRACTOR_REGISTER(PickPassengers);
 
 namespace {
 /// Position frozen on x and z, rotation frozen about x.
@@ -78,8 +81,9 @@ void PickPassengers::onTriggerStay(eng::SceneObject& other) {
     if (other.tag != "PlayerCollider") return;
     isReady = true;
     setPickRadialShown(true);
-    // One addition per stay callback, i.e. per physics step: full after about 0.37 s.
-    if (pickRadial) pickRadial->setFillAmount(pickRadial->fillAmount() + eng::Time::deltaTime() / 1.5f * 4.0f);
+    // One addition per stay callback, i.e. per physics step: full after fillTime seconds.
+    if (pickRadial)
+        pickRadial->setFillAmount(pickRadial->fillAmount() + eng::Time::deltaTime() / std::max(fillTime, 0.02f));
 }
 
 void PickPassengers::onTriggerExit(eng::SceneObject& other) {

@@ -37,6 +37,10 @@ public:
     bool isReady = false;
     /// The goods shown waiting in the zone.
     eng::SceneObject* GoodsToPick = nullptr;
+    /// Seconds of uninterrupted stay in the zone that fill the progress (the default fills in
+    /// 1.5 / 4 s). The levels author a few seconds, so that a vehicle driving through at speed
+    /// leaves with the progress back at 0 and the player stops to load.
+    float fillTime = 1.5f / 4.0f;
 
     void onFirstFrame() override;
     void onTriggerEnter(eng::SceneObject& other) override;

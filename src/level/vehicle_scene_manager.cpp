@@ -7,6 +7,7 @@
 #include "level/goods_behaviour_controller.h"
 #include "level/level.h"
 #include "level/levels_manager.h"
+#include "level/sensitivity_controller2.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -41,7 +42,7 @@ void VehicleSceneManager::reflect(eng::Reflect<VehicleSceneManager>& r) {
         .op("isReset", &VehicleSceneManager::isReset)
         .op("PauseGame", &VehicleSceneManager::PauseGame);
 }
-TRACTOR_REGISTER(VehicleSceneManager)
+TRACTOR_REGISTER(VehicleSceneManager);
 
 void VehicleSceneManager::onCreate() {
     instance = this;
@@ -57,6 +58,7 @@ void VehicleSceneManager::onFirstFrame() {
         selectedCarIndex = PlayerDataController::Instance->playerData.CurrentSelectedVehicle - 1;
     eng::VehicleController::handlingPreset = eng::HandlingPreset::Simulator;
     Spawn();
+    if (eng::DrivingControls::instance) SensitivityController2::applySaved(*eng::DrivingControls::instance);
     if (AdsManager::instance) {
         AdsManager::instance->RequestInterstitial();
         AdsManager::instance->RequestBanner();
@@ -124,6 +126,9 @@ void VehicleSceneManager::Spawn() {
 }
 
 void VehicleSceneManager::ResetCar() {
+    // A second press within the delay would build a second load on top of the first.
+    if (resetting_) return;
+    resetting_ = true;
     if (MConstants::isGoodPicked) {
         if (resetBg) resetBg->setActive(true);
         invoke("isReset", 4.0f);
@@ -164,6 +169,7 @@ void VehicleSceneManager::ResetCar() {
 }
 
 void VehicleSceneManager::isReset() {
+    resetting_ = false;
     if (resetBg) resetBg->setActive(false);
     if (!MConstants::isGoodPicked || !newVehicle) return;
     if (auto* goods = newVehicle->getInChildren<GoodsBehaviourController>()) goods->ShowGoods();

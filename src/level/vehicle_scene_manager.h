@@ -45,8 +45,15 @@ public:
     void onDestroy() override;
 
     void Spawn();
-    /// Puts the vehicle back at the last checkpoint and rebuilds the load (isReset, later).
+    /// Puts the vehicle back at the last checkpoint and rebuilds the load (isReset, later). A
+    /// reset asked for while one is under way does nothing.
     void ResetCar();
     void isReset();
     void PauseGame();
+
+    /// A reset is under way: isReset has not run yet.
+    bool resetting() const { return resetting_; }
+
+private:
+    bool resetting_ = false;
 };

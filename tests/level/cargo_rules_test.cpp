@@ -76,6 +76,28 @@ TEST_F(LevelRules, AResetWithALoadTakesFourSecondsBehindTheOverlay) {
     EXPECT_EQ(VehicleSceneManager::instance->goodsList.size(), 2u);
 }
 
+TEST_F(LevelRules, AResetAskedForWhileOneIsUnderWayDoesNothing) {
+    start(1);
+    pressStart();
+    driveTo({20, 1, 0});
+    call("Vehicles", "ResetCar");
+    step(2.0);
+    vehicle()->transform.setPosition({25, 1, 7});
+    call("Vehicles", "ResetCar");  // pressed again within the 4 s
+    EXPECT_NEAR(vehicle()->transform.position().z, 7.0f, 1e-3f) << "the second press moved the vehicle";
+    step(2.2);
+    EXPECT_EQ(VehicleSceneManager::instance->goodsList.size(), 2u);
+    step(4.0);
+    EXPECT_EQ(VehicleSceneManager::instance->goodsList.size(), 2u) << "one load, not two";
+    EXPECT_FALSE(active("HUD/ResetBg"));
+
+    // Once it is over, the next reset works again.
+    call("Vehicles", "ResetCar");
+    EXPECT_TRUE(VehicleSceneManager::instance->goodsList.empty());
+    step(4.2);
+    EXPECT_EQ(VehicleSceneManager::instance->goodsList.size(), 2u);
+}
+
 TEST_F(LevelRules, AResetWithoutALoadTakesOneSecondWithoutTheOverlay) {
     start(3);
     pressStart();

@@ -4,6 +4,7 @@
 #include "level/check_point_controller.h"
 #include "level/explosion_controller.h"
 #include "level/finish_line_controller.h"
+#include "level/helper.h"
 #include "level/timer.h"
 #include "level_fixture.h"
 #include "platform/audio/audio_source.h"
@@ -148,6 +149,35 @@ TEST_F(LevelRules, TheArmedFinishZoneStopsTheLevelThenCompletesItAfterParking) {
     step(2.1);
     EXPECT_TRUE(ended());
     EXPECT_TRUE(MConstants::isPlayerWin);
+}
+
+TEST_F(LevelRules, LeavingTheArmedFinishZoneEarlyPutsTheLevelBackInPlay) {
+    start(5);
+    pressStart();
+    driveTo({-60, 1, 0});
+    step(0.5);
+    driveTo({-30, 1, 0});
+    ASSERT_TRUE(MConstants::isGameOver);
+    step(1.0);
+    driveTo({-30, 1, 30});  // out of the zone before its 2 s
+    step(0.1);
+    EXPECT_FALSE(MConstants::isGameOver);
+    EXPECT_FALSE(active("HUD/Parking"));
+    const float shown = Timer::Instance->tempTime;
+    step(1.0);
+    EXPECT_GT(Timer::Instance->tempTime, shown) << "the clock runs again";
+    step(3.0);
+    EXPECT_FALSE(ended());
+    EXPECT_TRUE(FinishLineController::instance->isValidFinishLineCrossing) << "still armed";
+
+    // The next entry waits its 2 s afresh and completes the level.
+    driveTo({-30, 1, 0});
+    step(1.5);
+    EXPECT_TRUE(active("HUD/Parking"));
+    step(0.7);
+    EXPECT_TRUE(MConstants::isPlayerWin);
+    step(2.1);
+    EXPECT_TRUE(ended());
 }
 
 TEST_F(LevelRules, GivingUpWhileParkingKeepsTheLoss) {
@@ -310,6 +340,57 @@ TEST_F(Revive, ALossOffersTheReviveAndWatchingItReturnsToTheLastCheckpoint) {
     driveTo({0, 1, 40});
     EXPECT_TRUE(MConstants::isGameOver);
     EXPECT_TRUE(active("HUD/RevivePopup"));
+}
+
+TEST_F(Revive, TheDirectionArrowComesBackAfterARevive) {
+    ScriptedAds& ads = addAds(true);
+    start(2);
+    eng::SceneObject* arrow = eng::engine().activeScene()->createObject("Arrow");
+    auto* helper = arrow->add<Helper>();
+    pressStart();
+    step(0.1);
+    loseToAFallenCrate();
+    step(0.1);
+    EXPECT_FALSE(arrow->activeSelf());
+    call("HUD", "VedioAddRevive");
+    ads.admobRewardedAdCallBack(true);
+    step(0.1);
+    EXPECT_TRUE(arrow->activeSelf());
+    EXPECT_EQ(helper->Target, CheckPointController::instance->targetCheckPoint);
+    EXPECT_NE(helper->Target, nullptr);
+}
+
+TEST_F(Revive, AReviveAfterAMissedPickUpSendsThePlayerBackForItAndTheLevelCanBeWon) {
+    ScriptedAds& ads = addAds(true);
+    start(3);
+    pressStart();
+    driveTo({60, 1, 0});  // straight to the finish, without the pick-up
+    step(2.1);
+    ASSERT_TRUE(MConstants::isPassengerMissed);
+    ASSERT_TRUE(active("HUD/RevivePopup"));
+    call("HUD", "VedioAddRevive");
+    ads.admobRewardedAdCallBack(true);
+
+    EXPECT_FALSE(MConstants::isPassengerMissed);
+    EXPECT_FALSE(MConstants::isGameOver);
+    EXPECT_FALSE(active("HUD/Fireworks"));
+    EXPECT_FALSE(active("CheckPoints/FinishFx"));
+    EXPECT_TRUE(active("CheckPoints/Finish")) << "the finish is in play again";
+    // The chain starts over from its start checkpoint (this scene's zone is off the chain).
+    EXPECT_EQ(CheckPointController::instance->resetPoint, find("CheckPoints/CP1"));
+    EXPECT_EQ(CheckPointController::instance->targetCheckPoint, find("CheckPoints/CP1/Target"));
+    EXPECT_NEAR(glm::distance(vehicle()->transform.position(), eng::vec3(20, 4, 0)), 0.0f, 1e-3f);
+
+    step(1.5);
+    driveTo({-20, 1, 20});  // the pick-up
+    step(3.0);
+    ASSERT_TRUE(MConstants::isPassengerPicked);
+    driveTo({20, 1, 0});
+    driveTo({40, 1, 0});
+    driveTo({60, 1, 0});
+    step(2.1);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(MConstants::isPlayerWin);
 }
 
 TEST_F(Revive, NotWatchingToTheEndShowsTheLevelEnd) {

@@ -47,6 +47,7 @@ void DrivingControls::reflect(Reflect<DrivingControls>& r) {
         .field("steeringWheelLock", &DrivingControls::steeringWheelLock)
         .field("tiltSensitivity", &DrivingControls::tiltSensitivity)
         .field("steerRate", &DrivingControls::steerRate)
+        .field("sensitivity", &DrivingControls::sensitivity)
         .field("isHandBreakByGameOver", &DrivingControls::isHandBreakByGameOver);
     r.op("refreshVehicles", &DrivingControls::refreshVehicles)
         .op("disable", &DrivingControls::disable)
@@ -182,7 +183,7 @@ DrivingInput DrivingControls::gather(float dt) {
 
     // Keys and buttons steer gradually (a tap is a small correction), and return faster.
     const float wanted = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-    const float rate = (wanted == 0.0f || wanted * keySteer_ < 0.0f ? 2.0f : 1.0f) * steerRate * dt;
+    const float rate = (wanted == 0.0f || wanted * keySteer_ < 0.0f ? 2.0f : 1.0f) * steerRate * sensitivity * dt;
     keySteer_ += std::clamp(wanted - keySteer_, -rate, rate);
     out.steer = keySteer_;
 
@@ -204,7 +205,7 @@ DrivingInput DrivingControls::gather(float dt) {
     }
     // Tilt never overrides a game controller or held keys.
     if (ControlScheme::tilt && in.hasTilt && !padSteering && wanted == 0.0f)
-        out.steer = std::clamp(in.tilt * tiltSensitivity, -1.0f, 1.0f);
+        out.steer = std::clamp(in.tilt * tiltSensitivity * sensitivity, -1.0f, 1.0f);
 
     out.steer = std::clamp(out.steer, -1.0f, 1.0f);
     if (isHandBreakByGameOver) out.handbrake = 1.0f;

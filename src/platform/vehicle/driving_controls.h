@@ -36,6 +36,8 @@ public:
     float steeringWheelLock = 120.0f;  ///< degrees the on-screen wheel turns for full lock
     float tiltSensitivity = 2.0f;      ///< steering per unit of tilt
     float steerRate = 3.0f;            ///< 1/s: how fast key and button steering builds up
+    /// The player's steering sensitivity: scales steerRate and tiltSensitivity (1 = as authored).
+    float sensitivity = 1.0f;
 
     /// Game over: report full handbrake whatever is pressed.
     bool isHandBreakByGameOver = false;

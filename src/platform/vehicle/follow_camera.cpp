@@ -131,6 +131,10 @@ void FollowCamera::removeHoodListener(const void* owner) {
     std::erase_if(hoodListeners_, [owner](const HoodListener& l) { return l.owner == owner; });
 }
 
+void FollowCamera::removeHoodListenerEverywhere(const void* owner) {
+    for (FollowCamera* c : allCameras()) c->removeHoodListener(owner);
+}
+
 void FollowCamera::onFrame() {
     Input& in = engine().input;
     if (in.keyDown(Key::C)) SwitchView();

@@ -59,6 +59,9 @@ public:
     /// is entered, `hide` when any other view is. Remove them before the owner goes away.
     void addHoodListener(const void* owner, std::function<void()> show, std::function<void()> hide);
     void removeHoodListener(const void* owner);
+    /// Removes `owner`'s hood listeners from every follow camera there is (the owner need not
+    /// know whether the camera it joined still exists).
+    static void removeHoodListenerEverywhere(const void* owner);
 
     void onCreate() override;
     void onEnable() override;
