@@ -40,6 +40,49 @@ TEST(VehicleDrive, ReachesTopSpeedThenBrakesToAStop) {
     EXPECT_LT(t.vehicle->speed, 0.5f);
 }
 
+TEST(VehicleDrive, ReleasingTheGasSlowsItLikeAHeavyTractor) {
+    loadCourse();
+    Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f);
+    seconds(1.0f);
+    t.vehicle->setInput({.gas = 1.0f});
+    seconds(20.0f);
+    ASSERT_GE(t.vehicle->speed, 40.0f);
+    t.vehicle->setInput({});
+    seconds(4.0f);
+    EXPECT_LT(t.vehicle->speed, 30.0f) << "engine braking after 4 s of coasting";
+    seconds(10.0f);
+    EXPECT_LT(t.vehicle->speed, 0.5f) << "still rolling after 14 s of coasting";
+    const vec3 parked = t.root->transform.position();
+    seconds(5.0f);
+    EXPECT_LT(glm::distance(parked, t.root->transform.position()), 0.05f) << "creeps on the flat";
+}
+
+TEST(VehicleDrive, TheBrakeStopsClearlyBeforeItReversesAndNothingRollsAway) {
+    loadCourse();
+    Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f);
+    seconds(1.0f);
+    t.vehicle->setInput({.gas = 1.0f});
+    seconds(5.0f);
+    t.vehicle->setInput({.brake = 1.0f});
+    int n = 0;
+    while (t.vehicle->forwardSpeed() > 0.1f && n++ < 500) steps(1);
+    ASSERT_LT(n, 500);
+    // Still held: it stands for a moment before backing up.
+    const vec3 stopped = t.root->transform.position();
+    seconds(0.3f);
+    EXPECT_LT(glm::distance(stopped, t.root->transform.position()), 0.1f) << "reversed at once";
+    seconds(3.0f);
+    EXPECT_LT(t.vehicle->forwardSpeed(), -1.0f) << "reverses once stopped";
+
+    // Let go while reversing: it comes to a stop and stays.
+    t.vehicle->setInput({});
+    seconds(4.0f);
+    EXPECT_LT(t.vehicle->speed, 0.5f);
+    const vec3 parked = t.root->transform.position();
+    seconds(5.0f);
+    EXPECT_LT(glm::distance(parked, t.root->transform.position()), 0.05f) << "rolls away backwards";
+}
+
 TEST(VehicleDrive, CanControlOffMeansNoInputMovesIt) {
     loadCourse();
     Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f);

@@ -73,6 +73,8 @@ void VehicleController::reflect(Reflect<VehicleController>& r) {
         .field("brakeForce", &VehicleController::brakeForce)
         .field("handbrakeForce", &VehicleController::handbrakeForce)
         .field("rollingResistance", &VehicleController::rollingResistance)
+        .field("engineBraking", &VehicleController::engineBraking)
+        .field("reverseDelay", &VehicleController::reverseDelay)
         .field("boostFactor", &VehicleController::boostFactor)
         .field("maxSteerAngle", &VehicleController::maxSteerAngle)
         .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
@@ -195,7 +197,10 @@ void VehicleController::tick(float dt) {
         const float taper = std::clamp((limit - speedNow) / (0.1f * limit), 0.0f, 1.0f);  // the model has no drag
         return pull * taper;
     };
-    float drive = 0.0f, brake = 0.0f;
+    // The brake reverses only after a clear stop: held at a standstill for reverseDelay.
+    if (brakeInput > 0.0f && gasInput == 0.0f && v <= kStandstill) stillBraking_ += dt;
+    else stillBraking_ = 0.0f;
+    float drive = 0.0f, brake = 0.0f, engineBrake = 0.0f;
     if (!canControl && !externalController) {
         brake = brakeForce;  // nobody at the wheel: the brakes hold it
     } else if (gasInput > 0.0f && v > -kStandstill) {
@@ -204,10 +209,16 @@ void VehicleController::tick(float dt) {
         brake = gasInput * brakeForce;
     } else if (brakeInput > 0.0f && v > kStandstill) {
         brake = brakeInput * brakeForce;
+    } else if (brakeInput > 0.0f && stillBraking_ < reverseDelay) {
+        brake = brakeForce;  // stopped: hold it there before reverse engages
     } else if (brakeInput > 0.0f) {
         drive = -brakeInput * driveForce(-v, std::max(1.0f, maxReverseSpeed) / kKmh, 1.0f);
+    } else if (std::abs(v) < kHoldSpeed) {
+        brake = 0.5f * brakeForce;  // parking hold: no creeping away on the flat
     } else {
-        brake = std::abs(v) < kHoldSpeed ? 0.5f * brakeForce : rollingResistance;
+        brake = rollingResistance;
+        const float range = v > 0.0f ? topSpeed : std::max(1.0f, maxReverseSpeed) / kKmh;
+        engineBrake = engineBraking * std::min(std::abs(v) / range, 1.0f);
     }
     // Running away downhill: the engine holds the vehicle near its top speed.
     const float overspeed = std::clamp((std::abs(v) - top) / (0.1f * top), 0.0f, 1.0f);
@@ -217,6 +228,7 @@ void VehicleController::tick(float dt) {
         const VehicleWheel& w = rig_->wheel(i);
         float wheelDrive = w.motor ? drive : 0.0f;
         float wheelBrake = w.motor || drive == 0.0f ? brake : 0.0f;
+        if (w.motor) wheelBrake += engineBrake;
         if (w.motor && overspeed > 0.0f) {
             wheelDrive = 0.0f;
             wheelBrake = std::max(wheelBrake, overspeed * brakeForce);

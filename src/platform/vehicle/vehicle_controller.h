@@ -81,7 +81,12 @@ public:
     float enginePower = 60000.0f;     ///< W for all driven wheels together
     float brakeForce = 5000.0f;       ///< N per wheel at full brake
     float handbrakeForce = 8000.0f;   ///< N per handbrake wheel
-    float rollingResistance = 120.0f; ///< N per wheel with neither gas nor brake
+    float rollingResistance = 450.0f; ///< N per wheel with neither gas nor brake
+    /// N per driven wheel at top speed with neither gas nor brake, falling with speed: the
+    /// engine holds a heavy vehicle back as soon as the gas is released.
+    float engineBraking = 1300.0f;
+    /// Seconds the vehicle stands still with the brake held before the brake reverses it.
+    float reverseDelay = 0.5f;
     float boostFactor = 1.25f;        ///< force and top speed factor at full boost
     float maxSteerAngle = 32.0f;      ///< degrees, at standstill
     float highSpeedSteerAngle = 9.0f; ///< degrees, at top speed (a gentle cap for the cargo)
@@ -145,6 +150,7 @@ private:
     AudioSource* crashSound_ = nullptr;
     float forwardSpeed_ = 0.0f;
     float steerAngle_ = 0.0f;
+    float stillBraking_ = 0.0f;  // seconds stopped with the brake held
     int grounded_ = 0;
     double lastCrash_ = -1.0;
 };
