@@ -24,6 +24,7 @@ void CrateController::onFirstFrame() {
 }
 
 void CrateController::onCollisionEnter(const eng::Collision& collision) {
+    if (collision.other && (collision.other->tag == "Land" || collision.other->tag == "Water")) fallen_ = true;
     if (collision.other && collision.other->tag == "Water" && splash_ && !splash_->destroyed() && !splash_->isPlaying())
         splash_->play();
     HudMenuManager* hud = HudMenuManager::instance;

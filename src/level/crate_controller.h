@@ -16,7 +16,11 @@ public:
     void onCollisionEnter(const eng::Collision& collision) override;
     void onDestroy() override;
 
+    /// The crate has touched the ground or water: it is off the trolley for good.
+    bool fallen() const { return fallen_; }
+
 private:
+    bool fallen_ = false;
     eng::Rigidbody* body_ = nullptr;  // as registered with the vehicle manager
     eng::AudioSource* splash_ = nullptr;
 };

@@ -9,7 +9,8 @@ const std::vector<std::string>& Sprite::names() {
         "Solid",    "Rounded",   "Panel", "Pill",  "Circle", "Ring",     "Gradient", "Arrow",  "ArrowLeft",
         "ArrowUp",  "ArrowDown", "Pause", "Play",  "Reset",  "Lock",     "Coin",     "Cash",   "Gear",
         "Home",     "Star",      "Check", "Cross", "Sound",  "SoundOff", "Music",    "Trophy", "Clock",
-        "Steering", "Tilt",      "Pedal", "Video", "Share",  "Flag",     "Plus",     "Crate",  "Info"};
+        "Steering", "Tilt",      "Pedal", "Video", "Share",  "Flag",     "Plus",     "Crate",  "Info",
+        "Warning"};
     return n;
 }
 

@@ -13,7 +13,7 @@
 //   "Arrow" (points right), "ArrowLeft", "ArrowUp", "ArrowDown", "Pause", "Play", "Reset",
 //   "Lock", "Coin", "Cash", "Gear", "Home", "Star", "Check", "Cross", "Sound", "SoundOff",
 //   "Music", "Trophy", "Clock", "Steering", "Tilt", "Pedal", "Video", "Share", "Flag", "Plus",
-//   "Crate", "Info"
+//   "Crate", "Info", "Warning"
 //
 // Authored as a name, "Coin", or with a tint multiplied into the image colour:
 // {"name": "Rounded", "tint": "#ffd54a"} (two looks of one image, e.g. chosen and not chosen).

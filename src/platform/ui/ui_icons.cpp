@@ -232,6 +232,13 @@ void info(const Pen& d) {
     d.rect(0.44f, 0.42f, 0.56f, 0.76f, 0.03f, k);
 }
 
+void warning(const Pen& d) {
+    d.tri(0.5f, 0.08f, 0.95f, 0.88f, 0.05f, 0.88f);
+    const ImU32 k = d.dark(0.3f);
+    d.rect(0.45f, 0.34f, 0.55f, 0.64f, 0.03f, k);
+    d.disc(0.5f, 0.75f, 0.055f, k);
+}
+
 }  // namespace
 
 bool icon(ImDrawList* dl, std::string_view name, ImVec2 min, float size, ImU32 col) {
@@ -308,6 +315,8 @@ bool icon(ImDrawList* dl, std::string_view name, ImVec2 min, float size, ImU32 c
         crate(d);
     else if (name == "Info")
         info(d);
+    else if (name == "Warning")
+        warning(d);
     else
         return false;
     return true;

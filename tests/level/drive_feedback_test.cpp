@@ -1,0 +1,199 @@
+// What the HUD tells the driver: the speed and crates read-out with the load-shift warning, the
+// wrong-way notice, the parking progress, and free drive's flip of a tipped-over vehicle.
+#include "level/drive_info_panel.h"
+#include "level/finish_line_controller.h"
+#include "level/parking_progress_bar.h"
+#include "level/vehicle_righting.h"
+#include "level/wrong_way_watch.h"
+#include "level_fixture.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+class DriveFeedback : public LevelRules {
+protected:
+    eng::SceneObject* make(const std::string& name, eng::SceneObject* parent = nullptr) {
+        return eng::engine().activeScene()->createObject(name, parent);
+    }
+    /// The read-out panel on the fixture's HUD.
+    DriveInfoPanel* panel() {
+        eng::SceneObject* root = make("DriveInfo", find("HUD"));
+        auto* p = root->add<DriveInfoPanel>();
+        p->speedText = make("Speed", root)->add<eng::Text>();
+        p->cratesText = make("Crates", root)->add<eng::Text>();
+        p->cratesPanel = p->cratesText->object().transform.parent() ? &p->cratesText->object() : nullptr;
+        p->shiftWarning = make("Shift", root);
+        return p;
+    }
+    /// Runs `seconds` with the vehicle's body moving at `v` (the fixture's box vehicle has no wheels).
+    void slide(eng::vec3 v, double seconds) {
+        auto* body = vehicle()->get<eng::Rigidbody>();
+        for (double t = 0.0; t < seconds; t += 0.02) {
+            body->setVelocity(v);
+            eng::engine().frame(0.02f);
+        }
+    }
+};
+
+TEST_F(DriveFeedback, TheReadOutShowsTheSpeedAndTheCratesLeft) {
+    start(1);
+    DriveInfoPanel* p = panel();
+    pressStart();
+    step(1.0);
+    EXPECT_EQ(p->speedText->text, "0");
+    EXPECT_EQ(p->cratesText->text, "2/2");
+    EXPECT_TRUE(p->cratesPanel->activeSelf());
+
+    vehicle()->get<eng::VehicleController>()->speed = 23.6f;  // as the vehicle package measures it
+    p->onFrame();
+    EXPECT_EQ(p->speedText->text, "24");
+
+    // After a revive crates may fall without ending the level: the count goes down.
+    HudMenuManager::instance->revive = true;
+    VehicleSceneManager::instance->goodsList[0]->object().transform.setPosition({10, 3, 10});
+    step(1.0);
+    EXPECT_EQ(DriveInfoPanel::cratesLeft(), 1);
+    EXPECT_EQ(p->cratesText->text, "1/2");
+
+    start(3);  // a pick-up level: no load yet, no counter
+    p = panel();
+    step(0.1);
+    EXPECT_FALSE(p->cratesPanel->activeSelf());
+}
+
+TEST_F(DriveFeedback, ACrateSlidingOnTheBedWarnsForAMomentButNotWhileTheLoadSettles) {
+    start(1);
+    DriveInfoPanel* p = panel();
+    pressStart();
+    // Settling: a freshly placed load gives no warning.
+    VehicleSceneManager::instance->goodsList[0]->setVelocity({0.8f, 0, 0});
+    step(0.1);
+    EXPECT_FALSE(p->shiftWarning->activeSelf());
+    step(1.6);
+    EXPECT_FALSE(p->shiftWarning->activeSelf());
+    eng::Rigidbody* crate = VehicleSceneManager::instance->goodsList[1];
+    EXPECT_LT(p->shift(), 1.0f) << "a load at rest does not shift";
+
+    crate->setVelocity({0.6f, 0, 0});  // across the bed
+    eng::engine().frame(0.02f);
+    EXPECT_TRUE(p->shiftWarning->activeSelf());
+    step(1.0);
+    EXPECT_TRUE(p->shiftWarning->activeSelf());
+    step(0.7);
+    EXPECT_FALSE(p->shiftWarning->activeSelf()) << "the warning is short";
+
+    crate->setAngularVelocity({0, 0, 3});  // tipping
+    eng::engine().frame(0.02f);
+    EXPECT_TRUE(p->shiftWarning->activeSelf());
+}
+
+TEST_F(DriveFeedback, DrivingAwayFromTheNextCheckpointShowsTheWrongWayUntilTurningBack) {
+    start(1);
+    eng::SceneObject* notice = make("WrongWay", find("HUD"));
+    notice->setActive(false);
+    HudMenuManager::instance->wrongWay = notice;
+    auto* watch = find("HUD")->add<WrongWayWatch>();
+    pressStart();
+    // The next checkpoint's target is at +X; driving to -X for a while is the wrong way.
+    slide({-4, 0, 0}, 2.0);
+    EXPECT_FALSE(notice->activeSelf()) << "too soon";
+    slide({-4, 0, 0}, 1.2);
+    EXPECT_TRUE(notice->activeSelf());
+    EXPECT_TRUE(watch->showing());
+    slide({0, 0, 0}, 1.0);
+    EXPECT_TRUE(notice->activeSelf()) << "standing still is not turning back";
+    slide({4, 0, 0}, 0.7);
+    EXPECT_FALSE(notice->activeSelf());
+    // Driving across the line to the checkpoint is not the wrong way either.
+    slide({0, 0, 4}, 4.0);
+    EXPECT_FALSE(notice->activeSelf());
+}
+
+TEST_F(DriveFeedback, ThereIsNoWrongWayBeforeTheStartOrAfterTheEnd) {
+    start(1);
+    eng::SceneObject* notice = make("WrongWay", find("HUD"));
+    notice->setActive(false);
+    HudMenuManager::instance->wrongWay = notice;
+    find("HUD")->add<WrongWayWatch>();
+    slide({-4, 0, 0}, 4.0);
+    EXPECT_FALSE(notice->activeSelf()) << "before START";
+    pressStart();
+    slide({-4, 0, 0}, 3.5);
+    ASSERT_TRUE(notice->activeSelf());
+    call("HUD", "GiveUp");
+    step(0.1);
+    EXPECT_FALSE(notice->activeSelf());
+}
+
+TEST_F(DriveFeedback, TheParkingBarFillsOverTheTwoSecondsOfTheFinishZone) {
+    start(5);
+    eng::SceneObject* parking = find("HUD/Parking");
+    auto* bar = parking->add<ParkingProgressBar>();
+    bar->fill = make("Fill", parking)->add<eng::Image>();
+    pressStart();
+    driveTo({-60, 1, 0});
+    step(0.5);
+    driveTo({-30, 1, 0});
+    step(1.0);
+    EXPECT_NEAR(bar->fill->fillAmount(), 0.5f, 0.05f);
+    step(0.8);
+    EXPECT_GT(bar->fill->fillAmount(), 0.85f);
+}
+
+class Righting : public DriveFeedback {
+protected:
+    VehicleRighting* righting() {
+        eng::SceneObject* root = make("Righting", find("HUD"));
+        auto* r = root->add<VehicleRighting>();
+        r->button = make("FlipButton", root);
+        return r;
+    }
+    void tipOver() {
+        eng::Transform& t = vehicle()->transform;
+        t.setRotation(eng::fromEuler(0, 30, 170));  // on its roof, heading 30 degrees
+        vehicle()->get<eng::Rigidbody>()->setVelocity(eng::vec3(0.0f));
+    }
+};
+
+TEST_F(Righting, InFreeDriveATippedVehicleGetsTheFlipButtonAndIsPutBackOnItsWheels) {
+    start(1, MConstants::GAME_MODES::FREE);
+    VehicleRighting* r = righting();
+    step(0.1);
+    EXPECT_FALSE(r->button->activeSelf());
+    tipOver();
+    step(0.5);
+    EXPECT_TRUE(r->tipped());
+    EXPECT_FALSE(r->button->activeSelf()) << "not at the first wobble";
+    tipOver();
+    step(0.7);
+    ASSERT_TRUE(r->button->activeSelf());
+
+    const eng::vec3 before = vehicle()->transform.position();
+    r->RightVehicle();
+    EXPECT_FALSE(r->button->activeSelf());
+    EXPECT_NEAR(vehicle()->transform.up().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(vehicle()->transform.position().y, before.y + r->lift, 1e-4f);
+    const eng::vec3 fwd = vehicle()->transform.forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(fwd.x, fwd.z)), 30.0f, 1.0f) << "the heading it had";
+    step(1.0);
+    EXPECT_FALSE(r->tipped());
+
+    // The R key does the same.
+    tipOver();
+    step(0.1);
+    eng::engine().input.setKey(eng::Key::R, true);
+    step(0.05);
+    eng::engine().input.setKey(eng::Key::R, false);
+    EXPECT_NEAR(vehicle()->transform.up().y, 1.0f, 0.05f);
+}
+
+TEST_F(Righting, LevelModesKeepTheirResetInstead) {
+    start(1);
+    VehicleRighting* r = righting();
+    tipOver();
+    step(1.5);
+    EXPECT_FALSE(r->button->activeSelf());
+}
+
+}  // namespace
