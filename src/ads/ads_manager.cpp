@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
+#include "state/player_data_controller.h"
 
 AdsManager* AdsManager::instance = nullptr;
 bool AdsManager::isUnLockLevel = false;
@@ -39,6 +40,8 @@ void AdsManager::reflect(eng::Reflect<AdsManager>& r) {
         .op("RequestBanner", &AdsManager::RequestBanner)
         .op("RemoveBanner", &AdsManager::RemoveBanner)
         .op("RequestInterstitial", &AdsManager::RequestInterstitial)
+        .op("isMenuAdReadyToShow", &AdsManager::isMenuAdReadyToShow)
+        .op("showChartBoostInterstial", &AdsManager::showChartBoostInterstial)
         .op("isGamePlayAdReadyToShow", &AdsManager::isGamePlayAdReadyToShow)
         .op("ShowPlacementAd", &AdsManager::ShowPlacementAd)
         .op("ShowPlacementAdForReset", &AdsManager::ShowPlacementAdForReset)
@@ -72,6 +75,28 @@ void AdsManager::RequestBanner() {}
 void AdsManager::RemoveBanner() {}
 
 void AdsManager::RequestInterstitial() {}
+
+namespace {
+/// The first-time rule of the menu interstitial: a new save shows none on its first menu visit.
+/// True when this was that visit (the flag is now set and saved).
+bool firstMenuVisit() {
+    PlayerDataController* store = PlayerDataController::Instance;
+    if (!store || store->playerData.isNotFirstTime) return false;
+    store->playerData.isNotFirstTime = true;
+    store->Save();
+    return true;
+}
+}  // namespace
+
+bool AdsManager::isMenuAdReadyToShow() {
+    if (firstMenuVisit()) return false;
+    return videoInterstitialAvailable();
+}
+
+void AdsManager::showChartBoostInterstial() {
+    if (firstMenuVisit()) return;
+    // The video interstitial would show here when available; nothing is linked to show it.
+}
 
 bool AdsManager::isGamePlayAdReadyToShow() { return videoInterstitialAvailable() || staticInterstitialLoaded(); }
 

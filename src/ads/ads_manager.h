@@ -30,6 +30,11 @@ public:
     void RequestBanner();
     void RemoveBanner();
     void RequestInterstitial();
+    /// A menu interstitial may be shown now. The very first call of a new save marks the save as
+    /// no longer first-time, saves it and answers false.
+    bool isMenuAdReadyToShow();
+    /// Shows the video interstitial when one is available, except on a first-time save.
+    void showChartBoostInterstial();
     /// A video interstitial is available or the static interstitial is loaded.
     bool isGamePlayAdReadyToShow();
     /// Shows the video interstitial, else the static one; then hides the banner.

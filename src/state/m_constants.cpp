@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 namespace {
-std::string storePage() {
-    if (const char* s = std::getenv("TRACTOR_RATE_US"); s && *s) return s;
-    return "https://play.google.com/store/apps/details?id=com.greenfield.tractorcargo";
+std::string setting(const char* variable, const char* fallback) {
+    if (const char* s = std::getenv(variable); s && *s) return s;
+    return fallback;
 }
 }  // namespace
 
@@ -15,7 +15,10 @@ bool MConstants::isGameOver = false;
 std::string MConstants::OffCityEnv = "Offroad_City_Env_Final";
 std::string MConstants::MountainEnv = "Summer_5_day";
 std::string MConstants::FreeModeEnv = "Offroad_City_Env_Final";
-std::string MConstants::RATE_US = storePage();
+std::string MConstants::RATE_US =
+    setting("TRACTOR_RATE_US", "https://play.google.com/store/apps/details?id=com.greenfield.tractorcargo");
+std::string MConstants::YOUTUBE_URL = setting("TRACTOR_YOUTUBE_URL", "https://www.youtube.com/@GreenfieldGames");
+std::string MConstants::FB_URL = setting("TRACTOR_FB_URL", "https://www.facebook.com/GreenfieldGames");
 bool MConstants::isPassengerPicked = false;
 bool MConstants::isPassengerMissed = false;
 bool MConstants::isGameStarted = false;
@@ -55,7 +58,7 @@ void MConstants::resetToStart() {
 void MConstants::reflect(eng::StaticReflect& r) {
     r.field("CurrentLevelNumber", &CurrentLevelNumber).field("isPlayerWin", &isPlayerWin).field("isGameOver", &isGameOver);
     r.field("OffCityEnv", &OffCityEnv).field("MountainEnv", &MountainEnv).field("FreeModeEnv", &FreeModeEnv);
-    r.field("RATE_US", &RATE_US).field("isPassengerPicked", &isPassengerPicked).field("isPassengerMissed", &isPassengerMissed);
+    r.field("RATE_US", &RATE_US).field("YOUTUBE_URL", &YOUTUBE_URL).field("FB_URL", &FB_URL).field("isPassengerPicked", &isPassengerPicked).field("isPassengerMissed", &isPassengerMissed);
     r.field("isGameStarted", &isGameStarted).field("isTimeOver", &isTimeOver).field("ISNATIVE_AD_LOADED", &ISNATIVE_AD_LOADED);
     r.field("MAX_LEVELS", &MAX_LEVELS).field("isGoodPicked", &isGoodPicked).field("CurrentGameMode", &CurrentGameMode);
 }

@@ -21,6 +21,10 @@ public:
     static std::string FreeModeEnv;
     /// The game's page in the app store; a setting ($TRACTOR_RATE_US overrides the default).
     static std::string RATE_US;
+    /// The maker's video channel and social-network page; settings ($TRACTOR_YOUTUBE_URL and
+    /// $TRACTOR_FB_URL override the defaults).
+    static std::string YOUTUBE_URL;
+    static std::string FB_URL;
     static bool isPassengerPicked;
     static bool isPassengerMissed;
     static bool isGameStarted;

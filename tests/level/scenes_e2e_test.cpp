@@ -95,10 +95,11 @@ TEST_F(AuthoredScenes, HudButtonsAreWiredToTheirOperations) {
     click("HUD/PausePanel/Card/GiveUpButton");
     EXPECT_FALSE(shown("HUD/PausePanel"));
     EXPECT_TRUE(shown("HUD/LevelEnd"));
-    EXPECT_EQ(eng::engine().find("HUD/LevelEnd/Card/Title")->get<eng::Text>()->text, "LEVEL FAILED");
-    EXPECT_EQ(eng::engine().find("HUD/LevelEnd/Card/Detail")->get<eng::Text>()->text, "You Crashed!");
+    EXPECT_TRUE(shown("HUD/LevelEnd/Content/Card/Fail"));
+    EXPECT_FALSE(shown("HUD/LevelEnd/Content/Card/Complete"));
+    EXPECT_EQ(eng::engine().find("HUD/LevelEnd/Content/Card/Fail/Reason")->get<eng::Text>()->text, "You Crashed!");
 
-    click("HUD/LevelEnd/Card/RetryButton");
+    click("HUD/LevelEnd/Content/Card/Fail/RetryButton");
     EXPECT_FALSE(MConstants::isGameOver) << "the level starts over";
     EXPECT_TRUE(shown("HUD/MissionPanel"));
 }

@@ -10,7 +10,8 @@ namespace eng {
 void Canvas::reflect(Reflect<Canvas>& r) {
     r.field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("sortOrder", &Canvas::sortOrder);
+        .field("sortOrder", &Canvas::sortOrder)
+        .field("keyboardNavigation", &Canvas::keyboardNavigation);
 }
 TRACTOR_REGISTER(Canvas)
 

@@ -19,6 +19,9 @@ public:
     vec2 referenceResolution{1280.0f, 720.0f};
     float matchWidthOrHeight = 0.5f;
     int sortOrder = 0;
+    /// The arrow keys move the focus between this canvas's buttons (menus); off where they
+    /// drive (the gameplay HUD), where Tab still starts keyboard focus.
+    bool keyboardNavigation = false;
 
     /// Screen pixels per canvas unit for a screen of `screen` pixels.
     float scaleFactor(vec2 screen) const;

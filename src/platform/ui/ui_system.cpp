@@ -38,6 +38,7 @@ void UISystem::forget(const Selectable* s) {
         if (t.pressed == s) t.pressed = nullptr;
     if (focused_ == s) focused_ = nullptr;
     if (padPressed_ == s) padPressed_ = nullptr;
+    if (keyPressed_ == s) keyPressed_ = nullptr;
 }
 
 vec2 UISystem::screenSize() const {
@@ -104,6 +105,7 @@ void UISystem::update() {
     }
     pointers();
     controller();
+    keyboard();
 }
 
 void UISystem::pointers() {
@@ -265,6 +267,37 @@ void UISystem::controller() {
     if (padPressed_ && !in.pad(PadButton::A)) {
         Selectable* s = padPressed_;
         padPressed_ = nullptr;
+        s->pressed_ = false;
+        if (s->isInteractable()) s->activate();
+    }
+}
+
+void UISystem::keyboard() {
+    const Input& in = engine().input;
+    const bool arrows = std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->keyboardNavigation; });
+    if (in.keyDown(Key::Tab)) {
+        Selectable* before = focused_;
+        moveFocus(focused_ ? kRight : -1);
+        if (before && focused_ == before) moveFocus(kDown);
+    }
+    if (arrows) {
+        int dir = -1;
+        if (in.keyDown(Key::Up)) dir = kUp;
+        else if (in.keyDown(Key::Right)) dir = kRight;
+        else if (in.keyDown(Key::Down)) dir = kDown;
+        else if (in.keyDown(Key::Left)) dir = kLeft;
+        if (dir >= 0) {
+            if (!focused_) moveFocus(-1);
+            else if (!((dir == kLeft || dir == kRight) && focused_->step(dir == kRight ? 1 : -1))) moveFocus(dir);
+        }
+    }
+    if (in.keyDown(Key::Enter) && focused_ && focused_->isInteractable()) {
+        keyPressed_ = focused_;
+        keyPressed_->pressed_ = true;
+    }
+    if (keyPressed_ && !in.key(Key::Enter)) {
+        Selectable* s = keyPressed_;
+        keyPressed_ = nullptr;
         s->pressed_ = false;
         if (s->isInteractable()) s->activate();
     }

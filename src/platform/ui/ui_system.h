@@ -16,7 +16,10 @@
 //     follows the touch while held;
 //   - a controller moves the focus with the d-pad or the left stick (the nearest interactable
 //     selectable in that direction), A presses and activates the focused one, left/right steps
-//     a focused slider. Focus appears on the first controller input.
+//     a focused slider. Focus appears on the first controller input;
+//   - the keyboard does the same: Tab moves the focus on, Enter presses and activates the
+//     focused element, and the arrow keys move it on canvases with keyboardNavigation (the
+//     menus; on the gameplay HUD the arrows drive).
 #pragma once
 
 #include <functional>
@@ -105,6 +108,7 @@ private:
     const UINode* hitNode(vec2 screenPos, Graphic** graphic);
     void pointers();
     void controller();
+    void keyboard();
     void moveFocus(int dir);
     void drawCanvases(vec2 pixels);
     ImDrawList* nextDrawList();
@@ -114,6 +118,7 @@ private:
     std::vector<TouchState> uiTouches_;
     Selectable* focused_ = nullptr;
     Selectable* padPressed_ = nullptr;
+    Selectable* keyPressed_ = nullptr;
     int padDir_ = -1;         // direction held on the stick or d-pad
     double padRepeatAt_ = 0;  // real time of the next repeated focus move
     UIDrawStats stats_;

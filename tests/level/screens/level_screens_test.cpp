@@ -1,20 +1,28 @@
-// The HUD's interim screens and overlay: the level-end panel says how the level ended, the pause
-// panel closes, and the black overlay covers, fades and hides itself (and starts over when shown
-// again, as the pick-up scene does).
+// The HUD's screens and overlay: the level-end screen pays once, moves the progression on by
+// the outcome and leads on once; the pause panel closes; the black overlay covers, fades and
+// hides itself (and starts over when shown again, as the pick-up scene does).
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "level/hud_menu_manager.h"
-#include "level/screens/level_end_panel.h"
+#include "level/screens/game_over_menu_manager.h"
 #include "level/screens/overlay_fade.h"
 #include "level/screens/pause_panel.h"
+#include "menu/main_menu_manager.h"
+#include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/os/url_opener.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/driving_controls.h"
 #include "state/m_constants.h"
+#include "state/player_data_controller.h"
 
 namespace {
 
@@ -23,64 +31,242 @@ protected:
     void SetUp() override {
         eng::engine().reset();
         eng::log().echo = false;
+        eng::log().clearRecent();
         MConstants::resetToStart();
+        MainMenuManager::isGoToCampaign = MainMenuManager::isGoToMountain = MainMenuManager::isModeScreen = false;
+        eng::UrlOpener::reset();
+        eng::Random::seed(7);
         eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("tractor_screens_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+        eng::setDataDir(dataDir_);
         std::string err;
         ASSERT_TRUE(eng::engine().loadSceneNow("screens_hud", &err)) << err;
         eng::engine().frame(1.0f / 30.0f);
     }
-    void TearDown() override { eng::engine().reset(); }
+    void TearDown() override {
+        eng::engine().reset();
+        std::filesystem::remove_all(dataDir_);
+    }
 
+    PlayerDataController& addStore() {
+        eng::SceneObject* o = eng::engine().persistentScene().createObject("Store");
+        return *o->add<PlayerDataController>();
+    }
     eng::SceneObject* find(const char* path) const { return eng::engine().find(path); }
+    bool shown(const char* path) const { return find(path)->activeSelf(); }
     std::string text(const char* path) const { return find(path)->get<eng::Text>()->text; }
+    GameOverMenuManager& screen() const { return *find("HUD/LevelEnd")->get<GameOverMenuManager>(); }
+    /// The level-end screen appears for the level `level` of `mode`.
+    void end(int level, bool won, MConstants::GAME_MODES mode = MConstants::GAME_MODES::LEVEL) {
+        MConstants::CurrentGameMode = mode;
+        MConstants::CurrentLevelNumber = level;
+        MConstants::isPlayerWin = won;
+        find("HUD/LevelEnd")->setActive(true);
+    }
+
+    std::filesystem::path dataDir_;
 };
 
 struct Ending {
     const char* name;
+    MConstants::GAME_MODES mode;
+    int level;
     bool won, passengerMissed, timeOver;
-    const char* title;
-    const char* detail;
-    const char* badge;
+    int goldBefore, unlockedBefore, selectedBefore;
+    bool rated;
+    // expected
+    const char* reason;  ///< "" for the completion panel
+    int goldMin, goldMax;
+    int unlocked, selected;
+    bool ratePrompt, skip;
 };
 
-class LevelEndTexts : public LevelScreens, public ::testing::WithParamInterface<Ending> {};
+class LevelEndOutcomes : public LevelScreens, public ::testing::WithParamInterface<Ending> {};
 
-TEST_P(LevelEndTexts, ShowTheOutcomeAndItsReason) {
+TEST_P(LevelEndOutcomes, PanelRewardsAndProgression) {
     const Ending e = GetParam();
-    MConstants::isPlayerWin = e.won;
+    PlayerDataController& store = addStore();
+    PlayerDataSerializeable& p = store.playerData;
+    const bool mountain = e.mode == MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+    int& unlocked = mountain ? p.LastUnlockedMountainLevel : p.LastUnlockedLevel;
+    int& selected = mountain ? p.currentSelectMountainLevel : p.currentSelectLevel;
+    p.PlayerGold = e.goldBefore;
+    unlocked = e.unlockedBefore;
+    selected = e.selectedBefore;
+    p.isRateUSDone = e.rated;
+    const int cashBefore = p.PlayerCash, xpBefore = p.xpoints;
     MConstants::isPassengerMissed = e.passengerMissed;
     MConstants::isTimeOver = e.timeOver;
     find("HUD/Revive")->setActive(true);
-    find("HUD/LevelEnd")->setActive(true);
-    EXPECT_EQ(text("HUD/LevelEnd/Title"), e.title);
-    EXPECT_EQ(text("HUD/LevelEnd/Detail"), e.detail);
-    EXPECT_EQ(find("HUD/LevelEnd/Badge")->get<eng::Image>()->sprite.name, e.badge);
+    end(e.level, e.won, e.mode);
+
+    const bool complete = *e.reason == '\0';
+    EXPECT_EQ(shown("HUD/LevelEnd/Complete"), complete);
+    EXPECT_EQ(shown("HUD/LevelEnd/Win"), complete);
+    EXPECT_EQ(shown("HUD/LevelEnd/Fail"), !complete);
+    EXPECT_EQ(shown("HUD/LevelEnd/Lose"), !complete);
+    if (!complete) EXPECT_EQ(text("HUD/LevelEnd/Reason"), e.reason);
+    const GameOverMenuManager& s = screen();
+    EXPECT_GE(s.gold, e.goldMin);
+    EXPECT_LT(s.gold, e.goldMax);
+    EXPECT_EQ(text("HUD/LevelEnd/Gold"), std::to_string(s.gold));
+    EXPECT_EQ(p.PlayerGold, e.goldBefore + s.gold);
+    EXPECT_EQ(p.PlayerCash - cashBefore, s.cash);
+    EXPECT_GE(s.cash, 500);
+    EXPECT_LT(s.cash, 1000);
+    EXPECT_EQ(p.xpoints - xpBefore, s.experience);
+    EXPECT_GE(s.experience, 200);
+    EXPECT_LT(s.experience, 300);
+    EXPECT_EQ(unlocked, e.unlocked);
+    EXPECT_EQ(selected, e.selected);
+    EXPECT_EQ(shown("HUD/LevelEnd/Rate"), e.ratePrompt);
+    EXPECT_EQ(shown("HUD/LevelEnd/Skip"), e.skip);
     EXPECT_TRUE(eng::DrivingControls::instance->isHandBreakByGameOver);
-    EXPECT_FALSE(find("HUD/Reset")->activeSelf());
-    EXPECT_FALSE(find("HUD/Revive")->activeSelf());
+    EXPECT_FALSE(shown("HUD/Revive"));
+    // Saved at once: the file holds what memory holds.
+    PlayerDataSerializeable inMemory = p;
+    store.Load();
+    EXPECT_EQ(store.playerData, inMemory);
 }
 
+using M = MConstants::GAME_MODES;
 INSTANTIATE_TEST_SUITE_P(
-    Outcomes, LevelEndTexts,
+    Endings, LevelEndOutcomes,
     ::testing::Values(
-        // No level clock in this scene: the win says no time.
-        Ending{"Won", true, false, false, "LEVEL COMPLETE!", "Delivered!", "Trophy"},
-        Ending{"MissedPickUp", false, true, false, "LEVEL FAILED", "You Missed The Delivery Pacakage!", "Cross"},
-        Ending{"TimeOut", false, false, true, "LEVEL FAILED", "Time Over!", "Cross"},
-        Ending{"MissedBeforeTimeOut", false, true, true, "LEVEL FAILED", "You Missed The Delivery Pacakage!", "Cross"},
-        Ending{"Crash", false, false, false, "LEVEL FAILED", "You Crashed!", "Cross"}),
+        Ending{"FirstWin", M::LEVEL, 1, true, false, false, 0, 1, 1, false, "", 800, 1000, 2, 2, false, false},
+        Ending{"WinOnToLevel3AsksForARating", M::LEVEL, 2, true, false, false, 0, 2, 2, false, "", 800, 1000, 3, 3, true, false},
+        Ending{"RatedPlayersAreNotAskedAgain", M::LEVEL, 2, true, false, false, 0, 2, 2, true, "", 800, 1000, 3, 3, false, false},
+        Ending{"ReplayUnlocksNothingButMovesTheSelection", M::LEVEL, 5, true, false, false, 0, 8, 5, false, "", 2200, 2500, 8, 6, false, false},
+        Ending{"Level9Band", M::LEVEL, 9, true, false, false, 0, 9, 9, true, "", 3000, 4000, 10, 10, false, false},
+        Ending{"Level12Band", M::LEVEL, 12, true, false, false, 0, 12, 12, true, "", 8000, 10000, 13, 13, false, false},
+        Ending{"LastLevelUnlocksNothing", M::LEVEL, 15, true, false, false, 0, 15, 15, false, "", 15000, 20000, 15, 15, false, false},
+        Ending{"MountainWinMovesTheMountainSeries", M::MOUNTAIN_LEVELS, 1, true, false, false, 0, 1, 1, false, "", 800, 1000, 2, 2, false, false},
+        Ending{"TimeOutWith500GoldOffersTheSkip", M::LEVEL, 3, false, false, true, 500, 3, 3, false, "Time Over!", 0, 1, 3, 3, false, true},
+        Ending{"CrashWith499GoldOffersNoSkip", M::LEVEL, 3, false, false, false, 499, 3, 3, false, "You Crashed!", 0, 1, 3, 3, false, false},
+        Ending{"MissedDeliveryBeforeTimeOut", M::LEVEL, 4, false, true, true, 900, 4, 4, false, "You Missed The Delivery Pacakage!", 0, 1, 4, 4, false, true},
+        Ending{"NoSkipOnTheLastLevel", M::LEVEL, 15, false, false, false, 900, 15, 15, false, "You Crashed!", 0, 1, 15, 15, false, false},
+        Ending{"FreeDrivePaysALittleGoldAndNoSkip", M::FREE, 1, false, false, false, 900, 4, 4, false, "You Crashed!", 20, 50, 4, 4, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LevelScreens, RetryPlaysTheSameSceneAgain) {
-    HudMenuManager* before = HudMenuManager::instance;
-    MConstants::isGameOver = true;
+TEST_F(LevelScreens, LevelEndPaysOnceAndSetsTheTimeScaleBack) {
+    PlayerDataController& store = addStore();
+    store.playerData.PlayerGold = 0;
+    eng::engine().timeScale = 0.001f;  // ended under the pause screen's slow motion
+    end(1, true);
+    EXPECT_FLOAT_EQ(eng::engine().timeScale, 1.0f);
+    const int paid = store.playerData.PlayerGold;
+    find("HUD/LevelEnd")->setActive(false);
     find("HUD/LevelEnd")->setActive(true);
-    find("HUD/LevelEnd")->get<LevelEndPanel>()->Retry();
-    eng::engine().frame(1.0f / 30.0f);
-    ASSERT_NE(HudMenuManager::instance, nullptr);
-    EXPECT_NE(HudMenuManager::instance, before);
-    EXPECT_EQ(eng::engine().activeScene()->name(), "screens_hud");
-    EXPECT_FALSE(MConstants::isGameOver) << "a fresh HUD starts the level over";
+    EXPECT_EQ(store.playerData.PlayerGold, paid);
+    EXPECT_EQ(store.playerData.LastUnlockedLevel, 2);
+}
+
+TEST_F(LevelScreens, ExitsActOnce) {
+    PlayerDataController& store = addStore();
+    store.playerData.PlayerGold = 1200;
+    store.playerData.LastUnlockedLevel = store.playerData.currentSelectLevel = 3;
+    end(3, false);
+    ASSERT_TRUE(shown("HUD/LevelEnd/Skip"));
+    screen().skipButtonClick();
+    EXPECT_TRUE(shown("HUD/LevelEnd/SkipUI"));
+    screen().skipLevelYesClick();
+    screen().skipLevelYesClick();  // a double press
+    screen().NextLevel();
+    screen().Retry();
+    EXPECT_FALSE(shown("HUD/LevelEnd/SkipUI"));
+    EXPECT_EQ(store.playerData.PlayerGold, 700);
+    EXPECT_EQ(store.playerData.LastUnlockedLevel, 4);
+    EXPECT_EQ(store.playerData.currentSelectLevel, 4);
+    EXPECT_EQ(MConstants::CurrentLevelNumber, 4);
+    EXPECT_TRUE(MainMenuManager::isGoToCampaign);
+    EXPECT_TRUE(shown("HUD/Loading"));
+    EXPECT_TRUE(screen().isInvoking("LoadsceneOnnext"));
+}
+
+TEST_F(LevelScreens, SkipRechecksTheGoldAtConfirm) {
+    PlayerDataController& store = addStore();
+    store.playerData.PlayerGold = 600;
+    end(2, false);
+    ASSERT_TRUE(shown("HUD/LevelEnd/Skip"));
+    store.playerData.PlayerGold = 499;  // spent elsewhere while the confirmation was open
+    screen().skipButtonClick();
+    screen().skipLevelYesClick();
+    EXPECT_EQ(store.playerData.PlayerGold, 499);
+    EXPECT_EQ(MConstants::CurrentLevelNumber, 2);
+    EXPECT_FALSE(shown("HUD/Loading"));
+}
+
+TEST_F(LevelScreens, RetryUndoesTheWinsStepAndFallsBackToTheModesScene) {
+    PlayerDataController& store = addStore();
+    store.playerData.CurrentEnvironment = 7;  // damaged
+    end(1, true);
+    ASSERT_EQ(store.playerData.currentSelectLevel, 2);
+    screen().Retry();
+    EXPECT_EQ(store.playerData.currentSelectLevel, 1);
+    store.Load();
+    EXPECT_EQ(store.playerData.currentSelectLevel, 1) << "saved";
+    bool fellBack = false;
+    for (const std::string& line : eng::log().recent())
+        fellBack |= line.find("environment 7 does not exist; playing Offroad_City_Env_Final") != std::string::npos;
+    EXPECT_TRUE(fellBack);
+}
+
+TEST_F(LevelScreens, LastLevelLeadsToTheModeChoice) {
+    addStore();
+    end(15, true);
+    screen().NextLevel();
+    EXPECT_TRUE(MainMenuManager::isModeScreen);
+    EXPECT_EQ(MConstants::CurrentLevelNumber, 15);
+}
+
+TEST_F(LevelScreens, NeverAskAgainIsSavedAtOnce) {
+    PlayerDataController& store = addStore();
+    store.playerData.LastUnlockedLevel = store.playerData.currentSelectLevel = 2;
+    end(2, true);
+    ASSERT_TRUE(shown("HUD/LevelEnd/Rate"));
+    screen().NeverShoRateUS();
+    EXPECT_FALSE(shown("HUD/LevelEnd/Rate"));
+    store.Load();
+    EXPECT_TRUE(store.playerData.isRateUSDone);
+    EXPECT_TRUE(eng::UrlOpener::opened().empty());
+}
+
+TEST_F(LevelScreens, RateButtonSavesAndOpensTheStorePage) {
+    PlayerDataController& store = addStore();
+    store.playerData.LastUnlockedLevel = store.playerData.currentSelectLevel = 2;
+    end(2, true);
+    screen().RateUSURL();
+    EXPECT_FALSE(shown("HUD/LevelEnd/Rate"));
+    store.Load();
+    EXPECT_TRUE(store.playerData.isRateUSDone);
+    ASSERT_EQ(eng::UrlOpener::opened().size(), 1u);
+    EXPECT_EQ(eng::UrlOpener::opened()[0], MConstants::RATE_US);
+}
+
+TEST_F(LevelScreens, WithoutAStoreTheScreenShowsButPaysNothing) {
+    end(1, true);
+    EXPECT_TRUE(shown("HUD/LevelEnd/Complete"));
+    EXPECT_GE(screen().gold, 800);
+    EXPECT_FALSE(shown("HUD/LevelEnd/Skip"));
+}
+
+TEST(FloatToTime, FormatsByKey) {
+    struct Case {
+        float seconds;
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {59.999f, "#0:00.000", "0:59.999"}, {125.5f, "#00:00", "02:05"},     {65.237f, "00.00", "05:23"},
+        {65.237f, "0:00.00", "1:05.23"},    {65.237f, "0:00.0", "1:05.2"},   {0.0f, "0:00.000", "0:00.000"},
+        {605.25f, "#0:00", "10:05"},        {7.5f, "#0.0", "7:5"},           {3.125f, "00.000", "03:125"},
+        {3.125f, "#00.000", "03:125"},      {12.5f, "00.0", "12:5"},         {61.5f, "#0:00.0", "1:01.5"},
+        {61.5f, "#0:00.00", "1:01.50"},     {10.0f, "mm:ss", "error"},       {10.0f, "", "error"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(GameOverMenuManager::FloatToTime(c.seconds, c.format), c.text) << c.seconds << " " << c.format;
 }
 
 TEST_F(LevelScreens, PausePanelHoldsTheLevelUntilResumed) {

@@ -1,0 +1,333 @@
+#include "level/screens/game_over_menu_manager.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "level/hud_menu_manager.h"
+#include "level/level_outcome.h"
+#include "menu/main_menu_manager.h"
+#include "menu/menu_event.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene_object.h"
+#include "platform/os/url_opener.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/minimap.h"
+#include "state/m_constants.h"
+#include "state/player_data_controller.h"
+
+void GameOverMenuManager::reflect(eng::Reflect<GameOverMenuManager>& r) {
+    r.field("SkipUI", &GameOverMenuManager::SkipUI)
+        .field("skipButton", &GameOverMenuManager::skipButton)
+        .field("CompleteUI", &GameOverMenuManager::CompleteUI)
+        .field("FailUI", &GameOverMenuManager::FailUI)
+        .field("RateUsUI", &GameOverMenuManager::RateUsUI)
+        .field("winImage", &GameOverMenuManager::winImage)
+        .field("loseImage", &GameOverMenuManager::loseImage)
+        .field("goldReward", &GameOverMenuManager::goldReward)
+        .field("reasonToFail", &GameOverMenuManager::reasonToFail)
+        .field("controls", &GameOverMenuManager::controls)
+        .field("GameOverMenu", &GameOverMenuManager::GameOverMenu)
+        .field("ViewAdvertisment", &GameOverMenuManager::ViewAdvertisment)
+        .field("cashReward", &GameOverMenuManager::cashReward)
+        .field("xpReward", &GameOverMenuManager::xpReward)
+        .field("levelTitle", &GameOverMenuManager::levelTitle)
+        .field("nextButton", &GameOverMenuManager::nextButton)
+        .field("gold", &GameOverMenuManager::gold)
+        .field("cash", &GameOverMenuManager::cash)
+        .field("experience", &GameOverMenuManager::experience);
+    r.op("ShowAd", &GameOverMenuManager::ShowAd)
+        .op("NextLevel", &GameOverMenuManager::NextLevel)
+        .op("LoadsceneOnnext", &GameOverMenuManager::LoadsceneOnnext)
+        .op("Retry", &GameOverMenuManager::Retry)
+        .op("Continue", &GameOverMenuManager::Continue)
+        .op("skipButtonClick", &GameOverMenuManager::skipButtonClick)
+        .op("skipLevelNoClick", &GameOverMenuManager::skipLevelNoClick)
+        .op("skipLevelYesClick", &GameOverMenuManager::skipLevelYesClick)
+        .op("closeRateUs", &GameOverMenuManager::closeRateUs)
+        .op("RateUSURL", &GameOverMenuManager::RateUSURL)
+        .op("NeverShoRateUS", &GameOverMenuManager::NeverShoRateUS);
+}
+TRACTOR_REGISTER(GameOverMenuManager);
+
+namespace {
+
+using Mode = MConstants::GAME_MODES;
+
+void setActive(eng::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+int goldForLevel(int level) {
+    if (level <= 3) return eng::Random::range(800, 1000);
+    if (level <= 6) return eng::Random::range(2200, 2500);
+    if (level <= 9) return eng::Random::range(3000, 4000);
+    if (level <= 12) return eng::Random::range(8000, 10000);
+    return eng::Random::range(15000, 20000);
+}
+
+bool mountain() { return MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS; }
+
+/// The progression counters of the series being played.
+struct Series {
+    int* unlocked = nullptr;
+    int* selected = nullptr;
+};
+Series series(PlayerDataSerializeable& p) {
+    if (MConstants::CurrentGameMode == Mode::LEVEL) return {&p.LastUnlockedLevel, &p.currentSelectLevel};
+    if (mountain()) return {&p.LastUnlockedMountainLevel, &p.currentSelectMountainLevel};
+    return {};
+}
+
+}  // namespace
+
+void GameOverMenuManager::onEnable() {
+    eng::engine().timeScale = 1.0f;
+    HudMenuManager* hud = HudMenuManager::instance;
+    if (hud) {
+        hud->LapCompleteRemove();
+        // Nothing of the level is pressed any more: no revive offer left behind the screen.
+        if (hud->RevivePopup) hud->RevivePopup->setActive(false);
+    }
+    setActive(SkipUI, false);
+    AdsManager* ads = AdsManager::instance;
+    if (!settled_ && ads && ads->isGamePlayAdReadyToShow()) {
+        setActive(ViewAdvertisment, true);
+        setActive(GameOverMenu, false);
+        invoke("ShowAd", 1.0f);
+    } else {
+        setActive(GameOverMenu, true);
+    }
+    eng::DrivingControls* c = controls ? controls : eng::DrivingControls::instance;
+    if (c) c->isHandBreakByGameOver = true;
+    if (settled_) return;  // shown again: the level end is already paid and saved
+    settled_ = true;
+    settle();
+}
+
+void GameOverMenuManager::settle() {
+    HudMenuManager* hud = HudMenuManager::instance;
+    const int level = MConstants::CurrentLevelNumber;
+    cash = eng::Random::range(500, 1000);
+    experience = eng::Random::range(200, 300);
+    const bool won = MConstants::isPlayerWin;
+    const bool free = MConstants::CurrentGameMode == Mode::FREE;
+    if (won) {
+        setActive(CompleteUI, true);
+        setActive(winImage, true);
+        setActive(FailUI, false);
+        gold = goldForLevel(level);
+        sendMenuEvent(mountain() ? "level_complete_m" : "level_complete", {{"level_index", std::to_string(level)}});
+        setActive(loseImage, false);
+    } else {
+        setActive(CompleteUI, false);
+        setActive(FailUI, true);
+        setActive(loseImage, true);
+        if (reasonToFail) reasonToFail->text = LevelOutcome::failureText();
+        if (!free) {
+            gold = 0;
+            sendMenuEvent(mountain() ? "level_fail_m" : "level_fail", {{"level_index", std::to_string(level)}});
+            if (hud) {
+                hud->StopAudio();
+                if (hud->ResetBtn) hud->ResetBtn->setActive(false);
+            }
+        } else {
+            gold = eng::Random::range(20, 50);
+        }
+        setActive(winImage, false);
+    }
+    if (goldReward) goldReward->text = std::to_string(gold);
+    if (cashReward) cashReward->text = std::to_string(cash);
+    if (xpReward) xpReward->text = std::to_string(experience);
+    if (levelTitle)
+        levelTitle->text = free ? "FREE DRIVE" : (mountain() ? "MOUNTAIN LEVEL " : "LEVEL ") + std::to_string(level);
+    if (nextButton) nextButton->setActive(!free);
+    if (eng::Minimap* map = eng::findObjectOfType<eng::Minimap>()) map->transform().root()->object().setActive(false);
+
+    PlayerDataController* store = PlayerDataController::Instance;
+    if (!store) {
+        setActive(skipButton, false);
+        return;
+    }
+    PlayerDataSerializeable& p = store->playerData;
+    if (Series s = series(p); s.unlocked) {
+        if (level < MConstants::MAX_LEVELS && level == *s.unlocked && won) {
+            *s.unlocked += 1;
+            *s.selected += 1;
+            if (!p.isRateUSDone && *s.selected % 3 == 0) setActive(RateUsUI, true);
+        } else if (won) {
+            *s.selected += 1;
+        }
+        if (*s.selected > MConstants::MAX_LEVELS) *s.selected = MConstants::MAX_LEVELS;
+    }
+    setActive(skipButton, !won && p.PlayerGold >= 500 && level < MConstants::MAX_LEVELS && !free);
+    p.PlayerGold += gold;
+    p.PlayerCash += cash;
+    p.xpoints += experience;
+    store->Save();
+    if (AdsManager* ads = AdsManager::instance) ads->RemoveBanner();
+}
+
+void GameOverMenuManager::ShowAd() {
+    if (AdsManager* ads = AdsManager::instance) ads->ShowPlacementAd();
+    setActive(ViewAdvertisment, false);
+    setActive(GameOverMenu, true);
+}
+
+bool GameOverMenuManager::beginExit() {
+    if (exiting_) return false;
+    exiting_ = true;
+    if (HudMenuManager* hud = HudMenuManager::instance; hud && hud->loading) hud->loading->setActive(true);
+    return true;
+}
+
+void GameOverMenuManager::NextLevel() {
+    if (!beginExit()) return;
+    MainMenuManager::isGoToGrage = false;
+    if (MConstants::CurrentLevelNumber < MConstants::MAX_LEVELS) {
+        if (MConstants::CurrentGameMode == Mode::LEVEL) MainMenuManager::isGoToCampaign = true;
+        else if (mountain()) MainMenuManager::isGoToMountain = true;
+        MConstants::CurrentLevelNumber += 1;
+        invoke("LoadsceneOnnext", 1.0f);
+    } else {
+        MainMenuManager::isModeScreen = true;
+        eng::engine().loadScene("UIScene");
+    }
+}
+
+void GameOverMenuManager::LoadsceneOnnext() {
+    eng::Scene* s = object().scene();
+    if (!s) return;
+    const int index = eng::engine().buildIndexOf(s->name());
+    if (index >= 0) eng::engine().loadSceneAsync(index);
+    else eng::engine().loadSceneAsync(s->name());
+}
+
+void GameOverMenuManager::Retry() {
+    if (!beginExit()) return;
+    if (PlayerDataController* store = PlayerDataController::Instance) {
+        PlayerDataSerializeable& p = store->playerData;
+        if (Series s = series(p); s.selected && *s.selected > MConstants::CurrentLevelNumber) *s.selected -= 1;
+        store->Save();
+    }
+    int environment = PlayerDataController::Instance ? PlayerDataController::Instance->playerData.CurrentEnvironment : 0;
+    std::string scene = MConstants::sceneForEnvironment(environment);
+    if (scene.empty()) {
+        // A damaged environment number would leave the loading overlay up for good: play the
+        // current mode's scene instead.
+        scene = mountain() ? MConstants::MountainEnv
+                : MConstants::CurrentGameMode == Mode::FREE ? MConstants::FreeModeEnv
+                                                             : MConstants::OffCityEnv;
+        eng::logWarning("Retry: environment " + std::to_string(environment) + " does not exist; playing " + scene);
+    }
+    eng::engine().loadScene(scene);
+    sendMenuEvent(mountain() ? "level_start_m" : "level_start",
+                  {{"level_index", std::to_string(MConstants::CurrentLevelNumber)}});
+}
+
+void GameOverMenuManager::Continue() {
+    if (!beginExit()) return;
+    startRoutine(exitToMenu());
+}
+
+eng::Routine GameOverMenuManager::exitToMenu() {
+    co_await eng::waitSeconds(2.0f);
+    eng::engine().loadScene("UIScene");
+    sendMenuEvent("GameOverExit");
+}
+
+void GameOverMenuManager::skipButtonClick() { setActive(SkipUI, true); }
+
+void GameOverMenuManager::skipLevelNoClick() { setActive(SkipUI, false); }
+
+void GameOverMenuManager::skipLevelYesClick() {
+    setActive(SkipUI, false);
+    PlayerDataController* store = PlayerDataController::Instance;
+    // Pays only once, and only with the 500 gold still there.
+    if (exiting_ || !store || store->playerData.PlayerGold < 500) return;
+    PlayerDataSerializeable& p = store->playerData;
+    p.PlayerGold -= 500;
+    if (Series s = series(p); s.unlocked && *s.unlocked < MConstants::MAX_LEVELS) {
+        *s.unlocked += 1;
+        *s.selected += 1;
+    }
+    store->Save();
+    NextLevel();
+}
+
+void GameOverMenuManager::closeRateUs() { setActive(RateUsUI, false); }
+
+void GameOverMenuManager::RateUSURL() {
+    setActive(RateUsUI, false);
+    if (PlayerDataController* store = PlayerDataController::Instance) {
+        store->playerData.isRateUSDone = true;
+        store->Save();
+    }
+    eng::UrlOpener::allowScheme(eng::UrlOpener::schemeOf(MConstants::RATE_US));
+    eng::UrlOpener::open(MConstants::RATE_US);
+}
+
+void GameOverMenuManager::NeverShoRateUS() {
+    setActive(RateUsUI, false);
+    if (PlayerDataController* store = PlayerDataController::Instance) {
+        store->playerData.isRateUSDone = true;
+        store->Save();
+    }
+}
+
+namespace {
+/// Fills "{index:pattern}" placeholders; a pattern's zeros are the digits always written.
+std::string fill(const std::string& pattern, const int* values) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '{') {
+            out += pattern[i];
+            continue;
+        }
+        const size_t colon = pattern.find(':', i), close = pattern.find('}', i);
+        const int index = pattern[i + 1] - '0';
+        int width = 0;
+        for (size_t k = colon + 1; k < close; ++k) width += pattern[k] == '0' ? 1 : 0;
+        const int v = values[index];
+        std::string digits = std::to_string(v < 0 ? -v : v);
+        if (static_cast<int>(digits.size()) < width) digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+        out += (v < 0 ? "-" : "") + digits;
+        i = close;
+    }
+    return out;
+}
+}  // namespace
+
+std::string GameOverMenuManager::FloatToTime(float seconds, const std::string& format) {
+    struct Format {
+        const char* pattern;
+        bool minutes;  // the values are minutes, seconds (and a fraction); else seconds and a fraction
+        int digits;    // digits of the fraction, 0 for none
+    };
+    static const std::map<std::string, Format> formats = {
+        {"0:00.00", {"{0:0}:{1:00}.{2:00}", true, 2}},   {"0:00.0", {"{0:0}:{1:00}.{2:0}", true, 1}},
+        {"0:00.000", {"{0:0}:{1:00}.{2:000}", true, 3}}, {"#0:00.00", {"{0:#0}:{1:00}.{2:00}", true, 2}},
+        {"#0:00.0", {"{0:#0}:{1:00}.{2:0}", true, 1}},   {"#0:00.000", {"{0:#0}:{1:00}.{2:000}", true, 3}},
+        {"#0:00", {"{0:#0}:{1:00}", true, 0}},           {"#00:00", {"{0:#00}:{1:00}", true, 0}},
+        {"00.00", {"{0:00}:{1:00}", false, 2}},          {"00.000", {"{0:00}:{1:000}", false, 3}},
+        {"00.0", {"{0:00}:{1:0}", false, 1}},            {"#0.0", {"{0:#0}:{1:0}", false, 1}},
+        {"#00.000", {"{0:#00}:{1:000}", false, 3}},
+    };
+    const auto it = formats.find(format);
+    if (it == formats.end()) return "error";
+    const Format& f = it->second;
+    const float t = seconds;
+    const int m = static_cast<int>(std::floor(t / 60.0f));
+    const int s = static_cast<int>(std::floor(t)) % 60;
+    int fraction = 0;
+    if (f.digits > 0) {
+        const float scale = std::pow(10.0f, static_cast<float>(f.digits));
+        fraction = static_cast<int>(std::floor(std::fmod(t * scale, scale)));
+    }
+    const int values[3] = {f.minutes ? m : s, f.minutes ? s : fraction, fraction};
+    return fill(f.pattern, values);
+}

@@ -1,0 +1,71 @@
+// GameOverMenuManager: the level-end screen on the HUD's game-over object. When the HUD shows it,
+// it reads the outcome flags, shows the completion or the failure panel, pays gold, cash and
+// experience, moves the level progression on and saves; then it waits for a button: next level,
+// retry, back to the menus, or skip a failed level for 500 gold. A full-screen ad may come first
+// and the rate prompt may open on top.
+//
+// It pays once per level end however often it is shown, and its exits act once: a double press
+// cannot skip twice, charge twice or move the level on by two. It also sets the time scale back
+// to 1, since its waits run on game time and a level may end under the pause screen's slow motion.
+#pragma once
+
+#include <string>
+
+#include "platform/core/reflect.h"
+
+namespace eng {
+class DrivingControls;
+class Text;
+}  // namespace eng
+
+class GameOverMenuManager : public eng::Component {
+    TRACTOR_COMPONENT(GameOverMenuManager)
+public:
+    eng::SceneObject* SkipUI = nullptr;
+    eng::SceneObject* skipButton = nullptr;
+    eng::SceneObject* CompleteUI = nullptr;
+    eng::SceneObject* FailUI = nullptr;
+    eng::SceneObject* RateUsUI = nullptr;
+    eng::SceneObject* winImage = nullptr;
+    eng::SceneObject* loseImage = nullptr;
+    eng::Text* goldReward = nullptr;
+    eng::Text* reasonToFail = nullptr;
+    eng::DrivingControls* controls = nullptr;
+    eng::SceneObject* GameOverMenu = nullptr;
+    eng::SceneObject* ViewAdvertisment = nullptr;
+    /// The cash and experience credited, and the level's name; each may be empty.
+    eng::Text* cashReward = nullptr;
+    eng::Text* xpReward = nullptr;
+    eng::Text* levelTitle = nullptr;
+    /// The "next level" button; hidden after the last level of a series and in free mode.
+    eng::SceneObject* nextButton = nullptr;
+
+    /// What this level end paid (for the screen and the console).
+    int gold = 0;
+    int cash = 0;
+    int experience = 0;
+
+    void onEnable() override;
+    void ShowAd();
+    void NextLevel();
+    void LoadsceneOnnext();
+    void Retry();
+    void Continue();
+    void skipButtonClick();
+    void skipLevelNoClick();
+    void skipLevelYesClick();
+    void closeRateUs();
+    void RateUSURL();
+    void NeverShoRateUS();
+
+    /// Formats `seconds` by one of the keys of the time formats ("0:00.00", "#00:00", ...);
+    /// "error" for an unknown key. Worked in 32-bit floats, as the clock keeps its time.
+    static std::string FloatToTime(float seconds, const std::string& format);
+
+private:
+    void settle();
+    bool beginExit();
+    eng::Routine exitToMenu();
+    bool settled_ = false;
+    bool exiting_ = false;
+};

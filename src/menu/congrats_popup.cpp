@@ -1,0 +1,25 @@
+#include "menu/congrats_popup.h"
+
+#include <string>
+
+#include "menu/progress_records.h"
+#include "platform/ui/text.h"
+
+void CongratsPopup::reflect(eng::Reflect<CongratsPopup>& r) {
+    r.field("Reward", &CongratsPopup::Reward).field("requiredCoins", &CongratsPopup::requiredCoins);
+    r.op("giveReward", &CongratsPopup::giveReward);
+}
+TRACTOR_REGISTER(CongratsPopup);
+
+void CongratsPopup::onEnable() {
+    playerData = progress::data();
+    paid_ = false;
+    if (requiredCoins) requiredCoins->text = std::to_string(Reward);
+}
+
+void CongratsPopup::giveReward() {
+    if (paid_ || !playerData) return;
+    paid_ = true;
+    playerData->PlayerGold += Reward;
+    progress::save();
+}

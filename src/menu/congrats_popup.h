@@ -1,0 +1,24 @@
+// CongratsPopup: the reward for a watched rewarded ad. Shows the reward when opened; its collect
+// button pays it once per opening (a second press of the same opening pays nothing).
+#pragma once
+
+#include "platform/core/reflect.h"
+#include "state/player_data_serializeable.h"
+
+namespace eng {
+class Text;
+}
+
+class CongratsPopup : public eng::Component {
+    TRACTOR_COMPONENT(CongratsPopup)
+public:
+    int Reward = 50;
+    eng::Text* requiredCoins = nullptr;
+    PlayerDataSerializeable* playerData = nullptr;
+
+    void onEnable() override;
+    void giveReward();
+
+private:
+    bool paid_ = false;
+};

@@ -1,0 +1,117 @@
+#include "menu/level_selection_menu_manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "menu/level_u_i_controller.h"
+#include "menu/main_menu_manager.h"
+#include "menu/menu_event.h"
+#include "menu/progress_records.h"
+#include "platform/core/engine.h"
+#include "platform/ui/text.h"
+#include "state/m_constants.h"
+
+LevelSelectionMenuManager* LevelSelectionMenuManager::Instance = nullptr;
+
+void LevelSelectionMenuManager::reflect(eng::Reflect<LevelSelectionMenuManager>& r) {
+    r.field("levelsList", &LevelSelectionMenuManager::levelsList).field("titleText", &LevelSelectionMenuManager::titleText);
+    r.op("onLevelClick", &LevelSelectionMenuManager::onLevelClick)
+        .op("UnlockLevelButtonClik", &LevelSelectionMenuManager::UnlockLevelButtonClik)
+        .op("UnlockLevel", &LevelSelectionMenuManager::UnlockLevel)
+        .op("SelectEnviornMent", &LevelSelectionMenuManager::SelectEnviornMent)
+        .op("LoadLevel", &LevelSelectionMenuManager::LoadLevel)
+        .op("showAd", &LevelSelectionMenuManager::showAd);
+}
+TRACTOR_REGISTER(LevelSelectionMenuManager);
+
+namespace {
+bool mountainMode() { return MConstants::CurrentGameMode == MConstants::GAME_MODES::MOUNTAIN_LEVELS; }
+}  // namespace
+
+void LevelSelectionMenuManager::onCreate() { Instance = this; }
+
+void LevelSelectionMenuManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void LevelSelectionMenuManager::onEnable() {
+    playerData = progress::data();
+    if (titleText) titleText->text = mountainMode() ? "MOUNTAIN LEVELS" : "TOWN LEVELS";
+    if (playerData) {
+        int& selected = mountainMode() ? playerData->currentSelectMountainLevel : playerData->currentSelectLevel;
+        selected = std::min(selected, MConstants::MAX_LEVELS);
+        MConstants::CurrentLevelNumber = selected;
+    }
+    if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::LOADING);
+    startRoutine(CloseLoading());
+}
+
+eng::Routine LevelSelectionMenuManager::CloseLoading() {
+    co_await eng::waitSeconds(1.0f);
+    if (MainMenuManager::Instance) MainMenuManager::Instance->CloseSubMenu();
+}
+
+void LevelSelectionMenuManager::onLevelClick(LevelUIController* LUIControllr) {
+    if (!LUIControllr || !playerData) return;
+    const int id = LUIControllr->levelID;
+    using Mode = MConstants::GAME_MODES;
+    const Mode mode = MConstants::CurrentGameMode;
+    PlayerDataSerializeable& p = *playerData;
+    if (id <= p.LastUnlockedLevel && mode == Mode::LEVEL) {
+        p.currentSelectLevel = id;
+        MConstants::CurrentLevelNumber = id;
+        SelectEnviornMent();
+    } else if (id <= p.LastUnlockedMountainLevel && mode == Mode::MOUNTAIN_LEVELS) {
+        p.currentSelectMountainLevel = id;
+        MConstants::CurrentLevelNumber = id;
+        SelectEnviornMent();
+    } else if ((mode == Mode::LEVEL && id == p.LastUnlockedLevel + 1) ||
+               (mode == Mode::MOUNTAIN_LEVELS && id == p.LastUnlockedMountainLevel + 1)) {
+        UnlockLevelButtonClik();
+    }
+}
+
+void LevelSelectionMenuManager::SelectEnviornMent() {
+    sendMenuEvent(mountainMode() ? "level_start_m" : "level_start", {{"level_index", std::to_string(MConstants::CurrentLevelNumber)}});
+    if (playerData) playerData->CurrentEnvironment = 1;
+    invoke("LoadLevel", 0.0f);
+}
+
+void LevelSelectionMenuManager::LoadLevel() {
+    if (!playerData) return;
+    const int env = playerData->CurrentEnvironment;
+    if (env >= 1 && env <= 3 && MainMenuManager::Instance)
+        MainMenuManager::Instance->showMenu(MainMenuManager::MenuNames::VEHICLE_MENU);
+}
+
+void LevelSelectionMenuManager::UnlockLevelButtonClik() {
+    AdsManager* ads = AdsManager::instance;
+    if (!ads) {
+        if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::NO_VIDEO_POPUP);
+        return;
+    }
+    ads->ResetBols();
+    AdsManager::isUnLockLevel = true;
+    ads->ShowRewardedAdd();
+}
+
+void LevelSelectionMenuManager::UnlockLevel() {
+    if (!playerData) return;
+    PlayerDataSerializeable& p = *playerData;
+    // Never past the last level of the series.
+    int& unlocked = mountainMode() ? p.LastUnlockedMountainLevel : p.LastUnlockedLevel;
+    int& selected = mountainMode() ? p.currentSelectMountainLevel : p.currentSelectLevel;
+    if (unlocked >= MConstants::MAX_LEVELS) return;
+    unlocked += 1;
+    selected = std::min(selected + 1, MConstants::MAX_LEVELS);
+    progress::save();
+    MConstants::CurrentLevelNumber = selected;
+    for (LevelUIController* l : levelsList)
+        if (l) l->RefreshState();
+}
+
+void LevelSelectionMenuManager::showAd() {
+    if (AdsManager::instance) AdsManager::instance->showChartBoostInterstial();
+    if (MainMenuManager::Instance) MainMenuManager::Instance->CloseSubMenu();
+}

@@ -1,0 +1,362 @@
+#include "menu/main_menu_manager.h"
+
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "menu/out_of_cash_menu.h"
+#include "menu/menu_event.h"
+#include "menu/progress_records.h"
+#include "menu/sc_game_manager.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/os/application.h"
+#include "platform/os/share_sheet.h"
+#include "platform/os/url_opener.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/control_scheme.h"
+#include "state/m_constants.h"
+#include "state/player_data_controller.h"
+
+MainMenuManager* MainMenuManager::Instance = nullptr;
+bool MainMenuManager::isRankUp = false;
+bool MainMenuManager::isGoToGrage = false;
+bool MainMenuManager::isGoToMountain = false;
+bool MainMenuManager::isGoToCampaign = false;
+bool MainMenuManager::isModeScreen = false;
+
+void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) {
+    r.field("PlayerGoldText", &MainMenuManager::PlayerGoldText)
+        .field("PlayerCashText", &MainMenuManager::PlayerCashText)
+        .field("PlayerRankText", &MainMenuManager::PlayerRankText)
+        .field("currentMenuName", &MainMenuManager::currentMenuName)
+        .field("previousMenuName", &MainMenuManager::previousMenuName)
+        .field("currentSubMenu", &MainMenuManager::currentSubMenu)
+        .field("menusList", &MainMenuManager::menusList)
+        .field("subMenusList", &MainMenuManager::subMenusList)
+        .field("menusStack", &MainMenuManager::menusStack)
+        .field("isSubMenuVisible", &MainMenuManager::isSubMenuVisible)
+        .field("PlayerData", &MainMenuManager::PlayerData)
+        .field("adsManager", &MainMenuManager::adsManager)
+        .field("Soundmanager", &MainMenuManager::Soundmanager)
+        .field("exitMenu", &MainMenuManager::exitMenu)
+        .field("unlockCounter", &MainMenuManager::unlockCounter)
+        .field("subject", &MainMenuManager::subject)
+        .field("body", &MainMenuManager::body)
+        .field("notice", &MainMenuManager::notice)
+        .field("noticeText", &MainMenuManager::noticeText)
+        .field("noticeSeconds", &MainMenuManager::noticeSeconds);
+    r.op("showMenu", &MainMenuManager::showMenu)
+        .op("showSubMenu", &MainMenuManager::showSubMenu)
+        .op("CloseSubMenu", &MainMenuManager::CloseSubMenu)
+        .op("RefreshData", &MainMenuManager::RefreshData)
+        .op("BackToStartMenu", &MainMenuManager::BackToStartMenu)
+        .op("handleBackMenu", &MainMenuManager::handleBackMenu)
+        .op("StartMenuDrive", &MainMenuManager::StartMenuDrive)
+        .op("openSettings", &MainMenuManager::openSettings)
+        .op("openGameModesMenu", &MainMenuManager::openGameModesMenu)
+        .op("openCarUnlockPopup", &MainMenuManager::openCarUnlockPopup)
+        .op("openCarUpGradePopup", &MainMenuManager::openCarUpGradePopup)
+        .op("AdGold", &MainMenuManager::AdGold)
+        .op("WatchAdForGold", &MainMenuManager::WatchAdForGold)
+        .op("RateUs", &MainMenuManager::RateUs)
+        .op("MoreGames", &MainMenuManager::MoreGames)
+        .op("YoutubeSub", &MainMenuManager::YoutubeSub)
+        .op("FB", &MainMenuManager::FB)
+        .op("shareText", &MainMenuManager::shareText)
+        .op("ShowLeaderBoard", &MainMenuManager::ShowLeaderBoard)
+        .op("quitGame", &MainMenuManager::quitGame)
+        .op("CloseExitMenu", &MainMenuManager::CloseExitMenu)
+        .op("UnlockAll", &MainMenuManager::UnlockAll)
+        .op("unlockAllLevels", &MainMenuManager::unlockAllLevels)
+        .op("ToggleSound", &MainMenuManager::ToggleSound)
+        .op("ChangeController", &MainMenuManager::ChangeController)
+        .op("refreshPromoData", &MainMenuManager::refreshPromoData)
+        .op("PromoteGame", &MainMenuManager::PromoteGame)
+        .op("hideNotice", &MainMenuManager::hideNotice);
+}
+TRACTOR_REGISTER(MainMenuManager);
+
+void MainMenuManager::createPersistent(const eng::Template& t, const char* what) {
+    if (!t) {
+        eng::logWarning(std::string("MainMenuManager: no template for the ") + what);
+        return;
+    }
+    eng::SceneObject* copy = eng::engine().instantiate(*t.root, eng::vec3(0.0f), eng::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    if (copy) copy->setActive(true);
+}
+
+void MainMenuManager::onCreate() {
+    // Menu waits run on game time: a level left under the pause screen's slow motion must not
+    // leave the menus crawling.
+    eng::engine().timeScale = 1.0f;
+    if (!PlayerDataController::Instance) createPersistent(PlayerData, "progress store");
+    if (!AdsManager::instance) createPersistent(adsManager, "ad facade");
+    if (!SCGameManager::Instance) createPersistent(Soundmanager, "sound manager");
+    Instance = this;
+    eng::UrlOpener::allowScheme(eng::UrlOpener::schemeOf(MConstants::RATE_US));
+    if (body.empty()) body = "Free Download Hadrovan from Google Play Store. " + MConstants::RATE_US;
+}
+
+void MainMenuManager::onDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void MainMenuManager::onFirstFrame() {
+    if (AdsManager::instance) AdsManager::instance->RequestBanner();
+}
+
+void MainMenuManager::onEnable() {
+    RefreshData();
+    menusStack.clear();
+    showMenu(MenuNames::MAIN_MENU);
+    PlayerDataSerializeable* p = progress::data();
+    if (p) {
+        eng::AudioListener::setVolume(p->isSoundOn ? 1.0f : 0.0f);
+        ChangeController(p->SelectedControl);
+    }
+    if (isGoToGrage) {
+        isGoToGrage = false;
+        if (isGoToCampaign) MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+        else if (isGoToMountain) MConstants::CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+        isGoToMountain = isGoToCampaign = false;
+        showMenu(MenuNames::ENVIORNMENT_SELECTION);
+    }
+    if (isModeScreen) {
+        isModeScreen = false;
+        showMenu(MenuNames::MODE_SELCT_MENU);
+    }
+    if (isRankUp) {
+        isRankUp = false;
+        showSubMenu(SubMenuNames::LEVEL_UP);
+    }
+}
+
+void MainMenuManager::onFrame() {
+    const eng::Input& in = eng::engine().input;
+    if (in.keyDown(eng::Key::Escape) || in.padDown(eng::PadButton::B)) handleBackMenu();
+}
+
+void MainMenuManager::onApplicationPause(bool paused) {
+    eng::logInfo(std::string("OnApplicationPause ") + (paused ? "True" : "False"));
+}
+
+void MainMenuManager::setObject(eng::SceneObject* o, bool active, const char* list, int index) {
+    if (o) o->setActive(active);
+    else eng::logWarning(std::string("MainMenuManager: ") + list + " has no entry " + std::to_string(index));
+}
+
+void MainMenuManager::showMenu(MenuNames menuName) {
+    const auto at = [&](MenuNames m) {
+        const auto i = static_cast<size_t>(m);
+        return i < menusList.size() ? menusList[i] : nullptr;
+    };
+    previousMenuName = currentMenuName;
+    setObject(at(currentMenuName), false, "menusList", static_cast<int>(currentMenuName));
+    setObject(at(menuName), true, "menusList", static_cast<int>(menuName));
+    menusStack.push_back(menuName);
+    currentMenuName = menuName;
+}
+
+void MainMenuManager::showSubMenu(SubMenuNames menuName) {
+    for (eng::SceneObject* o : subMenusList)
+        if (o) o->setActive(false);
+    isSubMenuVisible = true;
+    currentSubMenu = menuName;
+    const auto i = static_cast<size_t>(menuName);
+    setObject(i < subMenusList.size() ? subMenusList[i] : nullptr, true, "subMenusList", static_cast<int>(menuName));
+}
+
+void MainMenuManager::CloseSubMenu() {
+    isSubMenuVisible = false;
+    const auto i = static_cast<size_t>(currentSubMenu);
+    if (i < subMenusList.size() && subMenusList[i]) subMenusList[i]->setActive(false);
+}
+
+void MainMenuManager::RefreshData() {
+    const PlayerDataSerializeable* p = progress::data();
+    if (!p) return;
+    if (PlayerGoldText) PlayerGoldText->text = std::to_string(p->PlayerGold);
+    if (PlayerCashText) PlayerCashText->text = std::to_string(p->PlayerCash);
+    if (PlayerRankText) PlayerRankText->text = std::to_string(p->Rank);
+}
+
+void MainMenuManager::BackToStartMenu() { showMenu(MenuNames::MAIN_MENU); }
+
+void MainMenuManager::handleBackMenu() {
+    if (loading_) return;  // the next scene is on its way; nothing to go back to
+    if (isSubMenuVisible) {
+        CloseSubMenu();
+        return;
+    }
+    if (menusStack.size() >= 2) {
+        const MenuNames top = menusStack.back();
+        menusStack.pop_back();
+        const MenuNames below = menusStack.back();
+        currentMenuName = previousMenuName = below;
+        const auto at = [&](MenuNames m) {
+            const auto i = static_cast<size_t>(m);
+            return i < menusList.size() ? menusList[i] : nullptr;
+        };
+        setObject(at(top), false, "menusList", static_cast<int>(top));
+        setObject(at(below), true, "menusList", static_cast<int>(below));
+        return;
+    }
+    if (exitMenu) exitMenu->setActive(true);
+}
+
+void MainMenuManager::StartMenuDrive() {
+    showMenu(MenuNames::MODE_SELCT_MENU);
+    sendMenuEvent("MainMenuPlay");
+}
+
+void MainMenuManager::openSettings() { showSubMenu(SubMenuNames::SETTING_MENU); }
+
+void MainMenuManager::openGameModesMenu() {
+    if (loading_) return;  // a second press while the scene loads starts nothing more
+    PlayerDataSerializeable* p = progress::data();
+    if (!p) return;
+    const PlayerCar* car = progress::selectedCar(*p);
+    if (!car) return;
+    if (car->isLocked) {
+        openCarUnlockPopup();
+        return;
+    }
+    using Mode = MConstants::GAME_MODES;
+    std::string scene = MConstants::FreeModeEnv;
+    int environment = 3;
+    if (MConstants::CurrentGameMode == Mode::LEVEL) {
+        scene = MConstants::OffCityEnv;
+        environment = 1;
+    } else if (MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS) {
+        scene = MConstants::MountainEnv;
+        environment = 2;
+    }
+    p->CurrentEnvironment = environment;
+    progress::save();
+    showSubMenu(SubMenuNames::LOADING);
+    loading_ = true;
+    eng::engine().loadSceneAsync(scene);
+}
+
+void MainMenuManager::openCarUnlockPopup() {
+    PlayerDataSerializeable* p = progress::data();
+    const PlayerCar* car = p ? progress::selectedCar(*p) : nullptr;
+    if (!car) return;
+    if (p->PlayerGold >= car->UnlockPrice) {
+        showSubMenu(SubMenuNames::CAR_UNLOCK_POPUP);
+    } else {
+        OutOfCashMenu::isCarBuy = true;
+        OutOfCashMenu::isUpgrade = false;
+        showSubMenu(SubMenuNames::OUT_OF_CASH);
+    }
+}
+
+void MainMenuManager::openCarUpGradePopup() {
+    PlayerDataSerializeable* p = progress::data();
+    const PlayerCar* car = p ? progress::selectedCar(*p) : nullptr;
+    if (!car) return;
+    if (p->PlayerCash >= car->UpgradePrice) {
+        showSubMenu(SubMenuNames::CAR_UPGRADE_POPUP);
+    } else {
+        // The pop-up tells a cash shortage apart from a gold one by the upgrade flag.
+        OutOfCashMenu::isUpgrade = true;
+        showSubMenu(SubMenuNames::OUT_OF_CASH);
+    }
+}
+
+void MainMenuManager::AdGold() {
+    showSubMenu(SubMenuNames::FREE_GOLD_POPUP);
+    sendMenuEvent("FreeGold", {{"position", "MainMenu"}});
+}
+
+void MainMenuManager::WatchAdForGold() {
+    AdsManager* ads = AdsManager::instance;
+    if (!ads) {
+        showSubMenu(SubMenuNames::NO_VIDEO_POPUP);
+        return;
+    }
+    ads->ResetBols();
+    ads->ShowRewardedAdd();
+}
+
+void MainMenuManager::RateUs() {
+    eng::UrlOpener::open(MConstants::RATE_US);
+    sendMenuEvent("Rate Us");
+}
+
+void MainMenuManager::MoreGames() {
+    showSubMenu(SubMenuNames::MORE_GAMES);
+    sendMenuEvent("More Games");
+}
+
+void MainMenuManager::YoutubeSub() {
+    eng::UrlOpener::open(MConstants::YOUTUBE_URL);
+    sendMenuEvent("Youtube");
+}
+
+void MainMenuManager::FB() {
+    eng::UrlOpener::open(MConstants::FB_URL);
+    sendMenuEvent("FB");
+}
+
+void MainMenuManager::shareText() {
+    const bool copied = eng::ShareSheet::share(subject, body);
+    showNotice(copied ? "Link copied - paste it to a friend!" : "Sharing is not available on this device");
+}
+
+void MainMenuManager::ShowLeaderBoard() { sendMenuEvent("Leaderboard"); }
+
+void MainMenuManager::quitGame() { eng::Application::quit(); }
+
+void MainMenuManager::CloseExitMenu() {
+    if (exitMenu) exitMenu->setActive(false);
+}
+
+void MainMenuManager::unlockEverything(int gold, int cash) {
+    PlayerDataSerializeable* p = progress::data();
+    if (!p) return;
+    p->LastUnlockedLevel = 14;
+    p->LastUnlockedMountainLevel = 14;
+    for (PlayerCar& c : p->CarsList) c.isLocked = false;
+    p->PlayerCash = cash;
+    p->PlayerGold = gold;
+    progress::save();
+    RefreshData();
+}
+
+void MainMenuManager::UnlockAll() {
+    ++unlockCounter;
+    if (unlockCounter < 51) return;
+    unlockEverything(5000000, 5000000);
+}
+
+void MainMenuManager::unlockAllLevels() { unlockEverything(50000, 50000); }
+
+void MainMenuManager::ToggleSound(bool isOn) { eng::AudioListener::setVolume(isOn ? 1.0f : 0.0f); }
+
+void MainMenuManager::ChangeController(int index) {
+    switch (index) {
+        case 0: eng::ControlScheme::tilt = false; eng::ControlScheme::steeringWheel = false; break;
+        case 1: eng::ControlScheme::tilt = true; eng::ControlScheme::steeringWheel = false; break;
+        case 2: eng::ControlScheme::tilt = false; eng::ControlScheme::steeringWheel = true; break;
+        default: break;
+    }
+}
+
+void MainMenuManager::refreshPromoData() {}
+
+void MainMenuManager::PromoteGame() {}
+
+void MainMenuManager::showNotice(const std::string& text) {
+    if (noticeText) noticeText->text = text;
+    if (!notice) return;
+    notice->setActive(true);
+    cancelInvoke("hideNotice");
+    invoke("hideNotice", noticeSeconds);
+}
+
+void MainMenuManager::hideNotice() {
+    if (notice) notice->setActive(false);
+}

@@ -1,0 +1,117 @@
+// MainMenuManager: the navigator of the menu scene. It owns the four full-screen menus (one
+// active at a time), the fourteen pop-ups drawn over them (at most one open), the back stack
+// that the back key (Escape, or B on a controller) walks down to the quit confirmation, the
+// header with gold, cash and rank, and the main menu's own buttons. On creation it makes sure
+// the persistent objects exist: the progress store, the ad facade and the sound manager come
+// from their templates only when their single instance is missing, so a second visit to the
+// menu creates nothing. It is placed first in "UIScene", so its creation runs before any menu
+// reads the progress store.
+//
+// Other scenes steer the first menu shown through the static flags, read on enable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/reflect.h"
+
+namespace eng {
+class Text;
+}
+
+class MainMenuManager : public eng::Component {
+    TRACTOR_COMPONENT(MainMenuManager)
+public:
+    enum class MenuNames { MAIN_MENU, MODE_SELCT_MENU, ENVIORNMENT_SELECTION, VEHICLE_MENU };
+    enum class SubMenuNames {
+        SETTING_MENU, CAR_UNLOCK_POPUP, CAR_UPGRADE_POPUP, OUT_OF_CASH, ENV_UNLOCK_POPUP, LOADING, CONGRATS_POPUP,
+        FREE_GOLD_POPUP, LEVEL_UP, LEVEL_UNLOCK_POPUP, NO_VIDEO_POPUP, VIEWING_AD, PRIVACY, MORE_GAMES
+    };
+
+    eng::Text* PlayerGoldText = nullptr;
+    eng::Text* PlayerCashText = nullptr;
+    eng::Text* PlayerRankText = nullptr;
+    MenuNames currentMenuName = MenuNames::MAIN_MENU;
+    MenuNames previousMenuName = MenuNames::MAIN_MENU;
+    SubMenuNames currentSubMenu = SubMenuNames::SETTING_MENU;
+    /// One object per MenuNames value, in value order.
+    std::vector<eng::SceneObject*> menusList;
+    /// One object per SubMenuNames value, in value order.
+    std::vector<eng::SceneObject*> subMenusList;
+    /// The back stack, bottom first.
+    std::vector<MenuNames> menusStack;
+
+    static MainMenuManager* Instance;
+    static bool isRankUp;
+    static bool isGoToGrage;
+    static bool isGoToMountain;
+    static bool isGoToCampaign;
+    static bool isModeScreen;
+
+    bool isSubMenuVisible = false;
+    /// Templates of the persistent progress store, ad facade and sound manager.
+    eng::Template PlayerData;
+    eng::Template adsManager;
+    eng::Template Soundmanager;
+    /// The quit confirmation.
+    eng::SceneObject* exitMenu = nullptr;
+    int unlockCounter = 0;
+    std::string subject = "Plovane";
+    std::string body;
+    /// A short notice over the menus ("copied to the clipboard"); hidden after noticeSeconds.
+    eng::SceneObject* notice = nullptr;
+    eng::Text* noticeText = nullptr;
+    float noticeSeconds = 2.5f;
+
+    void onCreate() override;
+    void onEnable() override;
+    void onFirstFrame() override;
+    void onFrame() override;
+    void onDestroy() override;
+    void onApplicationPause(bool paused) override;
+
+    void showMenu(MenuNames menuName);
+    void showSubMenu(SubMenuNames menuName);
+    void CloseSubMenu();
+    void RefreshData();
+    void BackToStartMenu();
+    /// What the back key does: close the pop-up, go one menu back, or ask to quit.
+    void handleBackMenu();
+
+    void StartMenuDrive();
+    void openSettings();
+    void openGameModesMenu();
+    void openCarUnlockPopup();
+    void openCarUpGradePopup();
+    void AdGold();
+    /// The free-gold pop-up's watch button: a rewarded ad whose reward opens the congrats pop-up.
+    void WatchAdForGold();
+    void RateUs();
+    void MoreGames();
+    void YoutubeSub();
+    void FB();
+    void shareText();
+    void ShowLeaderBoard();
+    void quitGame();
+    /// The quit confirmation's "no" button.
+    void CloseExitMenu();
+    void UnlockAll();
+    void unlockAllLevels();
+    void ToggleSound(bool isOn);
+    void ChangeController(int index);
+    void refreshPromoData();
+    void PromoteGame();
+    void hideNotice();
+
+private:
+    void createPersistent(const eng::Template& t, const char* what);
+    void setObject(eng::SceneObject* o, bool active, const char* list, int index);
+    void unlockEverything(int gold, int cash);
+    void showNotice(const std::string& text);
+    bool loading_ = false;
+};
+
+TRACTOR_ENUM(MainMenuManager::MenuNames, MAIN_MENU, MODE_SELCT_MENU, ENVIORNMENT_SELECTION, VEHICLE_MENU)
+TRACTOR_ENUM(MainMenuManager::SubMenuNames, SETTING_MENU, CAR_UNLOCK_POPUP, CAR_UPGRADE_POPUP, OUT_OF_CASH,
+             ENV_UNLOCK_POPUP, LOADING, CONGRATS_POPUP, FREE_GOLD_POPUP, LEVEL_UP, LEVEL_UNLOCK_POPUP, NO_VIDEO_POPUP,
+             VIEWING_AD, PRIVACY, MORE_GAMES)

@@ -1,0 +1,69 @@
+#include "menu/mode_selection_menu.h"
+
+#include "ads/ads_manager.h"
+#include "menu/main_menu_manager.h"
+#include "menu/menu_event.h"
+#include "menu/progress_records.h"
+#include <string>
+
+#include "platform/core/scene_object.h"
+#include "state/m_constants.h"
+
+void ModeSelectionMenu::reflect(eng::Reflect<ModeSelectionMenu>& r) {
+    r.field("endlessModeInfo", &ModeSelectionMenu::endlessModeInfo).field("lockOverlay", &ModeSelectionMenu::lockOverlay);
+    r.op("SelectMode", &ModeSelectionMenu::SelectMode)
+        .op("LoadLevel", &ModeSelectionMenu::LoadLevel)
+        .op("showAd", &ModeSelectionMenu::showAd)
+        .op("showEndlessLockInfo", &ModeSelectionMenu::showEndlessLockInfo)
+        .op("hideEndlessLockInfo", &ModeSelectionMenu::hideEndlessLockInfo);
+}
+TRACTOR_REGISTER(ModeSelectionMenu);
+
+void ModeSelectionMenu::onEnable() {
+    if (const PlayerDataSerializeable* p = progress::data())
+        if ((p->LastUnlockedLevel > 5 || p->LastUnlockedMountainLevel > 5) && lockOverlay) lockOverlay->setActive(false);
+    AdsManager* ads = AdsManager::instance;
+    if (ads && ads->isMenuAdReadyToShow()) {
+        if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::VIEWING_AD);
+        invoke("showAd", 0.5f);
+    }
+}
+
+void ModeSelectionMenu::showAd() {
+    if (AdsManager::instance) AdsManager::instance->showChartBoostInterstial();
+    if (MainMenuManager::Instance) MainMenuManager::Instance->CloseSubMenu();
+}
+
+void ModeSelectionMenu::SelectMode(int id) {
+    LoadLevel(id);
+    sendMenuEvent("SelectMode", {{"GameMode", std::to_string(id)}});
+}
+
+void ModeSelectionMenu::LoadLevel(int id) {
+    using Mode = MConstants::GAME_MODES;
+    using Menu = MainMenuManager::MenuNames;
+    MainMenuManager* menu = MainMenuManager::Instance;
+    switch (id) {
+        case 3:
+            MConstants::CurrentGameMode = Mode::MOUNTAIN_LEVELS;
+            if (menu) menu->showMenu(Menu::ENVIORNMENT_SELECTION);
+            break;
+        case 2:
+            MConstants::CurrentGameMode = Mode::LEVEL;
+            if (menu) menu->showMenu(Menu::ENVIORNMENT_SELECTION);
+            break;
+        case 1:
+            MConstants::CurrentGameMode = Mode::FREE;
+            if (menu) menu->showMenu(Menu::VEHICLE_MENU);
+            break;
+        default: break;
+    }
+}
+
+void ModeSelectionMenu::showEndlessLockInfo() {
+    if (endlessModeInfo) endlessModeInfo->setActive(true);
+}
+
+void ModeSelectionMenu::hideEndlessLockInfo() {
+    if (endlessModeInfo) endlessModeInfo->setActive(false);
+}

@@ -1,0 +1,22 @@
+// ModeSelectionMenu: the game-mode choice. Free drive goes straight to the garage, the level
+// series and the mountain series to the level list. Entering it is one of the menu's moments
+// for a full-screen ad, announced by the viewing-ad pop-up for half a second.
+#pragma once
+
+#include "platform/core/reflect.h"
+
+class ModeSelectionMenu : public eng::Component {
+    TRACTOR_COMPONENT(ModeSelectionMenu)
+public:
+    /// Information about the mode that stays locked until level 6.
+    eng::SceneObject* endlessModeInfo = nullptr;
+    /// Covers that mode's button until level 6 is reached in either series.
+    eng::SceneObject* lockOverlay = nullptr;
+
+    void onEnable() override;
+    void SelectMode(int id);
+    void LoadLevel(int id);
+    void showAd();
+    void showEndlessLockInfo();
+    void hideEndlessLockInfo();
+};

@@ -1,0 +1,42 @@
+#include "menu/progress_records.h"
+
+#include <string>
+
+#include "platform/core/log.h"
+#include "state/player_data_controller.h"
+
+namespace progress {
+
+PlayerDataSerializeable* data() {
+    PlayerDataController* store = PlayerDataController::Instance;
+    return store ? &store->playerData : nullptr;
+}
+
+PlayerCar* selectedCar(PlayerDataSerializeable& p) {
+    if (p.CarsList.empty()) {
+        eng::logWarning("The saved progress has no vehicles");
+        return nullptr;
+    }
+    const int count = static_cast<int>(p.CarsList.size());
+    if (p.CurrentSelectedVehicle < 1 || p.CurrentSelectedVehicle > count) {
+        const int fixed = p.CurrentSelectedVehicle < 1 ? 1 : count;
+        eng::logWarning("Selected vehicle " + std::to_string(p.CurrentSelectedVehicle) + " does not exist; vehicle " +
+                        std::to_string(fixed) + " is selected instead");
+        p.CurrentSelectedVehicle = fixed;
+    }
+    return &p.CarsList[static_cast<size_t>(p.CurrentSelectedVehicle - 1)];
+}
+
+PlayerEnvironment* environment(PlayerDataSerializeable& p, int n) {
+    if (n < 1 || n > static_cast<int>(p.envioronmentList.size())) {
+        eng::logWarning("The saved progress has no environment " + std::to_string(n));
+        return nullptr;
+    }
+    return &p.envioronmentList[static_cast<size_t>(n - 1)];
+}
+
+void save() {
+    if (PlayerDataController* store = PlayerDataController::Instance) store->Save();
+}
+
+}  // namespace progress

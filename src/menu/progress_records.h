@@ -1,0 +1,22 @@
+// The records of the saved progress that the menus index by number: the selected vehicle and an
+// environment. A damaged or hand-edited save can hold short lists or numbers out of range; these
+// lookups clamp or skip with one log line instead of reading past a list.
+#pragma once
+
+#include "state/player_data_serializeable.h"
+
+class PlayerDataController;
+
+namespace progress {
+
+/// The store's record, or none (a scene started without the menu scene).
+PlayerDataSerializeable* data();
+/// `CarsList[CurrentSelectedVehicle - 1]`. A selection outside the list is clamped into it (and
+/// written back) with one log line; none when the list is empty.
+PlayerCar* selectedCar(PlayerDataSerializeable& p);
+/// `envioronmentList[n - 1]`, or none (with one log line) when there is no such record.
+PlayerEnvironment* environment(PlayerDataSerializeable& p, int n);
+/// Saves through the store when there is one.
+void save();
+
+}  // namespace progress

@@ -1,0 +1,242 @@
+// The level list's button states and ad unlock, the garage (browsing, bars, upgrades, purchase
+// guards), the environment purchase and the price and reward pop-ups.
+#include "menu/congrats_popup.h"
+#include "menu/enviornment_selection_menu.h"
+#include "menu/level_selection_menu_manager.h"
+#include "menu/level_u_i_controller.h"
+#include "menu/menu_fixture.h"
+#include "menu/out_of_cash_menu.h"
+#include "menu/vehicle_menu_manager.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+void MenuScriptedAds::reflect(eng::Reflect<MenuScriptedAds>&) {}
+TRACTOR_REGISTER(MenuScriptedAds);
+
+namespace {
+
+using Menu = MainMenuManager::MenuNames;
+using Sub = MainMenuManager::SubMenuNames;
+
+class Choices : public MenuScene {
+protected:
+    /// Opens the level list of `mode`.
+    void levels(MConstants::GAME_MODES mode) {
+        MConstants::CurrentGameMode = mode;
+        menu().showMenu(Menu::ENVIORNMENT_SELECTION);
+        frames(1);
+    }
+    LevelUIController& button(int level) const {
+        return *find("UI/LevelSelectMenu/Board/Grid/Level" + std::to_string(level))->get<LevelUIController>();
+    }
+    /// "playable", "current", "ad" or "locked".
+    std::string state(int level) const {
+        const LevelUIController& b = button(level);
+        if (b.lockImage->activeSelf()) return b.levelButton->interactable ? "bad" : "locked";
+        if (b.freeLockedImage->activeSelf()) return "ad";
+        return b.currentImage->activeSelf() ? "current" : "playable";
+    }
+    VehicleMenuManager& garage() const { return *find("UI/GarageMenu")->get<VehicleMenuManager>(); }
+    void openGarage() {
+        menu().showMenu(Menu::VEHICLE_MENU);
+        frames(1);
+    }
+};
+
+TEST_F(Choices, LevelStatesOfANewSave) {
+    for (bool adLoaded : {false, true}) {
+        MenuScriptedAds* ads = nullptr;
+        open(&ads);
+        ads->rewarded = adLoaded;
+        levels(MConstants::GAME_MODES::LEVEL);
+        EXPECT_EQ(state(1), "current");
+        EXPECT_EQ(state(2), adLoaded ? "ad" : "locked");
+        for (int l = 3; l <= 15; ++l) EXPECT_EQ(state(l), "locked") << l;
+        EXPECT_TRUE(menu().isSubMenuVisible) << "the loading cover";
+        eng::engine().advance(1.1);
+        EXPECT_FALSE(menu().isSubMenuVisible);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Choices, AdUnlockMovesBothCountersAndEachModeShowsItsOwn) {
+    MenuScriptedAds* ads = nullptr;
+    open(&ads);
+    ads->rewarded = true;
+    data().LastUnlockedLevel = 6;
+    data().currentSelectLevel = 2;
+    levels(MConstants::GAME_MODES::LEVEL);
+    EXPECT_EQ(state(2), "current");
+    EXPECT_EQ(state(6), "playable");
+    EXPECT_EQ(state(7), "ad");
+    LevelSelectionMenuManager::Instance->onLevelClick(&button(7));
+    EXPECT_TRUE(AdsManager::isUnLockLevel);
+    ads->admobRewardedAdCallBack(true);
+    EXPECT_EQ(data().LastUnlockedLevel, 7);
+    EXPECT_EQ(data().currentSelectLevel, 3);
+    EXPECT_EQ(MConstants::CurrentLevelNumber, 3);
+    EXPECT_EQ(state(7), "playable");
+    EXPECT_EQ(state(8), "ad");
+    PlayerDataController::Instance->Load();
+    EXPECT_EQ(data().LastUnlockedLevel, 7) << "saved";
+    // The same buttons in mountain mode read the mountain series.
+    menu().showMenu(Menu::MAIN_MENU);
+    levels(MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+    EXPECT_EQ(state(1), "current");
+    EXPECT_EQ(state(2), "ad");
+    EXPECT_EQ(find("UI/LevelSelectMenu/Heading")->get<eng::Text>()->text, "MOUNTAIN LEVELS");
+}
+
+TEST_F(Choices, ChoosingALevelOpensTheGarageOnALaterFrame) {
+    open();
+    data().currentSelectLevel = 16;  // damaged
+    levels(MConstants::GAME_MODES::LEVEL);
+    EXPECT_EQ(MConstants::CurrentLevelNumber, 15);
+    data().CurrentEnvironment = 2;
+    LevelSelectionMenuManager::Instance->onLevelClick(&button(1));
+    EXPECT_EQ(data().CurrentEnvironment, 1);
+    EXPECT_EQ(data().currentSelectLevel, 1);
+    EXPECT_EQ(menu().currentMenuName, Menu::ENVIORNMENT_SELECTION);
+    frames(2);
+    EXPECT_EQ(menu().currentMenuName, Menu::VEHICLE_MENU);
+    // A locked level does nothing; the level after the last unlocked one asks for an ad.
+    menu().showMenu(Menu::ENVIORNMENT_SELECTION);
+    LevelSelectionMenuManager::Instance->onLevelClick(&button(5));
+    EXPECT_EQ(menu().currentMenuName, Menu::ENVIORNMENT_SELECTION);
+    LevelSelectionMenuManager::Instance->onLevelClick(&button(2));
+    EXPECT_EQ(menu().currentSubMenu, Sub::NO_VIDEO_POPUP);
+}
+
+TEST_F(Choices, GarageBrowsesRoundWithALockAndDrivesTheOldModelOff) {
+    open();
+    openGarage();
+    EXPECT_TRUE(find("GarageCar1")->activeSelf());
+    garage().loadPreviousCar();
+    EXPECT_EQ(data().CurrentSelectedVehicle, 5);
+    garage().loadNextCar();  // within 1.5 s: ignored
+    EXPECT_EQ(data().CurrentSelectedVehicle, 5);
+    EXPECT_TRUE(find("UI/GarageMenu/Actions/BuyButton")->activeSelf()) << "the new tractor's buttons at once";
+    EXPECT_TRUE(find("GarageCar1")->activeSelf()) << "the old one is still driving off";
+    eng::engine().advance(1.6);
+    EXPECT_FALSE(find("GarageCar1")->activeSelf());
+    EXPECT_TRUE(find("GarageCar5")->activeSelf());
+    garage().loadNextCar();
+    EXPECT_EQ(data().CurrentSelectedVehicle, 1);
+    PlayerDataController::Instance->Load();
+    EXPECT_EQ(data().CurrentSelectedVehicle, 1) << "browsing alone saves nothing";
+}
+
+TEST_F(Choices, BarsShowTheRatingAndTheNextUpgrade) {
+    open();
+    data().CarsList[0].Speed = 200;
+    openGarage();
+    const VehicleMenuManager& g = garage();
+    EXPECT_FLOAT_EQ(g.SpeedBars[1]->fillAmount(), 200.0f / 220.0f);
+    EXPECT_FLOAT_EQ(g.SpeedBars[0]->fillAmount(), 1.0f);
+    EXPECT_FLOAT_EQ(g.AccBars[1]->fillAmount(), data().CarsList[0].Acceleration / 50.0f);
+}
+
+TEST_F(Choices, FiveUpgradesMaxATractorAndNoMore) {
+    open();
+    openGarage();
+    PlayerCar& car = data().CarsList[0];
+    car.UpgradeLevel = 0;
+    const float speed = car.Speed;
+    data().PlayerCash = car.UpgradePrice * 7;
+    for (int i = 0; i < 6; ++i) {
+        menu().openCarUpGradePopup();
+        garage().upgrade();
+        garage().upgrade();  // a second confirm of the same pop-up
+    }
+    EXPECT_EQ(car.UpgradeLevel, 5);
+    EXPECT_TRUE(car.isFullyUpgraded);
+    EXPECT_EQ(data().PlayerCash, car.UpgradePrice * 2);
+    float expected = speed;
+    for (int i = 0; i < 5; ++i) expected = expected + expected * 10.0f / 100.0f;
+    EXPECT_FLOAT_EQ(car.Speed, expected);
+    EXPECT_TRUE(find("UI/GarageMenu/Actions/FullyUpgraded")->activeSelf());
+    EXPECT_FALSE(find("UI/GarageMenu/Actions/UpgradeButton")->activeSelf());
+    EXPECT_FALSE(menu().isSubMenuVisible);
+}
+
+TEST_F(Choices, PurchaseGuards) {
+    open();
+    openGarage();
+    eng::engine().advance(1.6);
+    garage().loadNextCar();  // tractor 2
+    const int price = data().CarsList[1].UnlockPrice;
+    data().PlayerGold = price + 10;
+    menu().openCarUnlockPopup();
+    garage().Unlock();
+    garage().Unlock();  // double confirm
+    EXPECT_EQ(data().PlayerGold, 10);
+    EXPECT_FALSE(data().CarsList[1].isLocked);
+    EXPECT_EQ(data().LastUnlockedVehicle, 1);
+    // A stale pop-up after browsing on to a tractor the gold does not cover buys nothing.
+    eng::engine().advance(1.6);
+    garage().loadNextCar();  // tractor 3
+    garage().Unlock();
+    EXPECT_TRUE(data().CarsList[2].isLocked);
+    EXPECT_EQ(data().PlayerGold, 10);
+    // A damaged selection is clamped, not read past the list.
+    data().CurrentSelectedVehicle = 9;
+    menu().openCarUnlockPopup();
+    EXPECT_EQ(data().CurrentSelectedVehicle, 5);
+}
+
+TEST_F(Choices, OutOfCashFigures) {
+    open();
+    data().CurrentSelectedVehicle = 2;
+    data().CarsList[1].UnlockPrice = 5000;
+    data().PlayerGold = 3000;
+    menu().openCarUnlockPopup();
+    EXPECT_EQ(find("UI/OutOfCash/Card/Need/Value")->get<eng::Text>()->text, "2000");
+    EXPECT_EQ(find("UI/OutOfCash/Card/Have/Value")->get<eng::Text>()->text, "3000");
+    // Short of cash for an upgrade: the figures are cash.
+    data().CurrentSelectedVehicle = 1;
+    data().PlayerCash = 100;
+    menu().openCarUpGradePopup();
+    EXPECT_EQ(find("UI/OutOfCash/Card/Need/Value")->get<eng::Text>()->text, std::to_string(data().CarsList[0].UpgradePrice - 100));
+    EXPECT_EQ(find("UI/OutOfCash/Card/Ribbon/Title")->get<eng::Text>()->text, "NOT ENOUGH CASH");
+}
+
+TEST_F(Choices, EnvironmentPurchase) {
+    open();
+    auto* env = find("UI/GarageMenu")->get<EnviornmentSelectionMenu>();
+    const int price = data().envioronmentList[1].UnlockPrice;
+    data().PlayerGold = price - 1;
+    env->SelectEnviornMent(2);
+    EXPECT_EQ(menu().currentSubMenu, Sub::OUT_OF_CASH);
+    EXPECT_FALSE(OutOfCashMenu::isCarBuy);
+    data().PlayerGold = price;
+    env->SelectEnviornMent(2);
+    EXPECT_EQ(menu().currentSubMenu, Sub::ENV_UNLOCK_POPUP);
+    EXPECT_EQ(find("UI/EnvUnlock/Card/Figure/Value")->get<eng::Text>()->text, std::to_string(price));
+    env->UnlockEnviornment();
+    env->UnlockEnviornment();  // double confirm
+    EXPECT_EQ(data().PlayerGold, 0);
+    EXPECT_FALSE(data().envioronmentList[1].isLocked);
+    EXPECT_EQ(menu().currentSubMenu, Sub::LOADING);
+    frames(1);
+    EXPECT_EQ(eng::engine().activeScene()->name(), "Summer_5_day");
+}
+
+TEST_F(Choices, RewardIsPaidOncePerOpening) {
+    open();
+    const int gold = data().PlayerGold;
+    menu().showSubMenu(Sub::CONGRATS_POPUP);
+    auto* congrats = find("UI/Congrats")->get<CongratsPopup>();
+    congrats->giveReward();
+    congrats->giveReward();
+    EXPECT_EQ(data().PlayerGold, gold + 50);
+    menu().CloseSubMenu();
+    menu().showSubMenu(Sub::CONGRATS_POPUP);
+    congrats->giveReward();
+    EXPECT_EQ(data().PlayerGold, gold + 100);
+    PlayerDataController::Instance->Load();
+    EXPECT_EQ(data().PlayerGold, gold + 100);
+}
+
+}  // namespace

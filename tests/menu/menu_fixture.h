@@ -1,0 +1,86 @@
+// The menu scene as the player meets it: "UIScene" from content/, loaded from an empty data
+// folder, with a scripted ad facade when a test wants ads to be loaded.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ads/ads_manager.h"
+#include "menu/main_menu_manager.h"
+#include "platform/core/data_dir.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/os/share_sheet.h"
+#include "platform/os/url_opener.h"
+#include "state/m_constants.h"
+#include "state/player_data_controller.h"
+
+/// An ad facade whose loaded ads the test decides.
+class MenuScriptedAds : public AdsManager {
+    TRACTOR_COMPONENT(MenuScriptedAds)
+public:
+    bool rewarded = false;
+    bool video = false;
+
+protected:
+    bool rewardedAdLoaded() override { return rewarded; }
+    bool videoInterstitialAvailable() override { return video; }
+};
+
+class MenuScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::engine().reset();
+        eng::log().echo = false;
+        eng::log().clearRecent();
+        MConstants::resetToStart();
+        MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
+        MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
+        AdsManager::isUnLockLevel = AdsManager::isRevive = false;
+        eng::UrlOpener::reset();
+        eng::ShareSheet::reset();
+        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("tractor_menu_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+        eng::setDataDir(dataDir_);
+    }
+    void TearDown() override {
+        eng::engine().reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    /// Loads "UIScene"; with `ads`, a scripted facade is there first (so the menu creates none).
+    void open(MenuScriptedAds** ads = nullptr) {
+        if (ads) {
+            eng::SceneObject* o = eng::engine().persistentScene().createObject("Ads");
+            *ads = o->add<MenuScriptedAds>();
+        }
+        std::string err;
+        ASSERT_TRUE(eng::engine().loadSceneNow("UIScene", &err)) << err;
+        frames(2);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) eng::engine().frame(1.0f / 30.0f);
+    }
+    MainMenuManager& menu() const { return *MainMenuManager::Instance; }
+    PlayerDataSerializeable& data() const { return PlayerDataController::Instance->playerData; }
+    eng::SceneObject* find(const std::string& path) const { return eng::engine().find(path); }
+    bool shown(const std::string& path) const {
+        eng::SceneObject* o = find(path);
+        return o && o->activeInHierarchy();
+    }
+    void back() {
+        eng::engine().input.setKey(eng::Key::Escape, true);
+        frames(1);
+        eng::engine().input.setKey(eng::Key::Escape, false);
+        frames(1);
+    }
+
+    std::filesystem::path dataDir_;
+};
