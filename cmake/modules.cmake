@@ -29,9 +29,11 @@ function(tractor_link_whole target)
   endforeach()
 endfunction()
 
-# One test executable per folder of tests/, registered as one CTest test.
+# One test executable per folder of tests/, registered as one CTest test; with CASES, one CTest
+# test per case instead (named <name>_<case>, running the GoogleTest filter *<case>*), so long
+# cases run in parallel processes.
 function(tractor_test name dir)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "" "DEPS;CASES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(dep ${T_DEPS})
     if(NOT TARGET ${dep})
@@ -49,12 +51,23 @@ function(tractor_test name dir)
   tractor_link_whole(${name} ${T_DEPS})
   target_compile_definitions(${name} PRIVATE
     TRACTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TRACTOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  set(tests ${name})
+  if(T_CASES)
+    set(tests "")
+    foreach(c ${T_CASES})
+      add_test(NAME ${name}_${c} COMMAND ${name} --gtest_filter=*${c}*)
+      # A case that skips itself shows as skipped, not as passed.
+      set_tests_properties(${name}_${c} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      list(APPEND tests ${name}_${c})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   if(TRACTOR_SANITIZE AND name MATCHES "^test_(render|ui)$")
     # Mesa's software GL driver leaks a few hundred bytes per context inside libraries it
     # unloads again, so their frames cannot be suppressed by name; leak checks stay on elsewhere.
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}")
 endfunction()

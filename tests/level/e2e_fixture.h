@@ -40,6 +40,7 @@ struct LevelRun {
     bool pickedAtFinish = false;  ///< MConstants::isPassengerPicked when the outcome was settled
     int cratesLoaded = 0;         ///< crates placed on the trolley during the run
     int cratesOnBed = 0;          ///< of the crates still in play at the end, those resting on the bed
+    double distance = 0.0;        ///< metres the vehicle drove (along the ground) until the outcome was settled
 };
 
 class LevelE2E : public ::testing::Test {
@@ -92,9 +93,16 @@ protected:
         eng::Engine& e = eng::engine();
         const double startedAt = e.time;
         size_t loaded = 0;
+        const eng::SceneObject* vehicle = VehicleSceneManager::instance ? VehicleSceneManager::instance->newVehicle : nullptr;
+        eng::vec3 last = vehicle ? vehicle->transform.position() : eng::vec3(0.0f);
         while (e.time - startedAt < capSeconds) {
             guideAutopilot(cruise_);
             e.frame(e.fixedFrameTime());
+            if (vehicle && run.finishTime < 0.0) {
+                const eng::vec3 now = vehicle->transform.position();
+                run.distance += glm::length(eng::vec2(now.x - last.x, now.z - last.z));
+                last = now;
+            }
             if (const VehicleSceneManager* vsm = VehicleSceneManager::instance) {
                 const size_t now = vsm->goodsList.size();
                 if (now > loaded) run.cratesLoaded += static_cast<int>(now - loaded);

@@ -1,0 +1,75 @@
+// Every level of both series, played from its mission panel by the autopilot at its default
+// cruise on the real physics, headless: each must be won with every crate still on the trolley,
+// and a timed mission with at least a fifth of its time left (a survival mission is won by
+// lasting its time out). Each case prints its row of the table (distance, time, limit, crates).
+//
+// CTest runs one process per level (tests/CMakeLists.txt lists the cases), so the levels play in
+// parallel. A level the scene does not hold yet is skipped.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "level/e2e_fixture.h"
+
+namespace {
+
+struct Case {
+    const char* series;  ///< "Town" or "Mountain"
+    const char* scene;
+    MConstants::GAME_MODES mode;
+    int level;
+};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    char n[32];
+    std::snprintf(n, sizeof n, "%s%02d", info.param.series, info.param.level);
+    return n;
+}
+
+std::vector<Case> allLevels() {
+    std::vector<Case> cases;
+    for (int n = 1; n <= MConstants::MAX_LEVELS; ++n)
+        cases.push_back({"Town", "Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, n});
+    for (int n = 1; n <= MConstants::MAX_LEVELS; ++n)
+        cases.push_back({"Mountain", "Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, n});
+    return cases;
+}
+
+class AllLevels : public LevelE2E, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(AllLevels, AreWonByTheAutopilotWithEveryCrateKept) {
+    const Case c = GetParam();
+    load(c.scene, c.level, c.mode);
+    ASSERT_FALSE(HasFatalFailure());
+    if (static_cast<int>(LevelsManager::instance->Levels.size()) < c.level)
+        GTEST_SKIP() << c.scene << " holds " << LevelsManager::instance->Levels.size() << " levels so far";
+    const Level* level = levelInPlay();
+    ASSERT_NE(level, nullptr);
+    const bool timed = level->isTimedMission;
+    const bool survival = timed && level->isSurvivalMission;
+
+    pressStart();
+    const LevelRun run = drive(timed ? level->time + 15.0 : 900.0);
+
+    char row[200];
+    std::snprintf(row, sizeof row, "| %-8s %2d | %6.0f m | %s | %s | %2d/%-2d | %s%s\n", c.series, c.level, run.distance,
+                  clockText(run.finishTime).c_str(), timed ? clockText(level->time).c_str() : "  -    ",
+                  run.cratesOnBed, run.cratesLoaded, run.won ? "won" : ("lost: " + run.reason).c_str(),
+                  survival ? " (survival)" : level->isPickUpLevel ? " (pick-up)" : "");
+    std::cout << "[ level    ] | series level | distance | time     | limit    | crates | outcome\n"
+              << "[ level    ] " << row;
+
+    EXPECT_TRUE(run.ended) << "the level did not end";
+    EXPECT_TRUE(run.won) << run.reason;
+    EXPECT_GT(run.cratesLoaded, 0) << "no load was carried";
+    EXPECT_EQ(run.cratesOnBed, run.cratesLoaded) << "crates were lost";
+    if (level->isPickUpLevel) EXPECT_TRUE(run.pickedAtFinish) << "the finish was reached without the pick-up";
+    if (timed && !survival) {
+        EXPECT_LE(run.finishTime, 0.8 * level->time) << "less than a fifth of the time was left";
+        EXPECT_FALSE(MConstants::isTimeOver);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, AllLevels, ::testing::ValuesIn(allLevels()), caseName);
+
+}  // namespace
