@@ -1,5 +1,8 @@
 #include "ads/ad_constants.h"
 
+#include "ads/ad_controller.h"
+#include "platform/core/settings.h"
+
 AdConstants::States AdConstants::currentState = AdConstants::States::OnGameOver;
 int AdConstants::adAfterPlay = 0;
 bool AdConstants::isfirstTime = true;
@@ -15,14 +18,30 @@ int AdConstants::shouldBannerShowInMatch = 1;
 bool AdConstants::isUiOverNgui = false;
 bool AdConstants::shouldShowRateMenu = true;
 
+namespace {
+bool holdsOne(const char* key) { return eng::settings().getInt(key, 1) == 1; }
+void storeZero(const char* key) {
+    eng::settings().setInt(key, 0);
+    eng::settings().save();
+    if (AdController::instance) AdController::instance->HideBannerAd();
+}
+}  // namespace
+
+bool AdConstants::userConsentFunc() { return holdsOne("userConsent"); }
+bool AdConstants::shouldDisplayAds() { return holdsOne("ADS_KEY"); }
+void AdConstants::disableAds() { storeZero("ADS_KEY"); }
+bool AdConstants::shouldDisplayRateMenu() { return holdsOne("RATE_KEY"); }
+void AdConstants::userHasRatedApp() { storeZero("RATE_KEY"); }
+bool AdConstants::shouldDisplayCPMenu() { return holdsOne("CP_Menu"); }
+void AdConstants::userHasClickedCrossPromo() { storeZero("CP_Menu"); }
+
 void AdConstants::resetToStart() {
     currentState = States::OnGameOver;
     adAfterPlay = 0;
     isfirstTime = true;
-    isLowEndDevice = limitAds = showAd = showBannerAd = false;
-    isRewardedAd = sawRewardedAd = sawCompleteRewardedAd = false;
+    isLowEndDevice = limitAds = showAd = showBannerAd = isRewardedAd = false;
+    sawRewardedAd = sawCompleteRewardedAd = isUiOverNgui = false;
     adSwitch = shouldBannerShowInMatch = 1;
-    isUiOverNgui = false;
     shouldShowRateMenu = true;
 }
 

@@ -1,53 +1,52 @@
 #include "ads/ads_manager.h"
 
-#include <string>
-#include <vector>
-
-#include "platform/core/engine.h"
+#include "ads/admob_ad_listener.h"
+#include "ads/call_by_name.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
+#include "state/m_constants.h"
 #include "state/player_data_controller.h"
 
+// Placeholder units of the right form; the adapter's authored units are the ones in use.
+std::string AdsManager::INTERSTITIAL_ID = "ca-app-pub-0000000000000000/1000000001";
+std::string AdsManager::BANNER_ID = "ca-app-pub-0000000000000000/1000000002";
+std::string AdsManager::Native_ID = "ca-app-pub-0000000000000000/1000000003";
+std::string AdsManager::Zone_ID = "rewardedVideo";
+int AdsManager::adsCounter = 0;
+int AdsManager::count = 2;
 AdsManager* AdsManager::instance = nullptr;
+bool AdsManager::isShowMenuAd = false;
 bool AdsManager::isUnLockLevel = false;
 bool AdsManager::isRevive = false;
 
-namespace {
-
-/// Calls `op` on the live single instance of the game type `type` (the HUD, the menus). The
-/// facade sits below those screens, so it reaches them by name, as their buttons do; a screen
-/// that is not in the running scenes is skipped.
-void callScreen(const char* type, const char* op, const std::vector<eng::json>& args = {}) {
-    const eng::TypeInfo* t = eng::Registry::get().find(type);
-    eng::Component* c = t ? eng::engine().findObjectOfType(*t) : nullptr;
-    const eng::OpInfo* o = c ? t->findOp(op) : nullptr;
-    if (!o) return;
-    eng::NoRefs refs;  // the arguments are plain values
-    try {
-        o->call(c, args, refs);
-    } catch (const eng::ReflectError& e) {
-        eng::logWarning(std::string("AdsManager: ") + type + "." + op + ": " + e.what());
-    }
-}
-
-}  // namespace
-
 void AdsManager::reflect(eng::Reflect<AdsManager>& r) {
-    r.op("ResetBols", &AdsManager::ResetBols)
-        .op("isAdReady", &AdsManager::isAdReady)
-        .op("ShowRewardedAdd", &AdsManager::ShowRewardedAdd)
-        .op("RequestBanner", &AdsManager::RequestBanner)
+    r.field("androidGameId", &AdsManager::androidGameId).field("iosGameId", &AdsManager::iosGameId);
+    r.field("testMode", &AdsManager::testMode).field("removeAds", &AdsManager::removeAds);
+    r.op("RequestBanner", &AdsManager::RequestBanner)
         .op("RemoveBanner", &AdsManager::RemoveBanner)
         .op("RequestInterstitial", &AdsManager::RequestInterstitial)
         .op("isMenuAdReadyToShow", &AdsManager::isMenuAdReadyToShow)
-        .op("showChartBoostInterstial", &AdsManager::showChartBoostInterstial)
         .op("isGamePlayAdReadyToShow", &AdsManager::isGamePlayAdReadyToShow)
+        .op("NoRewardedAdAvailable", &AdsManager::NoRewardedAdAvailable)
+        .op("ShowRewardedAdd", &AdsManager::ShowRewardedAdd)
+        .op("isAdReady", &AdsManager::isAdReady)
+        .op("ResetBols", &AdsManager::ResetBols)
+        .op("IsInterstitialAvailable", &AdsManager::IsInterstitialAvailable)
+        .op("admobRewardedAdCallBack", &AdsManager::admobRewardedAdCallBack)
         .op("ShowPlacementAd", &AdsManager::ShowPlacementAd)
+        .op("ShowPauseAd", &AdsManager::ShowPauseAd)
         .op("ShowPlacementAdForReset", &AdsManager::ShowPlacementAdForReset)
-        .op("admobRewardedAdCallBack", &AdsManager::admobRewardedAdCallBack);
+        .op("showStaticIntertial", &AdsManager::showStaticIntertial)
+        .op("showChartBoostInterstial", &AdsManager::showChartBoostInterstial)
+        .op("showAdmob", &AdsManager::showAdmob)
+        .op("ShowHideNativeAd", &AdsManager::ShowHideNativeAd);
 }
-TRACTOR_REGISTER(AdsManager)
+TRACTOR_REGISTER(AdsManager);
+
+namespace {
+AdmobAdListener* adapter() { return AdmobAdListener::instance; }
+}  // namespace
 
 void AdsManager::onCreate() { instance = this; }
 
@@ -57,51 +56,92 @@ void AdsManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-void AdsManager::ResetBols() {
-    isUnLockLevel = false;
-    isRevive = false;
+bool AdsManager::rewardedAdLoaded() {
+    return adapter() && adapter()->rewardBasedVideo && adapter()->rewardBasedVideo->isLoaded() &&
+           !adapter()->rewardedShowing();
+}
+bool AdsManager::staticInterstitialLoaded() {
+    return adapter() && adapter()->interstitialStatic && adapter()->interstitialStatic->isLoaded();
+}
+bool AdsManager::videoInterstitialAvailable() { return adapter() && adapter()->IsVideoAdAvailAble(); }
+
+void AdsManager::RequestBanner() {
+    if (adapter()) adapter()->ShowBannerAd();
 }
 
-bool AdsManager::isAdReady() { return rewardedAdLoaded(); }
-
-void AdsManager::ShowRewardedAdd() {
-    // A loaded ad is shown by the network adapter, which reports back through
-    // admobRewardedAdCallBack; without one the player is told there is no video.
-    if (!rewardedAdLoaded()) callScreen("MainMenuManager", "showSubMenu", {"NO_VIDEO_POPUP"});
+void AdsManager::RemoveBanner() {
+    if (adapter()) adapter()->HideBannerAd();
 }
-
-void AdsManager::RequestBanner() {}
-
-void AdsManager::RemoveBanner() {}
 
 void AdsManager::RequestInterstitial() {}
 
-namespace {
-/// The first-time rule of the menu interstitial: a new save shows none on its first menu visit.
-/// True when this was that visit (the flag is now set and saved).
-bool firstMenuVisit() {
+bool AdsManager::firstTime() {
     PlayerDataController* store = PlayerDataController::Instance;
     if (!store || store->playerData.isNotFirstTime) return false;
     store->playerData.isNotFirstTime = true;
     store->Save();
     return true;
 }
-}  // namespace
 
 bool AdsManager::isMenuAdReadyToShow() {
-    if (firstMenuVisit()) return false;
+    if (firstTime()) return false;
     return videoInterstitialAvailable();
-}
-
-void AdsManager::showChartBoostInterstial() {
-    if (firstMenuVisit()) return;
-    // The video interstitial would show here when available; nothing is linked to show it.
 }
 
 bool AdsManager::isGamePlayAdReadyToShow() { return videoInterstitialAvailable() || staticInterstitialLoaded(); }
 
+void AdsManager::NoRewardedAdAvailable() {
+    if (isRevive) {
+        // In a level there is no menu to tell: the offer ends as declined.
+        adsgame::callByName("HudMenuManager", "GameOverByNoRevive");
+        return;
+    }
+    adsgame::callByName("MainMenuManager", "showSubMenu", {"NO_VIDEO_POPUP"});
+}
+
+void AdsManager::ShowRewardedAdd() {
+    if (!rewardedAdLoaded()) {
+        NoRewardedAdAvailable();
+        return;
+    }
+    if (adapter()) adapter()->ShowRewardedAd();
+}
+
+bool AdsManager::isAdReady() { return rewardedAdLoaded(); }
+
+void AdsManager::ResetBols() {
+    isUnLockLevel = false;
+    isRevive = false;
+}
+
+bool AdsManager::IsInterstitialAvailable() { return !removeAds && staticInterstitialLoaded(); }
+
+void AdsManager::admobRewardedAdCallBack(bool isSucces) {
+    // The purpose flags stay set: every caller clears them before setting its own.
+    if (isSucces) {
+        if (isUnLockLevel)
+            adsgame::callByName("LevelSelectionMenuManager", "UnlockLevel");
+        else if (isRevive && MConstants::isGameOver)  // the level still waits on the offer
+            adsgame::callByName("HudMenuManager", "Revive");
+        else if (isRevive)
+            eng::logInfo("Revive reward ignored: the level is no longer waiting for it");
+        else
+            adsgame::callByName("MainMenuManager", "showSubMenu", {"CONGRATS_POPUP"});
+    } else if (isRevive) {
+        adsgame::callByName("HudMenuManager", "GameOverByNoRevive");
+    }
+}
+
 void AdsManager::ShowPlacementAd() {
-    // The video or static interstitial would show here; the banner goes either way.
+    if (adapter()) {
+        if (videoInterstitialAvailable()) adapter()->ShowVideoAd();
+        else adapter()->ShowStaticAd();
+    }
+    RemoveBanner();
+}
+
+void AdsManager::ShowPauseAd() {
+    if (adapter()) adapter()->ShowStaticAd();
     RemoveBanner();
 }
 
@@ -111,16 +151,21 @@ bool AdsManager::ShowPlacementAdForReset() {
     return true;
 }
 
-void AdsManager::admobRewardedAdCallBack(bool isSucces) {
-    // The purpose flags stay set: every caller clears them before setting its own.
-    if (isSucces) {
-        if (isUnLockLevel)
-            callScreen("LevelSelectionMenuManager", "UnlockLevel");
-        else if (isRevive)
-            callScreen("HudMenuManager", "Revive");
-        else
-            callScreen("MainMenuManager", "showSubMenu", {"CONGRATS_POPUP"});
-    } else if (isRevive) {
-        callScreen("HudMenuManager", "GameOverByNoRevive");
-    }
+void AdsManager::showStaticIntertial() {
+    if (adapter()) adapter()->ShowStaticAd();
+}
+
+void AdsManager::showChartBoostInterstial() {
+    if (firstTime()) return;
+    if (adapter() && videoInterstitialAvailable()) adapter()->ShowVideoAd();
+}
+
+void AdsManager::showAdmob() {
+    if (adapter() && videoInterstitialAvailable()) adapter()->ShowVideoAd();
+}
+
+void AdsManager::ShowHideNativeAd(bool isShow) {
+    if (removeAds || !adapter()) return;
+    if (isShow) adapter()->ShowNativeBannerAd();
+    else adapter()->HideNativeBannerAd();
 }

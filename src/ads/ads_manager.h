@@ -1,54 +1,77 @@
-// AdsManager: the one entry point through which the game's screens ask for ads. It remembers
-// what a rewarded ad was asked for and routes the outcome back to the screen that wanted it.
+// AdsManager: the one entry point through which the game's screens ask for ads. It chooses the
+// full-screen format of a placement, applies the first-time rule, remembers what a rewarded ad
+// was asked for and routes its one outcome back to the screen that wanted it: the level
+// unlock, the revive (or the final game over), or the menu's reward pop-up. The SDK work is
+// the network adapter's (AdmobAdListener).
 //
-// No ad network is linked into the game yet, so every "is loaded" query answers false and every
-// show request shows nothing. The three loaded-ad queries are virtual: the network adapter
-// plugs in behind them, and tests script them.
+// A revive asked for with no rewarded ad ready ends the level as a declined revive: the menu's
+// no-video pop-up does not exist in a level. The adapter hands over exactly one outcome per
+// showing; a late event of a showing already decided never reaches the facade.
 #pragma once
+
+#include <string>
 
 #include "platform/core/component.h"
 
 class AdsManager : public eng::Component {
     TRACTOR_COMPONENT(AdsManager)
 public:
+    static std::string INTERSTITIAL_ID, BANNER_ID, Native_ID;
+    static std::string Zone_ID;
+    static int adsCounter;
+    static int count;
     static AdsManager* instance;
+    static bool isShowMenuAd;
     /// The pending rewarded ad was asked for to unlock a level.
     static bool isUnLockLevel;
     /// The pending rewarded ad was asked for to revive the player.
     static bool isRevive;
 
+    std::string androidGameId = "1234567";
+    std::string iosGameId = "7654321";
+    /// The adapter uses the network's test units instead of its own.
+    bool testMode = false;
+    /// No banner, static interstitial or native-style banner at start-up.
+    bool removeAds = false;
+
     void onCreate() override;
     void onFirstFrame() override;
     void onDestroy() override;
 
-    /// Clears the pending reward purpose.
-    void ResetBols();
-    /// A rewarded ad is loaded and can be shown at once.
-    bool isAdReady();
-    /// Shows the rewarded ad, or the menu's no-video pop-up when none is loaded.
-    void ShowRewardedAdd();
     void RequestBanner();
     void RemoveBanner();
     void RequestInterstitial();
-    /// A menu interstitial may be shown now. The very first call of a new save marks the save as
-    /// no longer first-time, saves it and answers false.
+    /// False on the very first menu visit of an installation, else a video interstitial is ready.
     bool isMenuAdReadyToShow();
-    /// Shows the video interstitial when one is available, except on a first-time save.
-    void showChartBoostInterstial();
     /// A video interstitial is available or the static interstitial is loaded.
     bool isGamePlayAdReadyToShow();
-    /// Shows the video interstitial, else the static one; then hides the banner.
-    void ShowPlacementAd();
-    /// Shows a placement ad when the static interstitial is loaded; true when it did.
-    bool ShowPlacementAdForReset();
+    void NoRewardedAdAvailable();
+    /// Shows the rewarded ad; without one, the menu's no-video pop-up (a revive ends instead).
+    void ShowRewardedAdd();
+    /// A rewarded ad is loaded and can be shown at once.
+    bool isAdReady();
+    /// Clears the pending reward purpose.
+    void ResetBols();
+    bool IsInterstitialAvailable();
     /// The outcome of a rewarded ad, routed by the pending purpose.
     void admobRewardedAdCallBack(bool isSucces);
+    /// Shows the video interstitial, else the static one; then hides the banner.
+    void ShowPlacementAd();
+    void ShowPauseAd();
+    /// Shows a placement ad when the static interstitial is loaded; true when it did.
+    bool ShowPlacementAdForReset();
+    void showStaticIntertial();
+    void showChartBoostInterstial();
+    void showAdmob();
+    void ShowHideNativeAd(bool isShow);
 
 protected:
-    /// The rewarded ad is loaded.
-    virtual bool rewardedAdLoaded() { return false; }
-    /// The static interstitial is loaded.
-    virtual bool staticInterstitialLoaded() { return false; }
-    /// A video interstitial is available.
-    virtual bool videoInterstitialAvailable() { return false; }
+    /// The adapter's loaded-ad queries; tests of the screens above may script them.
+    virtual bool rewardedAdLoaded();
+    virtual bool staticInterstitialLoaded();
+    virtual bool videoInterstitialAvailable();
+
+private:
+    /// The first-time rule: true (and saved) on the first call of an installation.
+    bool firstTime();
 };

@@ -1,0 +1,44 @@
+// AdController: the plug-in's placement controller. It maps a named screen state to the kind of
+// full-screen ad to show, forwards banner requests to the adapter, and relays reward outcomes
+// to subscribers through four static notification slots. The game's screens go through
+// AdsManager; only the plug-in's test screen drives this controller.
+#pragma once
+
+#include "ads/ad_constants.h"
+#include "ads/notification_slot.h"
+#include "platform/core/reflect.h"
+
+class AdController : public eng::Component {
+    TRACTOR_COMPONENT(AdController)
+public:
+    static AdController* instance;
+    int staticAdCount = 1;
+    bool internetAvailable = false;
+
+    static NotificationSlot loadNextScene;
+    static NotificationSlot gaveRewardMethod;
+    static NotificationSlot noRewardedVideoMethod;
+    static NotificationSlot cancelRewardedAdMethod;
+
+    void onCreate() override;
+    void onDestroy() override;
+
+    void ShowFullScreenAd(AdConstants::States currentState);
+    void ChangeState();
+    void ShowBannerAd();
+    void HideBannerAd();
+    void ShowAdaptiveBannerAd() {}
+    void HideAdaptiveBannerAd() {}
+    void showNativeBannerAd() {}
+    void hideNativeBannerAd() {}
+    void ShowMoreGames() {}
+    void PromptRateMenu(eng::SceneObject*) {}
+    void NoRewardedAdAvailable();
+    void GaveReward();
+    void CancelRewardedAd();
+    void LoadScene();
+    bool isRewardedVideoAvailable();
+
+private:
+    eng::Routine LoadingNextScene();
+};

@@ -1,0 +1,430 @@
+#include "ads/admob_ad_listener.h"
+
+#include <algorithm>
+
+#include "ads/ad_constants.h"
+#include "ads/ads_manager.h"
+#include "ads/bg_manager.h"
+#include "ads/call_by_name.h"
+#include "ads/internet_check.h"
+#include "ads/mediation_initialization.h"
+#include "platform/ads/main_thread_dispatcher.h"
+#include "platform/core/log.h"
+#include "state/m_constants.h"
+
+using eng::ads::AdError;
+using eng::ads::FullScreenEvents;
+using eng::ads::FullScreenKind;
+
+AdmobAdListener* AdmobAdListener::instance = nullptr;
+
+void AdmobAdListener::reflect(eng::Reflect<AdmobAdListener>& r) {
+    using A = AdmobAdListener;
+    r.field("showBannerWhenLoaded", &A::showBannerWhenLoaded).field("rewardBasedEventHandlersSet", &A::rewardBasedEventHandlersSet);
+    r.field("admobAppId", &A::admobAppId).field("admobBanner", &A::admobBanner).field("admobStatic", &A::admobStatic);
+    r.field("admobInterstitial", &A::admobInterstitial).field("admobRewarded", &A::admobRewarded);
+    r.field("admobNativeBanner", &A::admobNativeBanner);
+    r.field("gp_admobAppId", &A::gp_admobAppId).field("gp_admobBanner", &A::gp_admobBanner);
+    r.field("gp_admobStatic", &A::gp_admobStatic).field("gp_admobInterstitial", &A::gp_admobInterstitial);
+    r.field("gp_admobRewarded", &A::gp_admobRewarded).field("gb_admobNativeBanner", &A::gb_admobNativeBanner);
+    r.field("ios_admobAppId", &A::ios_admobAppId).field("ios_admobBanner", &A::ios_admobBanner);
+    r.field("ios_admobStatic", &A::ios_admobStatic).field("ios_admobInterstitial", &A::ios_admobInterstitial);
+    r.field("ios_admobRewarded", &A::ios_admobRewarded).field("ios_admobNativeBanner", &A::ios_admobNativeBanner);
+    r.field("bannerPosition", &A::bannerPosition).field("nativeBannerPosition", &A::nativeBannerPosition);
+    r.field("isSmartBanner", &A::isSmartBanner).field("userCompletedRewardedVideo", &A::userCompletedRewardedVideo);
+    r.field("isAdmobRewardedAdLoaded", &A::isAdmobRewardedAdLoaded).field("loadRewardedAd", &A::loadRewardedAd);
+    r.field("adViewed", &A::adViewed).field("staticAdOpened", &A::staticAdOpened).field("videoAdOpened", &A::videoAdOpened);
+    r.op("loadAds", &A::loadAds).op("ShowBannerAd", &A::ShowBannerAd).op("HideBannerAd", &A::HideBannerAd);
+    r.op("ShowNativeBannerAd", &A::ShowNativeBannerAd).op("HideNativeBannerAd", &A::HideNativeBannerAd);
+    r.op("ShowStaticAd", &A::ShowStaticAd).op("ShowVideoAd", &A::ShowVideoAd).op("ShowRewardedAd", &A::ShowRewardedAd);
+    r.op("IsVideoAdAvailAble", &A::IsVideoAdAvailAble).op("IsStaticAdAvailAble", &A::IsStaticAdAvailAble);
+    r.op("IsRewardedAdLoaded", &A::IsRewardedAdLoaded).op("setPosition", &A::setPosition);
+    r.op("RequestIntertialVideoAd", &A::RequestIntertialVideoAd).op("RequestBannerAd", &A::RequestBannerAd);
+    r.op("RequestNativeBannerAd", &A::RequestNativeBannerAd);
+}
+TRACTOR_REGISTER(AdmobAdListener);
+
+void AdmobAdListener::onCreate() {
+    instance = this;
+    admobAppId = gp_admobAppId;
+    admobBanner = gp_admobBanner;
+    admobStatic = gp_admobStatic;
+    admobInterstitial = gp_admobInterstitial;
+    admobRewarded = gp_admobRewarded;
+    admobNativeBanner = gb_admobNativeBanner;
+}
+
+void AdmobAdListener::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+// ---- posting from SDK threads ------------------------------------------------------------------
+
+std::function<void()> AdmobAdListener::posting(int kind, uint64_t gen, void (AdmobAdListener::*work)()) {
+    return [kind, gen, work] {
+        eng::ads::dispatcher().post([kind, gen, work] {
+            AdmobAdListener* self = instance;
+            if (self && self->gen_[kind] == gen) (self->*work)();
+        });
+    };
+}
+
+template <class A>
+std::function<void(const A&)> AdmobAdListener::postingWith(int kind, uint64_t gen, void (AdmobAdListener::*work)(const A&)) {
+    return [kind, gen, work](const A& arg) {
+        eng::ads::dispatcher().post([kind, gen, work, arg] {
+            AdmobAdListener* self = instance;
+            if (self && self->gen_[kind] == gen) (self->*work)(arg);
+        });
+    };
+}
+
+bool AdmobAdListener::online() const { return InternetCheck::Instance && InternetCheck::Instance->isInternetAvailable; }
+
+// ---- start-up ----------------------------------------------------------------------------------
+
+void AdmobAdListener::loadAds() {
+    eng::ads::AdNetwork* net = eng::ads::network();
+    if (AdsManager::instance && AdsManager::instance->testMode && net) {
+        admobBanner = net->testBannerUnitId();
+        admobStatic = admobInterstitial = net->testUnitId(FullScreenKind::StaticInterstitial);
+        admobRewarded = net->testUnitId(FullScreenKind::Rewarded);
+    }
+    eng::ads::dispatcher().post([] {
+        if (instance) instance->startRoutine(instance->LoadAdsNow());
+    });
+}
+
+eng::Routine AdmobAdListener::LoadAdsNow() {
+    if (online()) {
+        const bool removeAds = AdsManager::instance && AdsManager::instance->removeAds;
+        if (!removeAds) {
+            RequestBannerAd();
+            startRoutine(RequestStaticAd());
+        }
+        if (!AdConstants::limitAds) {
+            startRoutine(RequestVideoAd());
+            if (loadRewardedAd) startRoutine(RequestAdmobRewardedAd());
+        }
+        if (!removeAds) {
+            RequestNativeBannerAd();
+            HideNativeBannerAd();
+        }
+    }
+    co_await eng::nextFrame();
+}
+
+// ---- banner ------------------------------------------------------------------------------------
+
+void AdmobAdListener::RequestBannerAd() {
+    eng::ads::AdNetwork* net = eng::ads::network();
+    if (bannerView || !net) return;
+    if (isSmartBanner) adSize = eng::ads::AdSize::SmartBanner();
+    eng::ads::BannerEvents ev;
+    ev.loaded = posting(Banner, ++gen_[Banner], &AdmobAdListener::onBannerLoaded);
+    bannerView = net->createBanner(admobBanner, adSize, bannerPosition, std::move(ev));
+    bannerView->loadAd({});
+}
+
+void AdmobAdListener::placeBannerBackdrop() {
+    if (BgManager::instance && bannerView)
+        BgManager::instance->SetPosition(bannerView->widthInPixels(), bannerView->heightInPixels(), bannerPosition);
+}
+
+void AdmobAdListener::onBannerLoaded() {
+    if (!showBannerWhenLoaded || (AdsManager::instance && AdsManager::instance->removeAds)) {
+        HideBannerAd();
+        return;
+    }
+    placeBannerBackdrop();
+}
+
+void AdmobAdListener::ShowBannerAd() {
+    if (bannerView) {
+        bannerView->show();
+        adsgame::adAnalysis("ADMOB_BANNER");
+        AdConstants::showBannerAd = false;
+        placeBannerBackdrop();
+    } else if (online()) {
+        RequestBannerAd();
+    }
+}
+
+void AdmobAdListener::HideBannerAd() {
+    if (bannerView) bannerView->hide();
+    if (BgManager::instance) BgManager::instance->HideBg();
+}
+
+void AdmobAdListener::setPosition(bool isGamePlay) {
+    if (!bannerView) return;
+    bannerPosition = isGamePlay ? eng::ads::AdPosition::TopRight : eng::ads::AdPosition::Top;
+    bannerView->setPosition(bannerPosition);
+    placeBannerBackdrop();
+}
+
+// ---- native-style banner -----------------------------------------------------------------------
+
+void AdmobAdListener::RequestNativeBannerAd() {
+    MConstants::ISNATIVE_AD_LOADED = false;
+    eng::ads::AdNetwork* net = eng::ads::network();
+    if (nativeBannerView || !net) return;
+    eng::ads::BannerEvents ev;
+    const uint64_t gen = ++gen_[Native];
+    ev.loaded = posting(Native, gen, &AdmobAdListener::onNativeLoaded);
+    ev.opening = posting(Native, gen, &AdmobAdListener::onNativeOpen);
+    ev.closed = posting(Native, gen, &AdmobAdListener::onNativeClosed);
+    nativeBannerView = net->createBanner(admobNativeBanner, eng::ads::AdSize::MediumRectangle(), nativeBannerPosition,
+                                         std::move(ev));
+    nativeBannerView->loadAd({});
+}
+
+void AdmobAdListener::onNativeLoaded() {
+    eng::logInfo("Hide ad");
+    MConstants::ISNATIVE_AD_LOADED = true;
+    nativeBannerView->hide();
+}
+
+void AdmobAdListener::onNativeOpen() {
+    adViewed = true;
+    eng::logInfo("NativeBannerOpen True");
+}
+
+void AdmobAdListener::onNativeClosed() {
+    eng::logInfo(std::string("Interstitial_OnAdClosed ") + (adViewed ? "True" : "False"));
+    adViewed = false;  // the player is back; the next tap counts again
+}
+
+void AdmobAdListener::ShowNativeBannerAd() {
+    if (nativeBannerView) {
+        nativeBannerView->show();
+        if (BgManager::instance)
+            BgManager::instance->SetNativePosition(nativeBannerView->widthInPixels(), nativeBannerView->heightInPixels(),
+                                                   eng::ads::AdPosition::BottomLeft);
+        adsgame::adAnalysis("ADMOB_BANNER_NATIVE");
+    } else if (online()) {
+        RequestNativeBannerAd();
+    }
+}
+
+void AdmobAdListener::HideNativeBannerAd() {
+    if (!nativeBannerView) return;
+    nativeBannerView->hide();
+    if (BgManager::instance) BgManager::instance->HideNativeBg();
+}
+
+// ---- interstitials -----------------------------------------------------------------------------
+
+eng::Routine AdmobAdListener::RequestStaticAd() {
+    eng::ads::AdNetwork* net = eng::ads::network();
+    // One on screen stays until it closes; its close asks for the next one.
+    if (net && !staticAdOpened) {
+        if (interstitialStatic) interstitialStatic->destroy();
+        const uint64_t gen = ++gen_[Static];
+        FullScreenEvents ev;
+        ev.closed = posting(Static, gen, &AdmobAdListener::onInterstitialClosed);
+        ev.failedToLoad = postingWith<AdError>(Static, gen, &AdmobAdListener::onStaticFailed);
+        ev.loaded = posting(Static, gen, &AdmobAdListener::onStaticLoaded);
+        ev.failedToShow = postingWith<AdError>(Static, gen, &AdmobAdListener::onInterstitialFailedToShow);
+        interstitialStatic = net->createFullScreen(FullScreenKind::StaticInterstitial, admobStatic, std::move(ev));
+        interstitialStatic->loadAd({});
+    }
+    co_await eng::nextFrame();
+}
+
+eng::Routine AdmobAdListener::RequestVideoAd() {
+    eng::ads::AdNetwork* net = eng::ads::network();
+    if (net && !videoAdOpened) {
+        if (interstitialVideo) interstitialVideo->destroy();
+        const uint64_t gen = ++gen_[Video];
+        FullScreenEvents ev;
+        ev.closed = posting(Video, gen, &AdmobAdListener::onInterstitialClosed);
+        ev.failedToLoad = postingWith<AdError>(Video, gen, &AdmobAdListener::onVideoFailed);
+        ev.loaded = posting(Video, gen, &AdmobAdListener::onVideoLoaded);
+        ev.failedToShow = postingWith<AdError>(Video, gen, &AdmobAdListener::onInterstitialFailedToShow);
+        interstitialVideo = net->createFullScreen(FullScreenKind::VideoInterstitial, admobInterstitial, std::move(ev));
+        interstitialVideo->loadAd({});
+    }
+    co_await eng::nextFrame();
+}
+
+void AdmobAdListener::ShowStaticAd() {
+    if (loaded(interstitialStatic) && !staticAdOpened && !videoAdOpened) {
+        interstitialStatic->show();
+        staticAdOpened = true;
+        AdConstants::showAd = false;
+        adsgame::adAnalysis("ADMOB_STATIC");
+    } else if (!loaded(interstitialStatic) && online()) {
+        eng::ads::dispatcher().post([] {
+            if (instance) instance->startRoutine(instance->RequestStaticAd());
+        });
+    }
+}
+
+void AdmobAdListener::ShowVideoAd() {
+    if (AdConstants::limitAds) return;
+    if (loaded(interstitialVideo) && !staticAdOpened && !videoAdOpened) {
+        interstitialVideo->show();
+        AdConstants::showAd = false;
+        videoAdOpened = true;
+        adsgame::adAnalysis("ADMOB_VIDEO");
+    } else if (!loaded(interstitialVideo) && online()) {
+        eng::ads::dispatcher().post([] {
+            if (instance) instance->startRoutine(instance->RequestVideoAd());
+        });
+    }
+}
+
+bool AdmobAdListener::IsVideoAdAvailAble() { return !AdConstants::limitAds && loaded(interstitialVideo); }
+bool AdmobAdListener::IsStaticAdAvailAble() { return loaded(interstitialStatic); }
+bool AdmobAdListener::IsRewardedAdLoaded() { return loaded(rewardBasedVideo); }
+
+void AdmobAdListener::onInterstitialClosed() {
+    if (staticAdOpened) {
+        staticAdOpened = false;
+        if (online()) startRoutine(RequestStaticAd());
+    }
+    if (videoAdOpened) {
+        videoAdOpened = false;
+        if (!AdConstants::limitAds && online()) startRoutine(RequestVideoAd());
+    }
+}
+
+void AdmobAdListener::onInterstitialFailedToShow(const AdError& e) {
+    eng::logWarning("Interstitial failed to show: " + e.message);
+    onInterstitialClosed();  // nothing is on screen: clear the flag and ask for the next one
+}
+
+void AdmobAdListener::RequestIntertialVideoAd() {
+    if (!MediationInitialization::Instance || !MediationInitialization::Instance->isMediationInitialized) {
+        showBannerWhenLoaded = false;
+        if (InternetCheck::Instance) InternetCheck::Instance->CheckInternetAvailablity();
+        return;
+    }
+    if (!IsVideoAdAvailAble()) startRoutine(RequestVideoAd());
+    if (!loaded(interstitialStatic)) startRoutine(RequestStaticAd());
+}
+
+// ---- rewarded ----------------------------------------------------------------------------------
+
+eng::Routine AdmobAdListener::RequestAdmobRewardedAd() {
+    eng::ads::AdNetwork* net = eng::ads::network();
+    // A showing in progress keeps its ad until its outcome is given.
+    if (net && !rewardedShowing_) {
+        if (rewardBasedVideo) rewardBasedVideo->destroy();
+        isAdmobRewardedAdLoaded = false;
+        const uint64_t gen = ++gen_[Rewarded];
+        FullScreenEvents ev;
+        ev.loaded = posting(Rewarded, gen, &AdmobAdListener::onRewardedLoaded);
+        ev.failedToLoad = postingWith<AdError>(Rewarded, gen, &AdmobAdListener::onRewardedFailed);
+        ev.userEarnedReward = postingWith<eng::ads::Reward>(Rewarded, gen, &AdmobAdListener::onRewardedEarned);
+        ev.closed = posting(Rewarded, gen, &AdmobAdListener::onRewardedClosed);
+        ev.failedToShow = postingWith<AdError>(Rewarded, gen, &AdmobAdListener::onRewardedFailedToShow);
+        rewardBasedVideo = net->createFullScreen(FullScreenKind::Rewarded, admobRewarded, std::move(ev));
+        request = {};
+        rewardBasedVideo->loadAd(request);
+    }
+    co_await eng::nextFrame();
+}
+
+void AdmobAdListener::ShowRewardedAd() {
+    if (loaded(rewardBasedVideo) && !rewardedShowing_) {
+        AdConstants::showAd = false;
+        // A new showing: nothing of an earlier one may decide its outcome.
+        AdConstants::sawCompleteRewardedAd = false;
+        rewardedShowing_ = true;
+        rewardedOutcomeGiven_ = false;
+        closeWaiting_ = false;
+        isAdmobRewardedAdLoaded = false;
+        rewardBasedVideo->show();
+        adsgame::adAnalysis("ADMOB_REWARDED");
+        return;
+    }
+    if (AdsManager::instance) AdsManager::instance->NoRewardedAdAvailable();
+    if (!AdConstants::limitAds && online() && !rewardedShowing_)
+        eng::ads::dispatcher().post([] {
+            if (instance) instance->startRoutine(instance->RequestAdmobRewardedAd());
+        });
+}
+
+void AdmobAdListener::onRewardedLoaded() {
+    isAdmobRewardedAdLoaded = true;
+    loadedOk(Rewarded);
+}
+
+void AdmobAdListener::onRewardedFailed(const AdError& e) {
+    isAdmobRewardedAdLoaded = false;
+    failedToLoad(Rewarded, e);
+}
+
+eng::Routine AdmobAdListener::GaveReward() {
+    // Only the showing in progress pays, and only once.
+    if (rewardedShowing_ && !rewardedOutcomeGiven_) {
+        rewardedOutcomeGiven_ = true;
+        AdConstants::isRewardedAd = false;
+        AdConstants::sawRewardedAd = true;
+        AdConstants::sawCompleteRewardedAd = true;
+        if (AdsManager::instance) AdsManager::instance->admobRewardedAdCallBack(true);
+        if (closeWaiting_) finishRewardedShowing();
+    }
+    co_await eng::nextFrame();
+}
+
+eng::Routine AdmobAdListener::ClosedReward() {
+    if (!rewardedShowing_ || closeWaiting_) co_return;
+    if (!AdConstants::sawCompleteRewardedAd && !rewardedOutcomeGiven_) {
+        // Some SDKs report the reward just after the close; it still counts for a short while.
+        closeWaiting_ = true;
+        co_await eng::waitRealSeconds(kRewardGrace);
+        if (!rewardedShowing_ || rewardedOutcomeGiven_) co_return;  // the reward came and finished it
+        rewardedOutcomeGiven_ = true;
+        if (AdsManager::instance) AdsManager::instance->admobRewardedAdCallBack(false);
+    }
+    finishRewardedShowing();
+    co_await eng::nextFrame();
+}
+
+void AdmobAdListener::onRewardedFailedToShow(const AdError& e) {
+    if (!rewardedShowing_) return;
+    eng::logWarning("Rewarded ad failed to show: " + e.message);
+    // Nothing was watched: the showing ends as a close without reward.
+    if (!rewardedOutcomeGiven_) {
+        rewardedOutcomeGiven_ = true;
+        if (AdsManager::instance) AdsManager::instance->admobRewardedAdCallBack(false);
+    }
+    finishRewardedShowing();
+}
+
+void AdmobAdListener::finishRewardedShowing() {
+    AdConstants::sawCompleteRewardedAd = false;
+    rewardedShowing_ = false;
+    closeWaiting_ = false;
+    if (rewardBasedVideo && !AdConstants::limitAds && online())
+        eng::ads::dispatcher().post([] {
+            if (instance) instance->startRoutine(instance->RequestAdmobRewardedAd());
+        });
+}
+
+// ---- load failures -----------------------------------------------------------------------------
+
+void AdmobAdListener::failedToLoad(Kind kind, const AdError& e) {
+    eng::logInfo("AdFailedToLoadEventArgs = " + e.message);
+    eng::logInfo("Load error string: " + e.fullText());
+    eng::logInfo("Response info: " + e.responseInfo);
+    retryLater(kind);
+}
+
+void AdmobAdListener::retryLater(Kind kind) {
+    if (retryPending_[kind] || !online()) return;
+    if (kind != Static && AdConstants::limitAds) return;
+    const int n = retries_[kind]++;
+    const float wait = std::min(60.0f, 2.0f * static_cast<float>(1 << std::min(n, 5)));
+    retryPending_[kind] = true;
+    startRoutine([](AdmobAdListener* self, Kind k, float seconds) -> eng::Routine {
+        co_await eng::waitRealSeconds(seconds);
+        self->retryPending_[k] = false;
+        if (!self->online()) co_return;
+        if (k == Static) self->startRoutine(self->RequestStaticAd());
+        else if (k == Video && !AdConstants::limitAds) self->startRoutine(self->RequestVideoAd());
+        else if (k == Rewarded && !AdConstants::limitAds) self->startRoutine(self->RequestAdmobRewardedAd());
+    }(this, kind, wait));
+}

@@ -1,0 +1,100 @@
+#include "ads/bg_manager.h"
+
+#include <cmath>
+
+#include "ads/ads_manager.h"
+#include "platform/ads/ad_sdk.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/ui_rect.h"
+
+BgManager* BgManager::instance = nullptr;
+
+void BgManager::reflect(eng::Reflect<BgManager>& r) {
+    r.field("rectTransformTop", &BgManager::rectTransformTop)
+        .field("rectTransformTopRight", &BgManager::rectTransformTopRight)
+        .field("rectTransformBottomLeftNative", &BgManager::rectTransformBottomLeftNative)
+        .field("widthMargin", &BgManager::widthMargin)
+        .field("heightMargin", &BgManager::heightMargin)
+        .field("widthMarginNative", &BgManager::widthMarginNative)
+        .field("heightMarginNative", &BgManager::heightMarginNative)
+        .field("currentPosition", &BgManager::currentPosition);
+    r.op("HideBg", &BgManager::HideBg).op("HideNativeBg", &BgManager::HideNativeBg).op("ShowBg", &BgManager::ShowBg);
+    r.op("bannerSizeToPixels", &BgManager::bannerSizeToPixels);
+}
+TRACTOR_REGISTER(BgManager);
+
+namespace {
+void activate(eng::UIRect* r, bool on) {
+    if (r) r->object().setActive(on);
+}
+}  // namespace
+
+void BgManager::onCreate() {
+    if (instance && instance != this) {  // the menu scene loaded again: the first backdrop stays
+        object().setActive(false);
+        eng::engine().destroy(&object());
+        return;
+    }
+    instance = this;
+    object().makePersistent();
+    if (rectTransformTop) initialAnchorPosTopX = rectTransformTop->anchoredPosition.x;
+    if (rectTransformTopRight) initialAnchorPosTopRightX = rectTransformTopRight->anchoredPosition.x;
+}
+
+void BgManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+int BgManager::bannerSizeToPixels(int size) {
+    const float dpi = eng::ads::screenDpi();
+    eng::logInfo("Screen.dpi " + std::to_string(static_cast<int>(std::lround(dpi))));
+    return size * static_cast<int>(std::nearbyint(dpi / 160.0f));  // halves go to the even integer
+}
+
+void BgManager::place(eng::UIRect* panel, float width, float height) {
+    // The banner's size is in screen pixels; the panel lives in its canvas's units.
+    const eng::Canvas* canvas = panel->object().getInParent<eng::Canvas>();
+    const float k = canvas ? canvas->scaleFactor() : 1.0f;
+    panel->sizeDelta = {width / k, height / k};
+    activate(panel, true);
+}
+
+void BgManager::SetPosition(float bannerWith, float bannerHeigt, eng::ads::AdPosition adPosition) {
+    HideBg();
+    currentPosition = adPosition;
+    if (AdsManager::instance && AdsManager::instance->removeAds) return;
+    eng::UIRect* panel = adPosition == eng::ads::AdPosition::Top        ? rectTransformTop
+                         : adPosition == eng::ads::AdPosition::TopRight ? rectTransformTopRight
+                         : adPosition == eng::ads::AdPosition::BottomLeft ? rectTransformBottomLeftNative
+                                                                          : nullptr;
+    if (!panel) return;
+    place(panel, static_cast<float>(bannerSizeToPixels(widthMargin)) + bannerWith,
+          static_cast<float>(bannerSizeToPixels(heightMargin)) + bannerHeigt);
+}
+
+void BgManager::SetNativePosition(float bannerWith, float bannerHeigt, eng::ads::AdPosition adPosition) {
+    HideNativeBg();
+    if (AdsManager::instance && AdsManager::instance->removeAds) return;
+    eng::UIRect* panel = adPosition == eng::ads::AdPosition::Top        ? rectTransformTop
+                         : adPosition == eng::ads::AdPosition::TopRight ? rectTransformTopRight
+                         : adPosition == eng::ads::AdPosition::BottomLeft ? rectTransformBottomLeftNative
+                                                                          : nullptr;
+    if (!panel) return;
+    place(panel, static_cast<float>(bannerSizeToPixels(widthMarginNative)) + bannerWith,
+          static_cast<float>(bannerSizeToPixels(heightMarginNative)) + bannerHeigt);
+}
+
+void BgManager::HideBg() {
+    activate(rectTransformTop, false);
+    activate(rectTransformTopRight, false);
+}
+
+void BgManager::HideNativeBg() { activate(rectTransformBottomLeftNative, false); }
+
+void BgManager::ShowBg() {
+    if (currentPosition == eng::ads::AdPosition::TopRight) activate(rectTransformTopRight, true);
+    else if (currentPosition == eng::ads::AdPosition::Top) activate(rectTransformTop, true);
+}

@@ -1,0 +1,24 @@
+// PluginCallBackManager: the placement controller's test screen's listener. It subscribes to
+// the controller's reward, cancel and no-video slots while it lives, counts the test reward
+// and opens the "no ads" alert.
+#pragma once
+
+#include "ads/notification_slot.h"
+#include "platform/core/reflect.h"
+
+class PluginCallBackManager : public eng::Component {
+    TRACTOR_COMPONENT(PluginCallBackManager)
+public:
+    /// The test counter a reward adds 20 to.
+    int coins = 0;
+    /// The alert shown when no rewarded ad is ready.
+    eng::Template noAdsAlert;
+
+    void onCreate() override;
+    void onDisable() override;
+
+private:
+    void rewarded();
+    void noVideo();
+    NotificationSlot::Subscription reward_, cancel_, noVideo_;
+};

@@ -1,0 +1,119 @@
+// HouseNetwork: the desktop ad network that really runs. It serves our own creatives (the
+// catalogue in content/ads/, and an ad server's answer when an address is set), loads them on
+// a worker thread after a realistic delay, fills only part of the requests and fails some,
+// and draws what it shows through HouseAdScreen: banners in their positions, full-screen
+// interstitials with a countdown before they can be closed, videos with a progress bar and
+// rewarded ads that pay only once they have played their whole length.
+//
+// Threads: the game calls it on the main thread; every event is raised on the worker thread.
+// Ad state shared by both is guarded by one mutex, never held while an event handler runs.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/ads/ad_sdk.h"
+#include "platform/ads/house_creatives.h"
+
+namespace eng::ads {
+
+struct HouseSettings {
+    float fillRate = 0.9f;          ///< share of loads that get a creative (the rest: "No fill")
+    float loadFailureRate = 0.0f;   ///< share of loads that fail as a network error
+    float showFailureRate = 0.0f;   ///< share of shows that fail to present
+    float minLatency = 0.3f;        ///< seconds a load takes, drawn between the two
+    float maxLatency = 1.2f;
+    std::filesystem::path catalogue;  ///< the local creatives file
+    std::string serverUrl;          ///< http(s) address of an ad server; empty for none
+    float serverTimeout = 5.0f;     ///< seconds for the whole server request
+    float closeAfter = 5.0f;        ///< seconds before a static interstitial can be closed
+    float skipAfter = 5.0f;         ///< seconds before a video interstitial can be skipped
+    uint32_t seed = 0;              ///< of the fill and latency draws; 0 for a random seed
+};
+
+class HouseAdScreen;
+
+class HouseNetwork : public AdNetwork {
+public:
+    explicit HouseNetwork(HouseSettings settings);
+    ~HouseNetwork() override;
+
+    void initialize(std::function<void(const InitializationStatus&)> done) override;
+    std::shared_ptr<BannerView> createBanner(const std::string& unitId, AdSize size, AdPosition position,
+                                             BannerEvents events) override;
+    std::shared_ptr<FullScreenAd> createFullScreen(FullScreenKind kind, const std::string& unitId,
+                                                   FullScreenEvents events) override;
+    void frame() override;
+    void shutdown() override;
+
+    /// Opens a creative's store address when the player taps it (set by whoever installs the
+    /// network; empty: nothing opens).
+    std::function<void(const std::string&)> openLink;
+
+    // What is on screen, for HouseAdScreen (main thread).
+    struct BannerState {
+        const void* id = nullptr;
+        Creative creative;
+        AdSize size;
+        AdPosition position = AdPosition::Top;
+    };
+    struct FullScreenState {
+        const void* id = nullptr;
+        FullScreenKind kind = FullScreenKind::StaticInterstitial;
+        Creative creative;
+        double shownAt = 0.0;   ///< engine real time
+        bool rewarded = false;  ///< the reward was paid
+    };
+    std::vector<BannerState> visibleBanners();
+    std::optional<FullScreenState> onScreen();
+    /// The player closed the full-screen ad / tapped its button / tapped a banner.
+    void closeFullScreen();
+    void tapFullScreen();
+    void tapBanner(const void* id);
+    /// Seconds until the ad on screen can be closed (0: now), and its playing progress 0..1.
+    float closeIn(const FullScreenState& s) const;
+    float progress(const FullScreenState& s) const;
+
+    class Banner;
+    class FullScreen;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void later(double seconds, std::function<void()> task);
+    void workerLoop();
+    /// Worker thread: the creatives to serve (server first, then the local file), read once.
+    const std::vector<Creative>& creatives();
+    /// Worker thread: a creative for `format`, or none (no fill).
+    std::optional<Creative> pick(const std::string& format, AdError* error);
+    double latency();
+    bool chance(float rate);
+
+    HouseSettings settings_;
+    std::mutex mutex_;  // guards the views' state and the task queue
+    std::condition_variable wake_;
+    std::multimap<Clock::time_point, std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread worker_;
+
+    // worker thread only
+    std::mt19937 rng_;
+    bool catalogueRead_ = false;
+    std::vector<Creative> creatives_;
+    std::string catalogueProblems_;
+
+    // guarded by mutex_
+    std::vector<std::weak_ptr<Banner>> banners_;
+    std::shared_ptr<FullScreen> presented_;
+    HouseAdScreen* screen_ = nullptr;  // main thread
+    friend class HouseAdScreen;
+};
+
+}  // namespace eng::ads

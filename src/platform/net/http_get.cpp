@@ -1,0 +1,112 @@
+#include "platform/net/http_get.h"
+
+#include <curl/curl.h>
+
+namespace eng {
+
+namespace {
+
+struct Transfer {
+    std::string body;
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body.size() + n > HttpGet::kMaxBody) return 0;  // an oversized answer ends the transfer
+    t->body.append(data, n);
+    return n;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* t = static_cast<Transfer*>(user);
+    return t->cancel && t->cancel->load() ? 1 : 0;
+}
+
+// curl_global_init is not thread-safe; done once before the first transfer.
+void globalInit() {
+    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    (void)done;
+}
+
+}  // namespace
+
+HttpResult httpGetNow(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) {
+    globalInit();
+    HttpResult r;
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        r.error = "not an http or https address: " + url;
+        return r;
+    }
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        r.error = "the HTTP client could not start";
+        return r;
+    }
+    Transfer t;
+    t.cancel = cancel;
+    char message[CURL_ERROR_SIZE] = {};
+    const long timeoutMs = timeoutSeconds > 0 ? static_cast<long>(timeoutSeconds * 1000.0) : 1;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "TractorCargo/1.0");
+    const CURLcode code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK) {
+        r.error = message[0] ? message : curl_easy_strerror(code);
+        r.status = code == CURLE_OPERATION_TIMEDOUT ? 0 : r.status;
+        return r;
+    }
+    if (r.status >= 400 || r.status == 0) {
+        r.error = "HTTP " + std::to_string(r.status);
+        return r;
+    }
+    r.ok = true;
+    r.body = std::move(t.body);
+    return r;
+}
+
+HttpGet::HttpGet(std::string url, double timeoutSeconds) {
+    globalInit();  // on the caller's thread, before any worker exists
+    thread_ = std::thread([this, url = std::move(url), timeoutSeconds] {
+        HttpResult r = httpGetNow(url, timeoutSeconds, &cancel_);
+        std::lock_guard lock(mutex_);
+        result_ = std::move(r);
+    });
+}
+
+HttpGet::~HttpGet() {
+    cancel_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+std::optional<HttpResult> HttpGet::poll() {
+    std::lock_guard lock(mutex_);
+    return result_;
+}
+
+bool HttpGet::finished() {
+    std::lock_guard lock(mutex_);
+    return result_.has_value();
+}
+
+}  // namespace eng

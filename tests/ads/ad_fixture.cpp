@@ -1,0 +1,104 @@
+#include "ads/ad_fixture.h"
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/ads/main_thread_dispatcher.h"
+#include "platform/core/data_dir.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/settings.h"
+#include "state/m_constants.h"
+
+void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
+    r.op("Revive", &HudMenuManager::Revive).op("GameOverByNoRevive", &HudMenuManager::GameOverByNoRevive);
+}
+TRACTOR_REGISTER(HudMenuManager);
+void LevelSelectionMenuManager::reflect(eng::Reflect<LevelSelectionMenuManager>& r) {
+    r.op("UnlockLevel", &LevelSelectionMenuManager::UnlockLevel);
+}
+TRACTOR_REGISTER(LevelSelectionMenuManager);
+void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) { r.op("showSubMenu", &MainMenuManager::showSubMenu); }
+TRACTOR_REGISTER(MainMenuManager);
+
+namespace ads_test {
+
+void AdRig::SetUp() {
+    eng::engine().reset();
+    eng::log().echo = false;
+    eng::log().clearRecent();
+    eng::ads::dispatcher().clear();
+    AdConstants::resetToStart();
+    MConstants::resetToStart();
+    AdsManager::isRevive = AdsManager::isUnLockLevel = false;
+    eng::settings().clear();
+    dataDir = std::filesystem::temp_directory_path() /
+              ("tractor_ads_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dataDir);
+    eng::setDataDir(dataDir);
+    auto n = std::make_unique<eng::ads::TestNetwork>();
+    net = n.get();
+    eng::ads::setNetwork(std::move(n));
+    eng::SceneObject* screens = eng::engine().persistentScene().createObject("Screens");
+    hud = screens->add<HudMenuManager>();
+    levels = screens->add<LevelSelectionMenuManager>();
+    menu = screens->add<MainMenuManager>();
+}
+
+void AdRig::TearDown() {
+    eng::engine().reset();
+    eng::ads::setNetwork(nullptr);
+    eng::ads::dispatcher().clear();
+    server.reset();
+    std::filesystem::remove_all(dataDir);
+}
+
+void AdRig::startAds(bool online, const std::function<void(eng::SceneObject&)>& configure) {
+    server = std::make_unique<LocalServer>(online ? 200 : 503);
+    eng::SceneObject* o = eng::engine().persistentScene().createObject("Advertising");
+    o->setActive(false);
+    facade = o->add<AdsManager>();
+    auto* probe = o->add<InternetCheck>();
+    probe->probeUrl = server->url();
+    o->add<MediationInitialization>();
+    adapter = o->add<AdmobAdListener>();
+    adapter->gp_admobBanner = "ca-app-pub-1111111111111111/2222222201";
+    adapter->gp_admobStatic = "ca-app-pub-1111111111111111/2222222202";
+    adapter->gp_admobInterstitial = "ca-app-pub-1111111111111111/2222222203";
+    adapter->gp_admobRewarded = "ca-app-pub-1111111111111111/2222222204";
+    adapter->gb_admobNativeBanner = "ca-app-pub-1111111111111111/2222222205";
+    if (configure) configure(*o);
+    o->setActive(true);
+    pumpUntil([] { return InternetCheck::Instance && !InternetCheck::Instance->probing(); });
+    pump(6);
+}
+
+void AdRig::pump(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        net->settle();
+        eng::engine().frame(1.0f / 30.0f);
+    }
+}
+
+bool AdRig::pumpUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        if (done()) return true;
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+}
+
+void AdRig::pumpSeconds(double seconds) { pump(static_cast<int>(seconds * 30.0 + 0.5)); }
+
+std::vector<std::string> AdRig::outcomes() const {
+    std::vector<std::string> all = hud->log;
+    all.insert(all.end(), levels->log.begin(), levels->log.end());
+    all.insert(all.end(), menu->log.begin(), menu->log.end());
+    return all;
+}
+
+}  // namespace ads_test

@@ -1,0 +1,133 @@
+// Every order of a rewarded ad's events ends in exactly one outcome, routed by its purpose.
+#include "ads/ad_fixture.h"
+#include "state/m_constants.h"
+
+namespace ads_test {
+namespace {
+
+enum class Ev { Open, Reward, Close, FailShow, Wait };
+
+struct Order {
+    const char* name;
+    std::vector<Ev> events;
+    bool rewarded;
+};
+
+const Order kOrders[] = {
+    {"reward then close", {Ev::Open, Ev::Reward, Ev::Close}, true},
+    {"close without reward", {Ev::Open, Ev::Close}, false},
+    {"close just before the reward", {Ev::Open, Ev::Close, Ev::Reward}, true},
+    {"reward long after the close", {Ev::Open, Ev::Close, Ev::Wait, Ev::Reward}, false},
+    {"failed show", {Ev::FailShow}, false},
+    {"failed show, then stray reward and close", {Ev::FailShow, Ev::Reward, Ev::Close}, false},
+    {"reward and close twice", {Ev::Reward, Ev::Reward, Ev::Close, Ev::Close}, true},
+    {"close twice", {Ev::Close, Ev::Close}, false},
+};
+
+void raise(eng::ads::TestNetwork& net, const std::shared_ptr<eng::ads::TestFullScreenAd>& ad, Ev e) {
+    net.onThread([ad, e] {
+        switch (e) {
+        case Ev::Open: ad->raiseOpening(); break;
+        case Ev::Reward: ad->raiseReward(); break;
+        case Ev::Close: ad->raiseClosed(); break;
+        case Ev::FailShow: ad->raiseFailedToShow(); break;
+        case Ev::Wait: break;
+        }
+    });
+    net.settle();  // events arrive in the table's order
+}
+
+class Rewarded : public AdRig {
+protected:
+    void play(const Order& o) {
+        auto ad = last(FullScreenKind::Rewarded);
+        ASSERT_TRUE(ad && ad->isLoaded());
+        ASSERT_TRUE(facade->isAdReady());
+        facade->ShowRewardedAdd();
+        EXPECT_EQ(ad->shows, 1);
+        EXPECT_FALSE(adapter->isAdmobRewardedAdLoaded) << "a shown ad is no longer loaded";
+        EXPECT_FALSE(facade->isAdReady());
+        for (Ev e : o.events) {
+            if (e == Ev::Wait) pumpSeconds(1.0);
+            else raise(*net, ad, e);
+        }
+        pumpSeconds(1.0);
+        // The next ad is asked for and loads, and the old one's events change nothing more.
+        EXPECT_EQ(net->ads(FullScreenKind::Rewarded).size(), 2u);
+        EXPECT_TRUE(adapter->isAdmobRewardedAdLoaded);
+        EXPECT_FALSE(AdConstants::sawCompleteRewardedAd);
+        const auto before = outcomes();
+        raise(*net, ad, Ev::Reward);
+        raise(*net, ad, Ev::Close);
+        pumpSeconds(1.0);
+        EXPECT_EQ(outcomes(), before);
+    }
+};
+
+TEST_F(Rewarded, EveryEventOrderEndsInExactlyOneOutcome) {
+    struct Purpose {
+        const char* name;
+        bool revive, unlock;
+        const char* success;
+        const char* failure;  // null: a failure changes nothing
+    };
+    const Purpose purposes[] = {
+        {"revive", true, false, "Revive", "GameOverByNoRevive"},
+        {"level unlock", false, true, "UnlockLevel", nullptr},
+        {"menu reward", false, false, "CONGRATS_POPUP", nullptr},
+    };
+    for (const Purpose& p : purposes) {
+        for (const Order& o : kOrders) {
+            SCOPED_TRACE(std::string(p.name) + ": " + o.name);
+            TearDown();
+            SetUp();
+            startAds();
+            MConstants::isGameOver = p.revive;  // a revive is offered only once the level is lost
+            facade->ResetBols();
+            AdsManager::isRevive = p.revive;
+            AdsManager::isUnLockLevel = p.unlock;
+            play(o);
+            std::vector<std::string> want;
+            if (o.rewarded) want.push_back(p.success);
+            else if (p.failure) want.push_back(p.failure);
+            EXPECT_EQ(outcomes(), want);
+        }
+    }
+}
+
+TEST_F(Rewarded, WithNoAdReadyTheReviveEndsTheLevelAndTheMenuSaysNoVideo) {
+    net->autoFill = eng::ads::TestNetwork::Fill::NoFill;
+    startAds();
+    ASSERT_FALSE(facade->isAdReady());
+    MConstants::isGameOver = true;
+    AdsManager::isRevive = true;
+    facade->ShowRewardedAdd();
+    EXPECT_EQ(hud->log, std::vector<std::string>{"GameOverByNoRevive"});
+    facade->ResetBols();
+    facade->ShowRewardedAdd();
+    EXPECT_EQ(menu->log, std::vector<std::string>{"NO_VIDEO_POPUP"});
+}
+
+TEST_F(Rewarded, ARevivePaidAfterTheLevelMovedOnIsIgnored) {
+    startAds();
+    AdsManager::isRevive = true;
+    MConstants::isGameOver = false;  // the level is running again (or was left)
+    facade->admobRewardedAdCallBack(true);
+    EXPECT_TRUE(hud->log.empty());
+}
+
+TEST_F(Rewarded, WithLimitAdsALoadedAdStillShowsButNoNewOneIsAskedFor) {
+    startAds();
+    AdConstants::limitAds = true;
+    auto ad = last(FullScreenKind::Rewarded);
+    facade->ShowRewardedAdd();
+    EXPECT_EQ(ad->shows, 1);
+    raise(*net, ad, Ev::Reward);
+    raise(*net, ad, Ev::Close);
+    pumpSeconds(1.0);
+    EXPECT_EQ(menu->log, std::vector<std::string>{"CONGRATS_POPUP"});
+    EXPECT_EQ(net->ads(FullScreenKind::Rewarded).size(), 1u);
+}
+
+}  // namespace
+}  // namespace ads_test
