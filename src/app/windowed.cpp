@@ -1,9 +1,13 @@
+#include <SDL.h>
+
+#include <cstring>
 #include <iostream>
 
 #include "app/session.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/os/url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_window.h"
@@ -53,6 +57,10 @@ int runWindowed(const Options& opt) {
     }
     if (!eng::attachUI(window, renderer)) std::cerr << "tractor: the UI could not start; carrying on without it\n";
     eng::audio().startDevice();  // silent where there is no device
+    // Addresses open in the browser or the store app; a hidden window (screenshots, tests) opens nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
+        eng::UrlOpener::setSystemOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     const int code = loop(opt, window, renderer);
     eng::engine().reset();  // every behaviour's last hooks run while the window and GL still exist
     eng::detachUI();

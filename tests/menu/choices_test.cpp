@@ -1,6 +1,7 @@
 // The level list's button states and ad unlock, the garage (browsing, bars, upgrades, purchase
 // guards), the environment purchase and the price and reward pop-ups.
 #include "menu/congrats_popup.h"
+#include "platform/analytics/analytics.h"
 #include "menu/enviornment_selection_menu.h"
 #include "menu/level_selection_menu_manager.h"
 #include "menu/level_u_i_controller.h"
@@ -219,8 +220,29 @@ TEST_F(Choices, EnvironmentPurchase) {
     EXPECT_EQ(data().PlayerGold, 0);
     EXPECT_FALSE(data().envioronmentList[1].isLocked);
     EXPECT_EQ(menu().currentSubMenu, Sub::LOADING);
+    std::vector<std::string> names;
+    for (const eng::AnalyticsEvent& e : eng::analytics().recent()) names.push_back(e.name);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "SelectEnviroment");
+    EXPECT_EQ(names.back(), "UnlockEnviroment");
+    EXPECT_EQ(eng::analytics().recent().back().params, (eng::AnalyticsParams{{"Enviroment", "2"}}));
     frames(1);
     EXPECT_EQ(eng::engine().activeScene()->name(), "Summer_5_day");
+}
+
+TEST_F(Choices, GarageEvents) {
+    open();
+    openGarage();
+    eng::analytics().clearRecent();
+    garage().ShowRewardedAdd();
+    data().PlayerCash = 100000;
+    garage().upgrade();
+    ASSERT_EQ(eng::analytics().recent().size(), 2u);
+    EXPECT_EQ(eng::analytics().recent()[0].name, "ShowRewardedAdd");
+    EXPECT_EQ(eng::analytics().recent()[0].params, (eng::AnalyticsParams{{"Positon", "Garage"}}));
+    EXPECT_EQ(eng::analytics().recent()[1].name, "Upgrade");
+    EXPECT_EQ(eng::analytics().recent()[1].params, (eng::AnalyticsParams{{"CarId", "1"}}));
+    EXPECT_EQ(menu().currentSubMenu, Sub::NO_VIDEO_POPUP) << "no rewarded ad loaded";
 }
 
 TEST_F(Choices, RewardIsPaidOncePerOpening) {

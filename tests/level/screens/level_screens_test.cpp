@@ -6,11 +6,13 @@
 
 #include <filesystem>
 
+#include "analytics/custom_event_script.h"
 #include "level/hud_menu_manager.h"
 #include "level/screens/game_over_menu_manager.h"
 #include "level/screens/overlay_fade.h"
 #include "level/screens/pause_panel.h"
 #include "menu/main_menu_manager.h"
+#include "platform/analytics/analytics.h"
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -251,6 +253,32 @@ TEST_F(LevelScreens, WithoutAStoreTheScreenShowsButPaysNothing) {
     EXPECT_TRUE(shown("HUD/LevelEnd/Complete"));
     EXPECT_GE(screen().gold, 800);
     EXPECT_FALSE(shown("HUD/LevelEnd/Skip"));
+}
+
+TEST_F(LevelScreens, EventsOfTheLevelEnd) {
+    eng::engine().persistentScene().createObject("Analytics")->add<CustomEventScript>();
+    struct Case {
+        MConstants::GAME_MODES mode;
+        bool won;
+        const char* event;  ///< "" for none
+    };
+    for (const Case c : {Case{M::LEVEL, true, "level_complete"}, Case{M::MOUNTAIN_LEVELS, true, "level_complete_m"},
+                         Case{M::LEVEL, false, "level_fail"}, Case{M::MOUNTAIN_LEVELS, false, "level_fail_m"},
+                         Case{M::FREE, false, ""}}) {
+        eng::analytics().clearRecent();
+        std::string err;
+        ASSERT_TRUE(eng::engine().loadSceneNow("screens_hud", &err)) << err;
+        eng::engine().frame(1.0f / 30.0f);
+        end(4, c.won, c.mode);
+        const auto& sent = eng::analytics().recent();
+        if (*c.event == '\0') {
+            EXPECT_TRUE(sent.empty());
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u) << c.event;
+        EXPECT_EQ(sent[0].name, c.event);
+        EXPECT_EQ(sent[0].params, (eng::AnalyticsParams{{"level_index", "4"}}));
+    }
 }
 
 TEST(FloatToTime, FormatsByKey) {

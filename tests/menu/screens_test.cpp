@@ -1,0 +1,142 @@
+// The mode choice's interstitial moment and lock, the loading bar and overlay, the reduced
+// garage, and driving the menus with the keyboard.
+#include "menu/custom_loading.h"
+#include "menu/loading.h"
+#include "menu/menu_fixture.h"
+#include "menu/mode_selection_menu.h"
+#include "menu/vehicle_menu_manager_off_road.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_system.h"
+
+namespace {
+
+using Menu = MainMenuManager::MenuNames;
+using Sub = MainMenuManager::SubMenuNames;
+
+TEST_F(MenuScene, ModeChoiceShowsNoAdOnTheFirstVisitThenAnnouncesIt) {
+    MenuScriptedAds* ads = nullptr;
+    open(&ads);
+    ads->video = true;
+    menu().StartMenuDrive();
+    EXPECT_FALSE(menu().isSubMenuVisible) << "a new save's first visit";
+    PlayerDataController::Instance->Load();
+    EXPECT_TRUE(data().isNotFirstTime) << "saved";
+    back();
+    menu().StartMenuDrive();
+    EXPECT_TRUE(menu().isSubMenuVisible);
+    EXPECT_EQ(menu().currentSubMenu, Sub::VIEWING_AD);
+    eng::engine().advance(0.6);
+    EXPECT_FALSE(menu().isSubMenuVisible);
+}
+
+TEST_F(MenuScene, ModeLockOpensAtLevel6InEitherSeries) {
+    open();
+    struct Case {
+        int town, mountain;
+        bool locked;
+    };
+    for (const Case c : {Case{5, 5, true}, Case{6, 1, false}, Case{1, 6, false}}) {
+        find("UI/ModeSelectMenu/Cards/FreeLock")->setActive(true);
+        data().LastUnlockedLevel = c.town;
+        data().LastUnlockedMountainLevel = c.mountain;
+        menu().StartMenuDrive();
+        EXPECT_EQ(shown("UI/ModeSelectMenu/Cards/FreeLock"), c.locked) << c.town << " " << c.mountain;
+        back();
+    }
+    menu().StartMenuDrive();
+    auto* mode = find("UI/ModeSelectMenu")->get<ModeSelectionMenu>();
+    mode->SelectMode(4);
+    EXPECT_EQ(menu().currentMenuName, Menu::MODE_SELCT_MENU);
+    mode->SelectMode(1);
+    EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::FREE);
+    EXPECT_EQ(menu().currentMenuName, Menu::VEHICLE_MENU);
+    EXPECT_TRUE(shown("UI/GarageMenu/EnvRow")) << "free drive offers where to drive";
+}
+
+TEST_F(MenuScene, LoadingBarFillsInFourSecondsAndKeepsItsFill) {
+    open();
+    menu().showSubMenu(Sub::LOADING);
+    const Loading* bar = find("UI/Loading")->get<Loading>();
+    eng::engine().advance(2.0);
+    EXPECT_NEAR(bar->fillBar->fillAmount(), 0.5f, 0.03f);
+    eng::engine().advance(2.1);
+    EXPECT_FLOAT_EQ(bar->fillBar->fillAmount(), 1.0f);
+    menu().CloseSubMenu();
+    menu().showSubMenu(Sub::LOADING);
+    EXPECT_FLOAT_EQ(bar->fillBar->fillAmount(), 1.0f);
+}
+
+TEST_F(MenuScene, CustomLoadingCoversForItsTimeEvenWhenTheGameWasStopped) {
+    open();
+    eng::SceneObject* host = eng::engine().activeScene()->createObject("Cover");
+    eng::SceneObject* overlay = eng::engine().activeScene()->createObject("Overlay");
+    overlay->setActive(false);
+    auto* cover = host->add<CustomLoading>();
+    cover->overlay = overlay;
+    eng::engine().timeScale = 0.0f;
+    cover->OnModeLoading(2);
+    EXPECT_EQ(cover->mid, 2);
+    EXPECT_TRUE(overlay->activeSelf());
+    eng::engine().advance(3.9);
+    EXPECT_TRUE(overlay->activeSelf());
+    eng::engine().advance(0.2);
+    EXPECT_FALSE(overlay->activeSelf());
+    cover->handleBack();
+    eng::engine().advance(3.1);
+    EXPECT_FALSE(overlay->activeSelf());
+}
+
+TEST_F(MenuScene, ReducedGarageFallsBackToAnOwnedTractorAndSwapsAtOnce) {
+    open();
+    eng::Scene& s = *eng::engine().activeScene();
+    eng::SceneObject* host = s.createObject("OffRoadGarage");
+    host->setActive(false);
+    auto* g = host->add<VehicleMenuManagerOffRoad>();
+    for (int i = 0; i < 3; ++i) {
+        g->GarageCars.push_back(s.createObject("Model" + std::to_string(i + 1)));
+        g->GarageCars.back()->setActive(false);
+    }
+    g->BuyButton = s.createObject("Buy");
+    data().CurrentSelectedVehicle = 3;  // locked
+    data().LastUnlockedVehicle = 1;
+    host->setActive(true);
+    EXPECT_EQ(g->maxCars, 3);
+    EXPECT_EQ(data().CurrentSelectedVehicle, 1);
+    EXPECT_TRUE(g->GarageCars[0]->activeSelf());
+    EXPECT_FALSE(g->BuyButton->activeSelf());
+    g->loadPreviousCar();
+    EXPECT_EQ(data().CurrentSelectedVehicle, 3) << "wraps to the last model";
+    EXPECT_TRUE(g->GarageCars[2]->activeSelf());
+    EXPECT_FALSE(g->GarageCars[0]->activeSelf());
+    EXPECT_TRUE(g->BuyButton->activeSelf());
+    g->loadNextCar();  // within 0.2 s
+    EXPECT_EQ(data().CurrentSelectedVehicle, 3);
+    eng::engine().advance(0.25);
+    g->loadNextCar();
+    EXPECT_EQ(data().CurrentSelectedVehicle, 1);
+}
+
+TEST_F(MenuScene, KeyboardMovesTheFocusAndEnterPresses) {
+    open();
+    auto key = [&](eng::Key k) {
+        eng::engine().input.setKey(k, true);
+        frames(1);
+        eng::engine().input.setKey(k, false);
+        frames(1);
+    };
+    key(eng::Key::Tab);
+    ASSERT_NE(eng::ui().focused(), nullptr);
+    auto* play = find("UI/MainMenu/PlayButton")->get<eng::Button>();
+    eng::ui().setFocus(play);
+    key(eng::Key::Down);
+    EXPECT_NE(eng::ui().focused(), play);
+    key(eng::Key::Up);
+    eng::ui().setFocus(play);
+    key(eng::Key::Enter);
+    EXPECT_EQ(menu().currentMenuName, Menu::MODE_SELCT_MENU);
+    back();
+    EXPECT_EQ(menu().currentMenuName, Menu::MAIN_MENU);
+}
+
+}  // namespace
