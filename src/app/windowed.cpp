@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/os/url_opener.h"
+#include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_window.h"
@@ -55,6 +56,8 @@ int runWindowed(const Options& opt) {
         std::cerr << "tractor: the renderer could not start: " << renderer.error() << "\n";
         return 1;
     }
+    // Fewer pixels rather than fewer frames where the machine is slow (software GL).
+    eng::graphics().setAutoScale(true);
     if (!eng::attachUI(window, renderer)) std::cerr << "tractor: the UI could not start; carrying on without it\n";
     eng::audio().startDevice();  // silent where there is no device
     // Addresses open in the browser or the store app; a hidden window (screenshots, tests) opens nothing.

@@ -61,7 +61,56 @@ TEST(Quality, LowAndHighDifferInCostAndCheapChangesApplyAtOnce) {
     eng::Quality::setLevel(99, true);
     EXPECT_EQ(eng::Quality::level(), eng::Quality::count() - 1);
     EXPECT_EQ(eng::Quality::names()[1], "Low");
+    // Anisotropic filtering is off at low quality (and on software GL at any level).
+    EXPECT_EQ(low.anisotropy, 0);
+    EXPECT_GT(eng::Quality::at(4).anisotropy, 0);
+    // A level the game has set is not replaced by the renderer's recommendation.
+    eng::Quality::setLevel(3, true);
+    eng::Quality::setRecommendedLevel(1);
+    EXPECT_EQ(eng::Quality::recommendedLevel(), 1);
+    EXPECT_EQ(eng::Quality::level(), 3);
     eng::Quality::setLevel(2, true);
+}
+
+TEST(AutoRenderScale, FollowsTheFrameTimeBetweenHalfAndTheRequestedScale) {
+    eng::Graphics g;
+    g.setScreenSize(1280, 720);
+    const double target = g.targetFrameMs();
+    EXPECT_NEAR(target, 1000.0 / 30.0, 1e-9);
+    auto frames = [&](int n, double ms) {
+        for (int i = 0; i < n; ++i) g.frameShown(ms);
+    };
+    const int window = eng::AutoRenderScale::kWindow;
+    frames(10 * window, target * 3.0);
+    EXPECT_FLOAT_EQ(g.widthScaleFactor(), 1.0f) << "off by default";
+    g.setAutoScale(true);
+    struct Case {
+        double frameMs;
+        int windows;
+        float scale;
+    };
+    const Case cases[] = {
+        {target * 1.3, 1, 0.9f},   // a little slow: one step
+        {target * 2.0, 1, 0.7f},   // far too slow: two steps
+        {target * 3.0, 10, 0.5f},  // never below half size
+        {target * 0.9, 20, 0.5f},  // near the target: stays
+        {target * 0.5, 3, 0.5f},   // room to spare, but not for long enough yet
+        {target * 0.5, 1, 0.6f},
+        {target * 0.5, 40, 1.0f},  // back to full size, never above
+    };
+    for (const Case& c : cases) {
+        frames(c.windows * window, c.frameMs);
+        EXPECT_NEAR(g.widthScaleFactor(), c.scale, 1e-6f) << c.frameMs << " ms for " << c.windows << " windows";
+        EXPECT_NEAR(g.heightScaleFactor(), c.scale, 1e-6f);
+    }
+    // The requested scale is the ceiling.
+    g.resizeBuffers(0.8f, 0.8f);
+    EXPECT_FLOAT_EQ(g.widthScaleFactor(), 0.8f);
+    EXPECT_EQ(g.scaledWidth(), 1024);
+    frames(2 * window, target * 2.0);
+    EXPECT_NEAR(g.widthScaleFactor(), 0.5f, 1e-6f);
+    g.setAutoScale(false);
+    EXPECT_FLOAT_EQ(g.widthScaleFactor(), 0.8f);
 }
 
 TEST(Textures, ProceduralOnesExistAndUnknownOnesDoNot) {

@@ -1,6 +1,7 @@
 // Screenshots of the fixture scenes on both kinds of context, checked at sampled pixels.
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/scene_object.h"
@@ -176,6 +177,23 @@ TEST_P(GlTest, RenderTargetCameraFillsANamedTexture) {
     EXPECT_NE(renderer->texture("Minimap"), 0u);
     EXPECT_TRUE(near(pixel(img, 160, 120), kBlack));  // the screen has no camera left
     EXPECT_NE(renderer->texture("checker"), 0u);      // named textures are there for the UI too
+}
+
+TEST_P(GlTest, RenderTargetCameraDrawsEveryNthFrameAndKeepsItsPicture) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    auto* cam = eng::findObjectOfType<eng::Camera>();
+    cam->targetTexture = "Minimap";
+    cam->targetSize = {64, 48};
+    cam->drawInterval = 3;
+    std::vector<int> passes;
+    for (int i = 0; i < 7; ++i) {
+        eng::engine().frame(1.0f / 60.0f);
+        passes.push_back(eng::graphics().stats().cameras);
+    }
+    // The first frame fills the new target; then one frame in three.
+    EXPECT_EQ(passes.front(), 1);
+    EXPECT_EQ(std::count(passes.begin(), passes.end(), 1), 3);
+    EXPECT_NE(renderer->texture("Minimap"), 0u);
 }
 
 TEST_P(GlTest, ScaledBuffersKeepTheScreenSizeAndThePicture) {

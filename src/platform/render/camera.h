@@ -40,6 +40,9 @@ public:
     /// the screen. The UI shows it through Renderer::texture("Minimap").
     std::string targetTexture;
     vec2 targetSize{256.0f, 256.0f};  ///< render target size in pixels
+    /// A render-target camera draws every n-th frame and its target keeps the last picture in
+    /// between (a minimap needs no more); 1: every frame. Screen cameras draw every frame.
+    int drawInterval = 1;
 
     /// The main camera: the enabled camera tagged "MainCamera" of the active scene, else none.
     static Camera* main();

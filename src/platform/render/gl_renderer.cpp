@@ -104,6 +104,7 @@ void GlRenderer::renderFrame() {
     const auto screen = window_.drawableSize();
     graphics().setScreenSize(screen.x, screen.y);
     if (ok) {
+        applyAnisotropy();
         const int w = graphics().scaledWidth(), h = graphics().scaledHeight();
         if (w != scene_.width || h != scene_.height) Quality::adoptBufferSettings();
         if (ensureTarget(scene_, w, h, Quality::buffers().msaa)) {
@@ -133,6 +134,7 @@ void GlRenderer::renderFrame() {
     graphics().setStats(stats_);
     if (frame_ % 120 == 0) purgeUnused();
     window_.swap();
+    graphics().frameShown(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count());
 }
 
 void GlRenderer::present(const Target& scene) {

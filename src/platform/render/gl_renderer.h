@@ -62,6 +62,7 @@ enum Uniform {
     uCameraRight,
     uCameraUp,
     uAdditive,
+    uSunLinear,
     kUniformCount
 };
 
@@ -100,9 +101,10 @@ struct FrameLook {
     vec3 skyZenith{0}, skyHorizon{0}, skyGround{0};
     vec3 sunDir{0, -1, 0}, sunColor{0};
     const Light* sun = nullptr;
-    vec3 ambientSky{0}, ambientGround{0};
+    vec3 ambientSky{0}, ambientGround{0};  // linear
     vec4 fog{0};
-    vec3 fogColor{0};
+    vec3 fogColor{0};  // linear
+    vec3 sunLinear{0};
     std::vector<const Light*> localLights;
     bool shadows = false;
     mat4 shadowViewProj{1.0f}, shadowMatrix{1.0f};
@@ -150,6 +152,8 @@ private:
     void freeTarget(Target& t);
     void resolve(const Target& t);
     bool ensureShadowMap(int size);
+    /// Follows the quality level's anisotropic filtering on every texture.
+    void applyAnisotropy();
     void purgeUnused();
     void releaseAll();
 
@@ -189,7 +193,9 @@ private:
     int shadowSize_ = 0;
     Target scene_, capture_;
     GLint maxSamples_ = 0, maxSize_ = 0;
-    float anisotropy_ = 0.0f;
+    bool software_ = false;        // a software rasterizer (llvmpipe and the like)
+    float maxAnisotropy_ = 0.0f;   // the GPU's limit; 0: no anisotropic filtering
+    float anisotropy_ = 0.0f;      // what the textures use now (the quality level's, capped)
 
     // per frame
     FrameLook look_;

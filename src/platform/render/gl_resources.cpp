@@ -1,8 +1,11 @@
 // GPU resources of the renderer: programs, mesh buffers, textures, framebuffers, shadow map.
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "platform/core/log.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/quality.h"
 #include "platform/render/texture.h"
 #include "platform/render/window.h"
 
@@ -15,7 +18,7 @@ const char* const kUniformNames[kUniformCount] = {
     "uSmoothness",     "uTex",       "uCameraPos",  "uAmbientSky", "uAmbientGround", "uFog",          "uFogColor",
     "uLightCount",     "uLightPos",  "uLightColor", "uLightDir",   "uShadowMap",     "uShadowMatrix", "uShadowParams",
     "uReceiveShadows", "uSkyZenith", "uSkyHorizon", "uSkyGround",  "uSunDir",        "uSunColor",     "uInvViewProj",
-    "uCameraRight",    "uCameraUp",  "uAdditive",
+    "uCameraRight",    "uCameraUp",  "uAdditive",   "uSunLinear",
 };
 
 bool link(Program& p, ShaderSource source, const std::string& version, bool gles, unsigned flags, std::string& error) {
@@ -43,23 +46,31 @@ bool GlRenderer::init() {
         return false;
     }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
-    // Software rasterizers shade every sample: 4x MSAA costs them over ten times the frame.
+    // Software rasterizers shade every sample: 4x MSAA costs them over ten times the frame, and
+    // anisotropic filtering at grazing angles seconds a frame.
     const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader"})
-        if (rendererName.find(soft) != std::string::npos) {
-            maxSamples_ = 0;
-            logInfo("renderer: no multisampling on the software rasterizer " + rendererName);
-        }
+        if (rendererName.find(soft) != std::string::npos) software_ = true;
+    if (software_) {
+        maxSamples_ = 0;
+        logInfo("renderer: no multisampling or anisotropic filtering on the software rasterizer " + rendererName);
+        // The software driver allocates and frees vertex buffers of megabytes on every draw;
+        // glibc would map and unmap each of them (a quarter of the frame went to page faults).
+        // Kept in the heap instead, they are reused from frame to frame.
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    }
+    Quality::setRecommendedLevel(software_ ? 1 : 2);
     GLint rb = 0, tex = 0, vp[2] = {0, 0};
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &rb);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tex);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, vp);
     maxSize_ = std::min({rb, tex, vp[0], vp[1]});
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                       epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
         GLfloat a = 0;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &a);
-        anisotropy_ = std::min(a, 8.0f);
+        maxAnisotropy_ = a;
     }
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};
@@ -174,6 +185,17 @@ GLuint GlRenderer::textureFor(const std::string& name) {
     }
     textures_.emplace(name, id);
     return id;
+}
+
+void GlRenderer::applyAnisotropy() {
+    const float wanted = std::min(maxAnisotropy_, static_cast<float>(Quality::current().anisotropy));
+    if (wanted == anisotropy_ || maxAnisotropy_ <= 0.0f) return;
+    anisotropy_ = wanted;
+    for (const auto& [name, id] : textures_) {
+        if (id == white_) continue;
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(anisotropy_, 1.0f));
+    }
 }
 
 bool GlRenderer::ensureTarget(Target& t, int width, int height, int samples) {

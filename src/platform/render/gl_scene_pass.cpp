@@ -25,6 +25,8 @@ namespace eng {
 namespace {
 
 vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+/// Authored (gamma) colour to the linear space lighting runs in.
+vec3 linear(vec3 c) { return glm::pow(glm::max(c, vec3(0.0f)), vec3(2.2f)); }
 
 std::vector<Scene*> scenes() {
     std::vector<Scene*> out;
@@ -117,10 +119,10 @@ void GlRenderer::buildLook(FrameLook& look, const PassView* primary) {
     look.skyZenith = rgb(rs.skybox.color);
     look.skyHorizon = rgb(rs.skybox.secondColor);
     look.skyGround = glm::mix(look.skyHorizon, rgb(rs.ambientGround), 0.5f) * 0.8f;
-    look.ambientSky = rgb(rs.ambientSky) * rs.ambientIntensity;
-    look.ambientGround = rgb(rs.ambientGround) * rs.ambientIntensity;
+    look.ambientSky = linear(rgb(rs.ambientSky) * rs.ambientIntensity);
+    look.ambientGround = linear(rgb(rs.ambientGround) * rs.ambientIntensity);
     look.fog = {static_cast<float>(rs.fog), rs.fogDensity, rs.fogStart, rs.fogEnd};
-    look.fogColor = rgb(rs.fogColor);
+    look.fogColor = linear(rgb(rs.fogColor));
 
     std::vector<const Light*> locals;
     for (Scene* s : scenes())
@@ -138,6 +140,7 @@ void GlRenderer::buildLook(FrameLook& look, const PassView* primary) {
     } else {
         look.sunDir = glm::normalize(vec3(0.3f, -1.0f, 0.4f));
     }
+    look.sunLinear = linear(look.sunColor);
     if (primary) {
         const vec3 eye = primary->position;
         std::sort(locals.begin(), locals.end(), [&](const Light* a, const Light* b) {
@@ -169,6 +172,7 @@ void GlRenderer::setPassUniforms(Program& p, const PassView& view) {
     glUniform3fv(p.loc[uSkyGround], 1, glm::value_ptr(look_.skyGround));
     glUniform3fv(p.loc[uSunDir], 1, glm::value_ptr(look_.sunDir));
     glUniform3fv(p.loc[uSunColor], 1, glm::value_ptr(look_.sunColor));
+    glUniform3fv(p.loc[uSunLinear], 1, glm::value_ptr(look_.sunLinear));
     if (p.loc[uLightCount] >= 0) {
         vec4 pos[8], col[8], dir[8];
         const int n = static_cast<int>(look_.localLights.size());
@@ -176,7 +180,7 @@ void GlRenderer::setPassUniforms(Program& p, const PassView& view) {
             const Light& l = *look_.localLights[static_cast<size_t>(i)];
             pos[i] = vec4(l.transform().position(), std::max(l.range, 0.01f));
             // Light colours are authored like surface colours; lighting runs in linear space.
-            col[i] = vec4(glm::pow(rgb(l.color), vec3(2.2f)) * l.intensity, 0.0f);
+            col[i] = vec4(linear(rgb(l.color)) * l.intensity, 0.0f);
             dir[i] = l.type == LightType::Spot
                          ? vec4(l.transform().forward(), std::cos(glm::radians(0.5f * l.spotAngle)))
                          : vec4(0, 0, 0, -2);
@@ -319,9 +323,10 @@ void GlRenderer::drawBatches(std::vector<DrawItem>& items, const PassView& view,
             setPassUniforms(*p, view);
             glUseProgram(p->id);
             const Material& m = *first.material;
-            glUniform4f(p->loc[uColor], m.color.r, m.color.g, m.color.b, m.color.a);
-            glUniform4f(p->loc[uSecondColor], m.secondColor.r, m.secondColor.g, m.secondColor.b, m.secondColor.a);
-            glUniform3f(p->loc[uEmission], m.emission.r, m.emission.g, m.emission.b);
+            const vec3 color = linear(rgb(m.color)), second = linear(rgb(m.secondColor)), glow = linear(rgb(m.emission));
+            glUniform4f(p->loc[uColor], color.r, color.g, color.b, m.color.a);
+            glUniform4f(p->loc[uSecondColor], second.r, second.g, second.b, m.secondColor.a);
+            glUniform3fv(p->loc[uEmission], 1, glm::value_ptr(glow));
             glUniform1f(p->loc[uSmoothness], m.smoothness);
             glUniform2f(p->loc[uTiling], m.tiling.x, m.tiling.y);
             glUniform1f(p->loc[uReceiveShadows], first.receiveShadows ? 1.0f : 0.0f);
@@ -572,7 +577,9 @@ void GlRenderer::renderCameras(Target& screen) {
         Target& t = renderTargets_[c->targetTexture];
         const int w = std::max(1, static_cast<int>(c->targetSize.x)),
                   h = std::max(1, static_cast<int>(c->targetSize.y));
+        const bool fresh = !t.fbo || t.width != w || t.height != h;
         if (!ensureTarget(t, w, h, 0)) continue;
+        if (!fresh && c->drawInterval > 1 && frame_ % static_cast<uint64_t>(c->drawInterval) != 0) continue;
         drawCamera(*c, t);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);

@@ -80,8 +80,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 
-uniform vec4 uColor;
-uniform vec4 uSecondColor;
+// Colours arrive in linear space, converted once per draw or pass rather than per pixel.
+uniform vec4 uColor;        // rgb linear, alpha
+uniform vec4 uSecondColor;  // rgb linear, alpha
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform sampler2D uTex;
@@ -90,6 +91,7 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exponential), density, start, end
 uniform vec3 uFogColor;
+uniform vec3 uSunLinear;  // uSunColor in linear space
 uniform float uTime;
 
 #define MAX_LIGHTS 8
@@ -137,7 +139,7 @@ void main() {
     float dist = length(toCamera);
     vec3 V = toCamera / max(dist, 1e-4);
     vec3 N = normalize(vNormal);
-    vec3 fog = toLinear(uFogColor);
+    vec3 fog = uFogColor;
 
 #ifdef WATER
     // Small moving ripples on top of the big waves.
@@ -145,23 +147,21 @@ void main() {
     N = normalize(N + vec3(0.05 * r, 0.0, 0.05 * cos(vWorld.x * 1.3 - vWorld.z * 1.7 + uTime)));
     float facing = max(dot(N, V), 0.0);
     float fresnel = 0.02 + 0.98 * pow(1.0 - facing, 5.0);
-    vec3 shallow = toLinear(uColor.rgb);
-    vec3 deep = toLinear(uSecondColor.rgb);
-    vec3 base = mix(deep, shallow, facing * 0.8);
-    vec3 ambient = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), 0.8);
-    base *= ambient + toLinear(uSunColor) * max(dot(N, -uSunDir), 0.0) * 0.6;
+    vec3 base = mix(uSecondColor.rgb, uColor.rgb, facing * 0.8);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, 0.8);
+    base *= ambient + uSunLinear * max(dot(N, -uSunDir), 0.0) * 0.6;
     vec3 refl = toLinear(skyColor(reflect(-V, N)));
     vec3 col = mix(base, refl, fresnel);
 #ifdef SPECULAR
     vec3 H = normalize(V - uSunDir);
-    col += toLinear(uSunColor) * pow(max(dot(N, H), 0.0), 220.0) * 2.5;
+    col += uSunLinear * pow(max(dot(N, H), 0.0), 220.0) * 2.5;
 #endif
     float alpha = mix(uColor.a, 1.0, fresnel);
     col = mix(fog, col, fogFactor(dist));
     fragColor = vec4(toGamma(col), alpha);
 #else
     vec4 tex = texture(uTex, vUv);
-    vec3 albedo = toLinear(uColor.rgb * vColor.rgb * tex.rgb);
+    vec3 albedo = uColor.rgb * toLinear(vColor.rgb * tex.rgb);
     float alpha = uColor.a * vColor.a * tex.a;
 #ifdef UNLIT
     vec3 col = albedo;
@@ -171,10 +171,10 @@ void main() {
 #ifdef SHADOWS
     shadow = shadowAt(vWorld, N);
 #endif
-    vec3 sun = toLinear(uSunColor);
+    vec3 sun = uSunLinear;
     vec3 L = -uSunDir;
     float ndl = max(dot(N, L), 0.0);
-    vec3 ambient = mix(toLinear(uAmbientGround), toLinear(uAmbientSky), N.y * 0.5 + 0.5);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     vec3 light = ambient + sun * ndl * shadow;
     vec3 specular = vec3(0.0);
 #ifdef SPECULAR
@@ -194,7 +194,7 @@ void main() {
     }
     vec3 col = albedo * light + specular;
 #endif
-    col += toLinear(uEmission);
+    col += uEmission;
     col = mix(fog, col, fogFactor(dist));
     fragColor = vec4(toGamma(col), alpha);
 #endif

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine.h"
+
 namespace eng {
 
 Graphics& graphics() {
@@ -21,10 +23,24 @@ void Graphics::resizeBuffers(float widthScale, float heightScale) {
 }
 
 int Graphics::scaledWidth() const {
-    return std::max(1, static_cast<int>(std::ceil(widthScale_ * screenWidth_ - 1e-4f)));
+    return std::max(1, static_cast<int>(std::ceil(widthScaleFactor() * screenWidth_ - 1e-4f)));
 }
 int Graphics::scaledHeight() const {
-    return std::max(1, static_cast<int>(std::ceil(heightScale_ * screenHeight_ - 1e-4f)));
+    return std::max(1, static_cast<int>(std::ceil(heightScaleFactor() * screenHeight_ - 1e-4f)));
+}
+
+void Graphics::setAutoScale(bool on) {
+    if (on != autoScale_) auto_.reset();
+    autoScale_ = on;
+}
+
+double Graphics::targetFrameMs() const {
+    const int fps = engine().targetFrameRate;
+    return 1000.0 / (fps > 0 ? fps : 30);
+}
+
+void Graphics::frameShown(double realMs) {
+    if (autoScale_) auto_.addFrame(realMs, targetFrameMs(), std::max(widthScale_, heightScale_));
 }
 
 void Graphics::recordFrame(const FrameTiming& t) {

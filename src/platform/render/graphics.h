@@ -3,7 +3,10 @@
 //
 // Scaled buffers: the 3D scene renders at ceil(widthScaleFactor x screen width) by
 // ceil(heightScaleFactor x screen height) pixels and is stretched to the screen; the UI
-// overlay always draws at full size.
+// overlay always draws at full size. With the automatic render scale on (the windowed game
+// switches it on; off by default, so tests render at the scale they ask for), the scale in
+// effect may sit below the one resizeBuffers asked for, down to half size, to hold the target
+// frame time (1 / Time::targetFrameRate, or 30 fps without one): see auto_render_scale.h.
 //
 // Frame timing: the CPU time (frame start to the end of the GL submission) and the GPU time
 // (GL timer queries) of recent frames, in milliseconds. captureFrameTimings() takes a snapshot
@@ -11,7 +14,10 @@
 // unsupported: headless, and the GPU one without timer queries.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+
+#include "platform/render/auto_render_scale.h"
 
 namespace eng {
 
@@ -40,10 +46,17 @@ public:
     // ---- scaled buffers --------------------------------------------------------------------
     /// Renders the scene at these fractions of the screen size (each clamped to 0.1 .. 1).
     void resizeBuffers(float widthScale, float heightScale);
-    float widthScaleFactor() const { return widthScale_; }
-    float heightScaleFactor() const { return heightScale_; }
+    /// The scale in effect (the requested one, lowered by the automatic render scale).
+    float widthScaleFactor() const { return std::min(widthScale_, autoScale_ ? auto_.scale() : 1.0f); }
+    float heightScaleFactor() const { return std::min(heightScale_, autoScale_ ? auto_.scale() : 1.0f); }
     int scaledWidth() const;
     int scaledHeight() const;
+
+    // ---- automatic render scale ------------------------------------------------------------
+    void setAutoScale(bool on);
+    bool autoScale() const { return autoScale_; }
+    /// Target frame time in milliseconds: 1000 / Time::targetFrameRate, or 1000 / 30.
+    double targetFrameMs() const;
 
     // ---- frame timing ----------------------------------------------------------------------
     uint64_t cpuTimerFrequency() const { return cpuFrequency_; }
@@ -59,6 +72,9 @@ public:
     void setTimerFrequencies(uint64_t cpu, uint64_t gpu) { cpuFrequency_ = cpu, gpuFrequency_ = gpu; }
     /// Adds the timings of a finished frame (its GPU time is known a few frames late).
     void recordFrame(const FrameTiming& t);
+    /// A frame is on the screen after `realMs` of real time from its start (simulation,
+    /// rendering and the swap); drives the automatic render scale.
+    void frameShown(double realMs);
     void setStats(const RenderStats& s) { stats_ = s; }
     /// Back to start-up values (tests).
     void reset();
@@ -67,6 +83,8 @@ private:
     static constexpr int kHistory = 16;
     int screenWidth_ = 1280, screenHeight_ = 720;
     float widthScale_ = 1.0f, heightScale_ = 1.0f;
+    bool autoScale_ = false;
+    AutoRenderScale auto_;
     uint64_t cpuFrequency_ = 0, gpuFrequency_ = 0;
     FrameTiming history_[kHistory];
     int historyCount_ = 0, historyNext_ = 0;

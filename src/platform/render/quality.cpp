@@ -8,17 +8,22 @@ namespace {
 
 const std::vector<QualityLevel>& levels() {
     static const std::vector<QualityLevel> l = {
-        // name, shadow map, shadow distance, soft, msaa, draw distance, specular, particles
-        {"Very Low", 0, 0.0f, false, 0, 150.0f, false, 0.25f},    {"Low", 0, 0.0f, false, 0, 250.0f, false, 0.5f},
-        {"Medium", 1024, 50.0f, false, 0, 400.0f, true, 0.75f},   {"High", 2048, 70.0f, false, 2, 600.0f, true, 1.0f},
-        {"Very High", 2048, 80.0f, true, 4, 1000.0f, true, 1.0f}, {"Ultra", 4096, 120.0f, true, 4, 1500.0f, true, 1.0f},
+        // name, shadow map, shadow distance, soft, msaa, draw distance, specular, particles, anisotropy
+        {"Very Low", 0, 0.0f, false, 0, 150.0f, false, 0.25f, 0},
+        {"Low", 0, 0.0f, false, 0, 250.0f, false, 0.5f, 0},
+        {"Medium", 1024, 50.0f, false, 0, 400.0f, true, 0.75f, 4},
+        {"High", 2048, 70.0f, false, 2, 600.0f, true, 1.0f, 8},
+        {"Very High", 2048, 80.0f, true, 4, 1000.0f, true, 1.0f, 8},
+        {"Ultra", 4096, 120.0f, true, 4, 1500.0f, true, 1.0f, 16},
     };
     return l;
 }
 
-// Medium until the game chooses: shadows on, cheap enough for software rendering.
+// Medium until a renderer recommends a level or the game chooses one.
 int currentLevel = 2;
 int bufferLevel = 2;
+int recommended = 2;
+bool chosen = false;
 
 }  // namespace
 
@@ -26,8 +31,16 @@ int Quality::level() { return currentLevel; }
 int Quality::count() { return static_cast<int>(levels().size()); }
 
 void Quality::setLevel(int index, bool applyExpensiveChanges) {
+    chosen = true;
     currentLevel = std::clamp(index, 0, count() - 1);
     if (applyExpensiveChanges) bufferLevel = currentLevel;
+}
+
+int Quality::recommendedLevel() { return recommended; }
+
+void Quality::setRecommendedLevel(int index) {
+    recommended = std::clamp(index, 0, count() - 1);
+    if (!chosen) currentLevel = bufferLevel = recommended;
 }
 
 const std::vector<std::string>& Quality::names() {

@@ -3,16 +3,22 @@
 //
 //   0 "Very Low"  no shadows,               no MSAA, draw 150 m,  no specular, particles x0.25
 //   1 "Low"       no shadows,               no MSAA, draw 250 m,  no specular, particles x0.5
-//   2 "Medium"    shadows 1024 over 50 m,   no MSAA, draw 400 m,               particles x0.75
-//   3 "High"      shadows 2048 over 70 m,   MSAA 2,  draw 600 m,               particles x1
-//   4 "Very High" soft shadows 2048 / 80 m, MSAA 4,  draw 1000 m,              particles x1
-//   5 "Ultra"     soft shadows 4096 / 120 m, MSAA 4, draw 1500 m,              particles x1
-// The level starts at 2 until the game sets one.
+//   2 "Medium"    shadows 1024 over 50 m,   no MSAA, draw 400 m,  aniso 4,     particles x0.75
+//   3 "High"      shadows 2048 over 70 m,   MSAA 2,  draw 600 m,  aniso 8,     particles x1
+//   4 "Very High" soft shadows 2048 / 80 m, MSAA 4,  draw 1000 m, aniso 8,     particles x1
+//   5 "Ultra"     soft shadows 4096 / 120 m, MSAA 4, draw 1500 m, aniso 16,    particles x1
+// (specular highlights from level 2 on; "aniso": anisotropic texture filtering.)
+//
+// Until the game sets a level, the machine's recommended one applies: the renderer sets it when
+// it starts, 1 ("Low") on software rasterizers and 2 ("Medium") on a GPU. The game applies the
+// player's choice with setLevel at start-up and whenever it changes:
+//     eng::Quality::setLevel(highQualityChosen ? 4 : 1);
 //
 // Changing anti-aliasing reallocates the scene buffers ("expensive"): with
 // applyExpensiveChanges false it waits for the next reallocation (a window resize or a
 // render-scale change); everything else applies at once. Software rasterizers (llvmpipe) get
-// no multisampling at all: it costs them more than the rest of the frame. Works headless.
+// no multisampling and no anisotropic filtering at any level: they cost them more than the rest
+// of the frame (a field of grass seen at a grazing angle took seconds a frame). Works headless.
 #pragma once
 
 #include <string>
@@ -29,14 +35,20 @@ struct QualityLevel {
     float drawDistance = 250.0f;  ///< metres; nothing farther is drawn, whatever the camera says
     bool specular = true;         ///< highlights and sun glint on water
     float particleBudget = 1.0f;  ///< multiplies particle rates and maxima
+    int anisotropy = 0;           ///< most texture samples at grazing angles; 0 or 1: none
 };
 
 class Quality {
 public:
     static int level();
     static int count();
-    /// Sets the level (clamped to the valid range).
+    /// Sets the level (clamped to the valid range); from then on the recommended level no
+    /// longer applies.
     static void setLevel(int index, bool applyExpensiveChanges = true);
+    /// The level this machine should start at (2 until a renderer has looked at the GPU).
+    static int recommendedLevel();
+    /// The renderer's recommendation; it becomes the level while no level has been set.
+    static void setRecommendedLevel(int index);
     static const std::vector<std::string>& names();
     static const QualityLevel& current();
     static const QualityLevel& at(int index);

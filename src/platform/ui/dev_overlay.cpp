@@ -4,6 +4,7 @@
 #include <imgui_stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 
@@ -62,11 +63,14 @@ void DevOverlay::handleKeys() {
     const Input& in = engine().input;
     if (in.keyDown(Key::Backquote)) setConsoleOpen(!consoleOpen_);
     if (in.keyDown(Key::F3)) statsShown_ = !statsShown_;
-    const float dt = engine().unscaledDeltaTime;
-    if (dt > 0.0f) {
-        frameTimes_.push_back(dt);
+    // Real time between frames, from the clock: the engine's frame time is capped, so a stall of
+    // seconds would read as a tenth of one.
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFrame_ != std::chrono::steady_clock::time_point{}) {
+        frameTimes_.push_back(std::chrono::duration<float>(now - lastFrame_).count());
         if (frameTimes_.size() > kFrameWindow) frameTimes_.pop_front();
     }
+    lastFrame_ = now;
 }
 
 void DevOverlay::draw() {
@@ -101,8 +105,9 @@ void DevOverlay::drawStats() {
         ImGui::Text("Draw calls %d  triangles %d", rs.drawCalls, rs.triangles);
         ImGui::Text("Cameras %d  visible %d  culled %d", rs.cameras, rs.visible, rs.culled);
         ImGui::Text("Physics %.2f ms (%d steps)", engine().physicsMs, engine().physicsSteps);
-        ImGui::Text("Screen %d x %d  scene %d x %d", graphics().screenWidth(), graphics().screenHeight(),
-                    graphics().scaledWidth(), graphics().scaledHeight());
+        ImGui::Text("Screen %d x %d  scene %d x %d (scale %.2f%s)", graphics().screenWidth(), graphics().screenHeight(),
+                    graphics().scaledWidth(), graphics().scaledHeight(), graphics().widthScaleFactor(),
+                    graphics().autoScale() ? ", auto" : "");
         for (const Stat& s : stats_) ImGui::Text("%s  %s", s.name.c_str(), s.value().c_str());
         ImGui::Text("Time scale %.2f  frame %llu", engine().timeScale,
                     static_cast<unsigned long long>(engine().frameCount));

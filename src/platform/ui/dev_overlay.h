@@ -1,11 +1,13 @@
 // The developer windows drawn over the game with Dear ImGui widgets:
 //   - the console (Backquote toggles it): a scrolling log and an input line whose commands go to
 //     eng::console() (see core/console.h), with Up/Down history;
-//   - the frame statistics (F3 toggles them): frame time and rate, the renderer's CPU/GPU
+//   - the frame statistics (F3 toggles them): frame time and rate (measured in real time, so a
+//     long stall shows as long as it was), the renderer's CPU/GPU
 //     frame times, draw calls, triangles and culling counts, the physics step cost, the screen
 //     and scaled-buffer sizes, and any other line a module adds with addStat().
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -61,7 +63,8 @@ private:
         std::function<std::string()> value;
     };
     std::vector<Stat> stats_;
-    std::deque<float> frameTimes_;
+    std::deque<float> frameTimes_;  // real seconds between the last frames
+    std::chrono::steady_clock::time_point lastFrame_{};
 };
 
 DevOverlay& devOverlay();

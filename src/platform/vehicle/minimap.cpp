@@ -1,5 +1,6 @@
 #include "platform/vehicle/minimap.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/scene_object.h"
@@ -13,12 +14,14 @@ void Minimap::reflect(Reflect<Minimap>& r) {
         .field("height", &Minimap::height)
         .field("viewSize", &Minimap::viewSize)
         .field("rotateWithTarget", &Minimap::rotateWithTarget)
-        .field("frame", &Minimap::frame);
+        .field("frame", &Minimap::frame)
+        .field("redrawInterval", &Minimap::redrawInterval);
 }
 TRACTOR_REGISTER(Minimap)
 
 void Minimap::onEnable() {
     if (frame) frame->setActive(true);
+    if (mapCamera) mapCamera->drawInterval = std::max(1, redrawInterval);
     place();
 }
 
