@@ -516,7 +516,7 @@ void UISystem::drawCanvases(vec2 pixels) {
         uidraw::transformVertices(dl, first, n.toScreen);
         if (focused_ && n.selectable == focused_ && &focused_->object() == n.object) focusNode = &n;
     }
-    if (focusNode && engine().input.padConnected()) focusRing(dl, *focusNode);
+    if (focusNode && (engine().input.padConnected() || keyboardFocus_)) focusRing(dl, *focusNode);
 
     ImDrawData& d = *drawData_;
     d = ImDrawData();

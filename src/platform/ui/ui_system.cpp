@@ -118,6 +118,7 @@ void UISystem::pointers() {
         return gone;
     });
     for (const Touch& touch : in.touches()) {
+        if (touch.phase == TouchPhase::Began) keyboardFocus_ = false;  // pointing again: no ring
         auto tracked =
             std::find_if(uiTouches_.begin(), uiTouches_.end(), [&](const TouchState& t) { return t.id == touch.id; });
         if (touch.phase == TouchPhase::Began || (touch.phase == TouchPhase::Ended && tracked == uiTouches_.end())) {
@@ -276,6 +277,7 @@ void UISystem::keyboard() {
     const Input& in = engine().input;
     const bool arrows = std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->keyboardNavigation; });
     if (in.keyDown(Key::Tab)) {
+        keyboardFocus_ = true;
         Selectable* before = focused_;
         moveFocus(focused_ ? kRight : -1);
         if (before && focused_ == before) moveFocus(kDown);
@@ -287,6 +289,7 @@ void UISystem::keyboard() {
         else if (in.keyDown(Key::Down)) dir = kDown;
         else if (in.keyDown(Key::Left)) dir = kLeft;
         if (dir >= 0) {
+            keyboardFocus_ = true;
             if (!focused_) moveFocus(-1);
             else if (!((dir == kLeft || dir == kRight) && focused_->step(dir == kRight ? 1 : -1))) moveFocus(dir);
         }
