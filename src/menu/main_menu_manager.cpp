@@ -14,7 +14,9 @@
 #include "platform/os/application.h"
 #include "platform/os/share_sheet.h"
 #include "platform/os/url_opener.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/control_scheme.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
@@ -46,7 +48,10 @@ void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) {
         .field("body", &MainMenuManager::body)
         .field("notice", &MainMenuManager::notice)
         .field("noticeText", &MainMenuManager::noticeText)
-        .field("noticeSeconds", &MainMenuManager::noticeSeconds);
+        .field("noticeSeconds", &MainMenuManager::noticeSeconds)
+        .field("menuFocus", &MainMenuManager::menuFocus)
+        .field("subMenuFocus", &MainMenuManager::subMenuFocus)
+        .field("exitMenuFocus", &MainMenuManager::exitMenuFocus);
     r.op("showMenu", &MainMenuManager::showMenu)
         .op("showSubMenu", &MainMenuManager::showSubMenu)
         .op("CloseSubMenu", &MainMenuManager::CloseSubMenu)
@@ -157,6 +162,12 @@ void MainMenuManager::showMenu(MenuNames menuName) {
     setObject(at(menuName), true, "menusList", static_cast<int>(menuName));
     menusStack.push_back(menuName);
     currentMenuName = menuName;
+    focusOn(menuFocus, static_cast<int>(menuName));
+}
+
+void MainMenuManager::focusOn(const std::vector<eng::Selectable*>& list, int index) {
+    if (index >= 0 && index < static_cast<int>(list.size()) && list[static_cast<size_t>(index)])
+        eng::ui().setFocus(list[static_cast<size_t>(index)]);
 }
 
 void MainMenuManager::showSubMenu(SubMenuNames menuName) {
@@ -166,12 +177,14 @@ void MainMenuManager::showSubMenu(SubMenuNames menuName) {
     currentSubMenu = menuName;
     const auto i = static_cast<size_t>(menuName);
     setObject(i < subMenusList.size() ? subMenusList[i] : nullptr, true, "subMenusList", static_cast<int>(menuName));
+    focusOn(subMenuFocus, static_cast<int>(menuName));
 }
 
 void MainMenuManager::CloseSubMenu() {
     isSubMenuVisible = false;
     const auto i = static_cast<size_t>(currentSubMenu);
     if (i < subMenusList.size() && subMenusList[i]) subMenusList[i]->setActive(false);
+    focusOn(menuFocus, static_cast<int>(currentMenuName));
 }
 
 void MainMenuManager::RefreshData() {
@@ -201,9 +214,11 @@ void MainMenuManager::handleBackMenu() {
         };
         setObject(at(top), false, "menusList", static_cast<int>(top));
         setObject(at(below), true, "menusList", static_cast<int>(below));
+        focusOn(menuFocus, static_cast<int>(below));
         return;
     }
     if (exitMenu) exitMenu->setActive(true);
+    if (exitMenuFocus) eng::ui().setFocus(exitMenuFocus);
 }
 
 void MainMenuManager::StartMenuDrive() {
@@ -312,6 +327,7 @@ void MainMenuManager::quitGame() { eng::Application::quit(); }
 
 void MainMenuManager::CloseExitMenu() {
     if (exitMenu) exitMenu->setActive(false);
+    focusOn(menuFocus, static_cast<int>(currentMenuName));
 }
 
 void MainMenuManager::unlockEverything(int gold, int cash) {

@@ -16,8 +16,9 @@
 #include "platform/core/reflect.h"
 
 namespace eng {
+class Selectable;
 class Text;
-}
+}  // namespace eng
 
 class MainMenuManager : public eng::Component {
     TRACTOR_COMPONENT(MainMenuManager)
@@ -62,6 +63,11 @@ public:
     eng::SceneObject* notice = nullptr;
     eng::Text* noticeText = nullptr;
     float noticeSeconds = 2.5f;
+    /// The button the keyboard or controller focus starts on in each menu and pop-up (by
+    /// MenuNames / SubMenuNames value; entries may be empty), so Enter or A does the main thing.
+    std::vector<eng::Selectable*> menuFocus;
+    std::vector<eng::Selectable*> subMenuFocus;
+    eng::Selectable* exitMenuFocus = nullptr;
 
     void onCreate() override;
     void onEnable() override;
@@ -108,6 +114,7 @@ private:
     void setObject(eng::SceneObject* o, bool active, const char* list, int index);
     void unlockEverything(int gold, int cash);
     void showNotice(const std::string& text);
+    static void focusOn(const std::vector<eng::Selectable*>& list, int index);
     bool loading_ = false;
 };
 

@@ -125,6 +125,21 @@ TEST_F(MenuScene, KeyboardMovesTheFocusAndEnterPresses) {
         eng::engine().input.setKey(k, false);
         frames(1);
     };
+    // Each menu starts its focus on its main button: Enter plays, then picks the town levels.
+    key(eng::Key::Enter);
+    EXPECT_EQ(menu().currentMenuName, Menu::MODE_SELCT_MENU);
+    key(eng::Key::Enter);
+    EXPECT_EQ(menu().currentMenuName, Menu::ENVIORNMENT_SELECTION);
+    EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::LEVEL);
+    back();  // the loading cover
+    back();
+    back();
+    EXPECT_EQ(menu().currentMenuName, Menu::MAIN_MENU);
+    back();
+    ASSERT_TRUE(shown("UI/ExitMenu"));
+    key(eng::Key::Enter);  // STAY has the focus
+    EXPECT_FALSE(shown("UI/ExitMenu"));
+    EXPECT_FALSE(eng::engine().quitRequested);
     key(eng::Key::Tab);
     ASSERT_NE(eng::ui().focused(), nullptr);
     auto* play = find("UI/MainMenu/PlayButton")->get<eng::Button>();
