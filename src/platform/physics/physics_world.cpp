@@ -117,7 +117,13 @@ Rigidbody* PhysicsWorld::rigidbodyOf(const btCollisionObject* obj) {
 // ---- [SECTION] world set-up ------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene&) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools of 256 manifolds and pair algorithms, not Bullet's 4096: a level has a few dozen
+    // touching pairs, the pools' pages cost every scene load milliseconds of page faults, and
+    // past a full pool Bullet allocates from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

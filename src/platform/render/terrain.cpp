@@ -82,8 +82,14 @@ void Terrain::rebuild() {
         logError(object().path() + ": Terrain: " + std::to_string(trackMask.size()) + " track mask values for " +
                  std::to_string(count) + " samples; no tracks drawn");
 
-    if (!mesh_) mesh_ = std::make_shared<Mesh>();
-    Mesh& m = *mesh_;
+    // Scenes load again and again with the same ground: its mesh is built once per look.
+    const uint64_t key = meshKey(n, tracks);
+    if (std::shared_ptr<Mesh> cached = cachedMesh(key)) {
+        mesh_ = std::move(cached);
+        return;
+    }
+    auto built = std::make_shared<Mesh>();
+    Mesh& m = *built;
     m.vertices.resize(count);
     const vec3 grass(grassColor.r, grassColor.g, grassColor.b), dirt(dirtColor.r, dirtColor.g, dirtColor.b),
         rock(rockColor.r, rockColor.g, rockColor.b), track(trackColor.r, trackColor.g, trackColor.b);
@@ -114,6 +120,53 @@ void Terrain::rebuild() {
             m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
         }
     m.changed();
+    mesh_ = built;
+    keepMesh(key, std::move(built));
+}
+
+uint64_t Terrain::meshKey(int n, bool tracks) const {
+    // FNV-1a over everything the mesh is made of.
+    uint64_t h = 1469598103934665603ull;
+    auto add = [&h](const void* data, size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    add(&n, sizeof n);
+    add(&size, sizeof size);
+    add(&center, sizeof center);
+    add(&seed, sizeof seed);
+    for (const Color* c : {&grassColor, &dirtColor, &rockColor, &trackColor}) add(c, sizeof *c);
+    add(field_.heights.data(), field_.heights.size() * sizeof(float));
+    if (tracks) add(trackMask.data(), trackMask.size() * sizeof(float));
+    return h;
+}
+
+namespace {
+// The last few terrain meshes built, newest last. Meshes are never changed once built (a new
+// look builds a new one), so a scene can share one with the scene loaded before it.
+constexpr size_t kCachedMeshes = 4;
+std::vector<std::pair<uint64_t, std::shared_ptr<Mesh>>>& meshCache() {
+    static std::vector<std::pair<uint64_t, std::shared_ptr<Mesh>>> cache;
+    return cache;
+}
+}  // namespace
+
+std::shared_ptr<Mesh> Terrain::cachedMesh(uint64_t key) {
+    auto& cache = meshCache();
+    for (size_t i = 0; i < cache.size(); ++i)
+        if (cache[i].first == key) {
+            auto entry = std::move(cache[i]);
+            cache.erase(cache.begin() + static_cast<std::ptrdiff_t>(i));
+            cache.push_back(std::move(entry));
+            return cache.back().second;
+        }
+    return nullptr;
+}
+
+void Terrain::keepMesh(uint64_t key, std::shared_ptr<Mesh> mesh) {
+    auto& cache = meshCache();
+    cache.emplace_back(key, std::move(mesh));
+    if (cache.size() > kCachedMeshes) cache.erase(cache.begin());
 }
 
 float Terrain::groundHeight(float worldX, float worldZ) const {

@@ -10,6 +10,7 @@
 // Without a collider the terrain's own fields of the same names are used.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,7 @@ public:
     /// World height of the ground under a world point (x, z); the rotation is assumed to be a
     /// heading at most.
     float groundHeight(float worldX, float worldZ) const;
+    /// Builds the mesh from the fields (or takes the one built before from the same fields).
     void rebuild();
     const Mesh* mesh() const { return mesh_.get(); }
     Bounds worldBounds() const override;
@@ -51,9 +53,12 @@ public:
 
 private:
     void takeColliderValues();
+    uint64_t meshKey(int resolution, bool tracks) const;
+    static std::shared_ptr<Mesh> cachedMesh(uint64_t key);
+    static void keepMesh(uint64_t key, std::shared_ptr<Mesh> mesh);
 
     Heightfield field_;
-    std::shared_ptr<Mesh> mesh_;
+    std::shared_ptr<const Mesh> mesh_;  // shared with other loads of the same ground
 };
 
 }  // namespace eng

@@ -1,0 +1,109 @@
+// Scene loading beside its reference: loading a gameplay scene the first time in a session
+// (an empty template library, as after start-up) against reading and parsing the same JSON files
+// (the scene and every template it names, at any depth) with nlohmann-json, in the same run.
+//
+//   SDL_AUDIODRIVER=dummy build/release/bench/bench_scene_load
+//
+// Counters: load_ms (the scene load), json_ms (read and parse its files), ratio = load / json
+// (goal: 2 at most), files. The terrain mesh of a ground loaded before in the process is taken
+// over (that is the point of keeping it), so the first iteration is slower than the rest.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/data_dir.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "state/m_constants.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const std::filesystem::path kContent = TRACTOR_SOURCE_DIR "/content";
+
+std::string slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void templatesNamed(const nlohmann::json& j, std::set<std::string>& out) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "template" && it->is_string()) out.insert(it->get<std::string>());
+            templatesNamed(*it, out);
+        }
+    } else if (j.is_array()) {
+        for (const auto& e : j) templatesNamed(e, out);
+    }
+}
+
+/// The scene file and every template file it needs, at any depth.
+std::vector<std::filesystem::path> filesOf(const std::string& scene) {
+    std::vector<std::filesystem::path> files{kContent / "scenes" / (scene + ".json")};
+    std::set<std::string> seen;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::set<std::string> named;
+        templatesNamed(nlohmann::json::parse(slurp(files[i]), nullptr, false, true), named);
+        for (const std::string& t : named)
+            if (seen.insert(t).second) files.push_back(kContent / "templates" / (t + ".json"));
+    }
+    return files;
+}
+
+void sceneLoad(benchmark::State& state, const char* scene) {
+    const std::vector<std::filesystem::path> files = filesOf(scene);
+    eng::Engine& e = eng::engine();
+    double load = 0.0, parse = 0.0;
+    for (auto _ : state) {
+        e.reset();
+        MConstants::resetToStart();
+        auto t0 = Clock::now();
+        std::string err;
+        if (!e.loadSceneNow(scene, &err)) {
+            state.SkipWithError(err.c_str());
+            return;
+        }
+        load += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        t0 = Clock::now();
+        size_t values = 0;
+        for (const auto& f : files) values += nlohmann::json::parse(slurp(f), nullptr, false, true).size();
+        parse += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        benchmark::DoNotOptimize(values);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = load / n;
+    state.counters["json_ms"] = parse / n;
+    state.counters["ratio"] = parse > 0.0 ? load / parse : 0.0;
+    state.counters["goal_ratio"] = 2.0;
+    state.counters["files"] = static_cast<double>(files.size());
+    e.reset();
+}
+
+BENCHMARK_CAPTURE(sceneLoad, City, "Offroad_City_Env_Final")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(sceneLoad, Mountain, "Summer_5_day")->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(sceneLoad, Menu, "UIScene")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    eng::log().echo = false;
+    eng::engine().contentDir = kContent;
+    const auto data = std::filesystem::temp_directory_path() / ("tractor_bench_load_" + std::to_string(::getpid()));
+    eng::setDataDir(data);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(data);
+    return 0;
+}
