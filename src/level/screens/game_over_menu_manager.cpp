@@ -14,7 +14,9 @@
 #include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 #include "platform/os/url_opener.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/minimap.h"
 #include "state/m_constants.h"
@@ -37,6 +39,8 @@ void GameOverMenuManager::reflect(eng::Reflect<GameOverMenuManager>& r) {
         .field("xpReward", &GameOverMenuManager::xpReward)
         .field("levelTitle", &GameOverMenuManager::levelTitle)
         .field("nextButton", &GameOverMenuManager::nextButton)
+        .field("winFocus", &GameOverMenuManager::winFocus)
+        .field("loseFocus", &GameOverMenuManager::loseFocus)
         .field("gold", &GameOverMenuManager::gold)
         .field("cash", &GameOverMenuManager::cash)
         .field("experience", &GameOverMenuManager::experience);
@@ -146,6 +150,7 @@ void GameOverMenuManager::settle() {
     if (levelTitle)
         levelTitle->text = free ? "FREE DRIVE" : (mountain() ? "MOUNTAIN LEVEL " : "LEVEL ") + std::to_string(level);
     if (nextButton) nextButton->setActive(!free);
+    if (eng::Selectable* focus = won ? winFocus : loseFocus) eng::ui().setFocus(focus);
     if (eng::Minimap* map = eng::findObjectOfType<eng::Minimap>()) map->transform().root()->object().setActive(false);
 
     PlayerDataController* store = PlayerDataController::Instance;

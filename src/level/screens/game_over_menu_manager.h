@@ -15,6 +15,7 @@
 
 namespace eng {
 class DrivingControls;
+class Selectable;
 class Text;
 }  // namespace eng
 
@@ -39,6 +40,9 @@ public:
     eng::Text* levelTitle = nullptr;
     /// The "next level" button; hidden after the last level of a series and in free mode.
     eng::SceneObject* nextButton = nullptr;
+    /// Where the keyboard and controller focus starts after a win (NEXT) and a loss (RETRY).
+    eng::Selectable* winFocus = nullptr;
+    eng::Selectable* loseFocus = nullptr;
 
     /// What this level end paid (for the screen and the console).
     int gold = 0;
