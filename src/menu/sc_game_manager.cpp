@@ -1,5 +1,6 @@
 #include "menu/sc_game_manager.h"
 
+#include "menu/setting_menu_manger.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/reflect.h"
@@ -24,6 +25,8 @@ void SCGameManager::onCreate() {
     object().makePersistent();
     eng::VehicleAudio::outputGroup = SoundMixerGroup;
     eng::Selectable::defaultClickSound = clickSound;
+    // Made once per run, when the menu first opens: the moment to apply the saved settings.
+    if (PlayerDataController::Instance) SettingMenuManger::applySavedQuality(PlayerDataController::Instance->playerData);
 }
 
 void SCGameManager::onFirstFrame() { OnRefreshAudioSettings(); }

@@ -113,6 +113,12 @@ TEST_F(MixerTest, MasterVolumeScalesEverySource) {
     AudioListener::setVolume(0.0f);
     out = mixSettled();
     for (float v : out) ASSERT_NEAR(v, 0.0f, 1e-6f);
+    AudioSource* music = source(m.musicGroup);  // the menu music follows only its mixer
+    music->volume = 0.5f;
+    music->ignoreListenerVolume = true;
+    out = mixSettled();
+    EXPECT_NEAR(out[0], 0.5f * kLevel, 1e-4f);
+    music->stop();
     AudioListener::setVolume(7.0f);  // clamped to 1
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
 }

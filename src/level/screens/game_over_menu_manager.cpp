@@ -7,6 +7,7 @@
 #include "ads/ads_manager.h"
 #include "level/hud_menu_manager.h"
 #include "level/level_outcome.h"
+#include "level/screens/level_up_menu_manager.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
 #include "platform/core/engine.h"
@@ -173,6 +174,8 @@ void GameOverMenuManager::settle() {
     p.PlayerGold += gold;
     p.PlayerCash += cash;
     p.xpoints += experience;
+    // Enough experience for the next rank: the menu offers the rank-up reward when it next opens.
+    if (LevelUpMenuManager::rankUpDue(p)) MainMenuManager::isRankUp = true;
     store->Save();
     if (AdsManager* ads = AdsManager::instance) ads->RemoveBanner();
 }

@@ -18,7 +18,8 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
         .field("minDistance", &AudioSource::minDistance)
         .field("maxDistance", &AudioSource::maxDistance)
         .field("output", &AudioSource::output)
-        .field("mixerGroup", &AudioSource::mixerGroup);
+        .field("mixerGroup", &AudioSource::mixerGroup)
+        .field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume);
     r.op("play", &AudioSource::play).op("stop", &AudioSource::stop);
 }
 TRACTOR_REGISTER(AudioSource)

@@ -1,6 +1,7 @@
 // AudioSource: plays a clip, by name, through a mixer group.
 //
-// Level = volume x group gain x master volume (AudioListener::volume) x distance factor. With
+// Level = volume x group gain x master volume (AudioListener::volume, unless the source ignores it)
+// x distance factor. With
 // spatialBlend > 0 the source is placed in the world: the distance factor falls as
 // minDistance / distance beyond minDistance and fades to 0 towards maxDistance, and the sound
 // pans towards the side of the listener it is on; spatialBlend blends between the flat (0) and
@@ -33,6 +34,9 @@ public:
     /// Name of a live mixer group to play through when `output` is not set (e.g. "SFX" of the
     /// persistent sound manager); while none is live the source plays unaffected.
     std::string mixerGroup;
+    /// Not scaled by the master volume (AudioListener::volume), e.g. the menu music, which
+    /// follows its own mixer switch while the master follows the sound switch.
+    bool ignoreListenerVolume = false;
 
     /// Starts the clip from the beginning (restarts it if playing).
     void play();

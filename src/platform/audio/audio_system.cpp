@@ -77,7 +77,8 @@ void AudioSystem::setMasterVolume(float v) { master_ = std::isnan(v) ? 0.0f : st
 // ---- levels --------------------------------------------------------------------------------
 
 void AudioSystem::levels(const AudioSource& s, float volumeScale, float& gainL, float& gainR) const {
-    float level = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * std::max(0.0f, volumeScale) * master_;
+    float level = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * std::max(0.0f, volumeScale);
+    if (!s.ignoreListenerVolume) level *= master_;
     if (s.output) {
         if (!s.output->destroyed()) level *= s.output->gain();
     } else if (!s.mixerGroup.empty()) {

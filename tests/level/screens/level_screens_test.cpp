@@ -1,6 +1,6 @@
 // The HUD's screens and overlay: the level-end screen pays once, moves the progression on by
-// the outcome and leads on once; the pause panel closes; the black overlay covers, fades and
-// hides itself (and starts over when shown again, as the pick-up scene does).
+// the outcome and leads on once; the black overlay covers, fades and hides itself (and starts
+// over when shown again, as the pick-up scene does). The pause screen has tests of its own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +10,6 @@
 #include "level/hud_menu_manager.h"
 #include "level/screens/game_over_menu_manager.h"
 #include "level/screens/overlay_fade.h"
-#include "level/screens/pause_panel.h"
 #include "menu/main_menu_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/data_dir.h"
@@ -169,6 +168,26 @@ TEST_F(LevelScreens, LevelEndPaysOnceAndSetsTheTimeScaleBack) {
     EXPECT_EQ(store.playerData.LastUnlockedLevel, 2);
 }
 
+TEST_F(LevelScreens, EnoughExperienceForTheNextRankOffersTheRankUpInTheMenu) {
+    PlayerDataSerializeable& p = addStore().playerData;
+    MainMenuManager::isRankUp = false;
+    p.Rank = 1;
+    p.xpoints = 300;  // a level pays 200 to 299: this one passes the 500 of rank 2
+    end(2, true);
+    EXPECT_GE(p.xpoints, 500);
+    EXPECT_TRUE(MainMenuManager::isRankUp);
+    MainMenuManager::isRankUp = false;
+}
+
+TEST_F(LevelScreens, TooLittleExperienceOffersNoRankUp) {
+    PlayerDataSerializeable& p = addStore().playerData;
+    MainMenuManager::isRankUp = false;
+    p.Rank = 2;
+    p.xpoints = 600;  // rank 3 needs 1250
+    end(2, false);
+    EXPECT_FALSE(MainMenuManager::isRankUp);
+}
+
 TEST_F(LevelScreens, ExitsActOnce) {
     PlayerDataController& store = addStore();
     store.playerData.PlayerGold = 1200;
@@ -298,15 +317,6 @@ TEST(FloatToTime, FormatsByKey) {
         {61.5f, "#0:00.00", "1:01.50"},     {10.0f, "mm:ss", "error"},       {10.0f, "", "error"},
     };
     for (const Case& c : cases) EXPECT_EQ(GameOverMenuManager::FloatToTime(c.seconds, c.format), c.text) << c.seconds << " " << c.format;
-}
-
-TEST_F(LevelScreens, PausePanelHoldsTheLevelUntilResumed) {
-    eng::SceneObject* pause = find("HUD/Pause");
-    pause->setActive(true);
-    EXPECT_FLOAT_EQ(eng::Time::timeScale(), PausePanel::kPausedTimeScale);
-    pause->get<PausePanel>()->Resume();
-    EXPECT_FALSE(pause->activeSelf());
-    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
 }
 
 TEST_F(LevelScreens, BlackOverlayCoversFadesAndHides) {

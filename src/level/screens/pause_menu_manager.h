@@ -1,0 +1,36 @@
+// PauseMenuManager: the level's pause screen, over the frozen scene. Showing it mutes the sound
+// and nearly stops time (0.001), or, when a full-screen ad is ready, shows the HUD's ad notice
+// for 0.4 s while the level runs on, then the ad, and stops time. Its buttons resume, restart the
+// level or leave to the menu scene (both after 2 s under the loading overlay), each once.
+//
+// Closing the screen cancels an ad still pending from its 0.4 s notice: delayed calls run on
+// inactive objects here, and a late one would stop time with no pause screen up.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+
+class PauseMenuManager : public eng::Component {
+    TRACTOR_COMPONENT(PauseMenuManager)
+public:
+    static constexpr float kPausedTimeScale = 0.001f;
+    static constexpr float kAdNoticeSeconds = 0.4f;
+    static constexpr float kLeaveSeconds = 2.0f;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    /// The delayed step after the ad notice: shows the ad and stops time.
+    void ShowAdAfterAlertView();
+    /// Hides the screen and goes on playing.
+    void Resume();
+    /// Restarts the level after 2 seconds.
+    void Retry();
+    /// Leaves to the menu scene after 2 seconds.
+    void Continue();
+
+private:
+    eng::Routine restartAfterWait();
+    eng::Routine leaveAfterWait();
+    bool leaving_ = false;
+};

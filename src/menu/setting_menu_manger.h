@@ -1,0 +1,67 @@
+// SettingMenuManger: the settings pop-up of the menu scene. Sound and music switches, the three
+// control schemes (on-screen buttons, tilt, steering wheel), high or low graphics quality and the
+// privacy-policy pop-up; every change is saved at once.
+//
+// A quality change shows a short notice for one second of real time (so it also ends while the
+// time scale is 0) and then applies the toggle's state: quality level 4 when high, 1 when low.
+// The player's choice is also applied at start-up (applySavedQuality); until the player has made
+// one, the engine keeps the level it recommends for the machine.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/routine.h"
+#include "platform/ui/sprite.h"
+
+namespace eng {
+class Image;
+class Toggle;
+}  // namespace eng
+struct PlayerDataSerializeable;
+
+class SettingMenuManger : public eng::Component {
+    TRACTOR_COMPONENT(SettingMenuManger)
+public:
+    /// The three control-scheme choices.
+    eng::Image* Tilt = nullptr;
+    eng::Image* Steering = nullptr;
+    eng::Image* buttons = nullptr;
+    /// Two looks each: index 0 not chosen, index 1 chosen.
+    std::vector<eng::Sprite> TiltSprite;
+    std::vector<eng::Sprite> SteeringSprite;
+    std::vector<eng::Sprite> buttonsSprite;
+    eng::Toggle* toggleSound = nullptr;
+    eng::Toggle* toggleMusic = nullptr;
+    eng::Toggle* toggleQuality = nullptr;
+    /// The notice shown while the quality changes.
+    eng::SceneObject* qualityDialog = nullptr;
+    /// The part of that notice shown only when switching to high quality.
+    eng::SceneObject* highQualityWarning = nullptr;
+
+    static constexpr int kHighQualityLevel = 4;
+    static constexpr int kLowQualityLevel = 1;
+    static constexpr float kQualityNoticeSeconds = 1.0f;
+    /// Settings-store key: 1 once the player has chosen a quality in this pop-up.
+    static constexpr const char* kQualityChosenKey = "QualityChosen";
+
+    void onEnable() override;
+    void onDisable() override;
+
+    void ToggleSound();
+    void ToggleMusic();
+    void ToggleQuality();
+    /// Scheme buttons 0 (buttons), 1 (tilt), 2 (steering wheel).
+    void ChangeController(int index);
+    void PrivacyPolicy();
+    /// Applies the toggle's quality (the notice's routine calls it).
+    void changeQuality();
+    /// The notice's routine: one second of real time, then changeQuality().
+    eng::Routine DecrementCount();
+
+    /// At start-up: the player's saved quality once they have chosen one.
+    static void applySavedQuality(const PlayerDataSerializeable& data);
+
+private:
+    int pendingQualityChanges_ = 0;
+};

@@ -1,0 +1,177 @@
+// The settings pop-up of the menu scene: the switches set the mixers in decibels and save at
+// once, the scheme buttons set the vehicle package's switches, and the quality notice stays up
+// for a second of real time (also with time stopped) before the quality changes.
+#include "analytics/custom_event_script.h"
+#include "menu/sc_game_manager.h"
+#include "menu/setting_menu_manger.h"
+#include "menu_fixture.h"
+#include "platform/analytics/analytics.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/core/settings.h"
+#include "platform/core/time.h"
+#include "platform/render/quality.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/toggle.h"
+#include "platform/vehicle/control_scheme.h"
+
+namespace {
+
+class Settings : public MenuScene {
+protected:
+    void SetUp() override {
+        MenuScene::SetUp();
+        eng::settings().clear();
+        eng::Quality::setLevel(2, true);
+        eng::analytics().clearRecent();
+    }
+    void TearDown() override {
+        MenuScene::TearDown();
+        eng::settings().clear();
+        eng::Quality::setLevel(2, true);
+        eng::Time::setTimeScale(1.0f);
+    }
+    void openSettings() {
+        open();
+        eng::analytics().clearRecent();
+        menu().openSettings();
+        frames(1);
+        ASSERT_TRUE(shown("UI/Settings"));
+    }
+    eng::Toggle& toggle(const char* row) { return *find(std::string("UI/Settings/Card/") + row + "/Switch")->get<eng::Toggle>(); }
+    SettingMenuManger& settings() { return *find("UI/Settings")->get<SettingMenuManger>(); }
+    static float db(eng::AudioMixer* mixer, const char* name) {
+        float v = 99.0f;
+        EXPECT_TRUE(mixer->getFloat(name, v));
+        return v;
+    }
+    /// The record as the save file holds it now.
+    static PlayerDataSerializeable saved() {
+        eng::SceneObject* o = eng::engine().persistentScene().createObject("Reader");
+        o->setActive(false);
+        auto* reader = o->add<PlayerDataController>();
+        reader->Load();
+        PlayerDataSerializeable d = reader->playerData;
+        eng::engine().destroy(o);
+        return d;
+    }
+    /// Frames of 1/60 s of real time (game time follows the time scale).
+    void realFrames(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) eng::engine().frame(1.0f / 60.0f);
+    }
+    std::string lastEvent(const char* param) {
+        const auto& r = eng::analytics().recent();
+        if (r.empty() || !r.back().params.count(param)) return "";
+        return r.back().name + ":" + r.back().params.at(param);
+    }
+};
+
+TEST_F(Settings, SoundOffSilencesTheEffectsSavesAndLeavesTheMusic) {
+    openSettings();
+    SCGameManager& sound = *SCGameManager::Instance;
+    ASSERT_TRUE(toggle("Sound").isOn());
+    toggle("Sound").activate();
+    EXPECT_FLOAT_EQ(db(sound.soundMixer, "SoundVol"), -80.0f);
+    EXPECT_FLOAT_EQ(db(sound.musicMixer, "MusicVol"), 0.0f);
+    EXPECT_FALSE(saved().isSoundOn);
+
+    toggle("Music").activate();
+    toggle("Music").activate();
+    EXPECT_FLOAT_EQ(db(sound.musicMixer, "MusicVol"), 0.0f);
+    EXPECT_TRUE(saved().isMusicOn);
+    toggle("Music").activate();
+    EXPECT_FLOAT_EQ(db(sound.musicMixer, "MusicVol"), -80.0f);
+    EXPECT_FALSE(saved().isMusicOn);
+}
+
+TEST_F(Settings, SchemeButtonsSetTheSteeringSaveAndReport) {
+    openSettings();
+    find("UI/Settings/Card/Controls/Tilt")->get<eng::Button>()->click();
+    EXPECT_TRUE(eng::ControlScheme::tilt);
+    EXPECT_FALSE(eng::ControlScheme::steeringWheel);
+    EXPECT_EQ(saved().SelectedControl, 1);
+    EXPECT_EQ(lastEvent("ControllerType"), "ChangeController:Tilt");
+    const SettingMenuManger& s = settings();
+    EXPECT_EQ(s.Tilt->sprite, s.TiltSprite[1]);
+    EXPECT_EQ(s.buttons->sprite, s.buttonsSprite[0]);
+    EXPECT_EQ(s.Steering->sprite, s.SteeringSprite[0]);
+
+    settings().ChangeController(5);  // no such scheme: nothing changes, the record is saved
+    EXPECT_TRUE(eng::ControlScheme::tilt);
+    EXPECT_EQ(saved().SelectedControl, 1);
+}
+
+TEST_F(Settings, OpeningShowsTheSavedChoicesWithoutChangingThem) {
+    open();
+    data().SelectedControl = 2;
+    data().isMusicOn = false;
+    data().isHighQuality = true;
+    PlayerDataController::Instance->Save();
+    eng::analytics().clearRecent();
+    menu().openSettings();
+    frames(1);
+    EXPECT_EQ(settings().Steering->sprite, settings().SteeringSprite[1]);
+    EXPECT_TRUE(eng::ControlScheme::steeringWheel);
+    EXPECT_EQ(lastEvent("ControllerType"), "ChangeController:Steering");
+    EXPECT_FALSE(toggle("Music").isOn());
+    EXPECT_TRUE(toggle("Graphics").isOn());
+    EXPECT_FALSE(shown("UI/Settings/QualityNotice"));
+    realFrames(2.0);
+    EXPECT_EQ(eng::Quality::level(), 2) << "showing the saved state changes no quality";
+}
+
+struct QualitySwitch {
+    bool high;
+    int level;
+};
+
+class QualityChange : public Settings, public ::testing::WithParamInterface<QualitySwitch> {};
+
+TEST_P(QualityChange, TheNoticeStaysASecondOfRealTimeThenTheLevelChanges) {
+    openSettings();
+    eng::Time::setTimeScale(0.0f);  // time stopped (an ad over the menu): the wait is real time
+    toggle("Graphics").setIsOnWithoutNotify(!GetParam().high);  // showing the other choice
+    toggle("Graphics").activate();
+    EXPECT_TRUE(shown("UI/Settings/QualityNotice"));
+    EXPECT_EQ(shown("UI/Settings/QualityNotice/Card/Warning"), GetParam().high);
+    realFrames(0.9);
+    EXPECT_TRUE(shown("UI/Settings/QualityNotice"));
+    EXPECT_EQ(eng::Quality::level(), 2);
+    realFrames(0.2);
+    EXPECT_FALSE(shown("UI/Settings/QualityNotice"));
+    EXPECT_EQ(eng::Quality::level(), GetParam().level);
+    EXPECT_EQ(saved().isHighQuality, GetParam().high);
+}
+
+INSTANTIATE_TEST_SUITE_P(HighAndLow, QualityChange, ::testing::Values(QualitySwitch{true, 4}, QualitySwitch{false, 1}));
+
+TEST_F(Settings, ClosingDuringTheNoticeStillAppliesTheChoice) {
+    openSettings();
+    toggle("Graphics").activate();  // to high
+    realFrames(0.3);
+    menu().CloseSubMenu();
+    EXPECT_EQ(eng::Quality::level(), 4);
+    EXPECT_TRUE(saved().isHighQuality);
+}
+
+TEST_F(Settings, TheChosenQualityIsAppliedAtStartUpAndTheMachinesLevelBeforeAnyChoice) {
+    PlayerDataSerializeable d;
+    d.isHighQuality = true;
+    SettingMenuManger::applySavedQuality(d);
+    EXPECT_EQ(eng::Quality::level(), 2) << "never chosen: the engine's own level stays";
+    eng::settings().setInt(SettingMenuManger::kQualityChosenKey, 1);
+    SettingMenuManger::applySavedQuality(d);
+    EXPECT_EQ(eng::Quality::level(), 4);
+    d.isHighQuality = false;
+    SettingMenuManger::applySavedQuality(d);
+    EXPECT_EQ(eng::Quality::level(), 1);
+}
+
+TEST_F(Settings, PrivacyOpensItsPopUp) {
+    openSettings();
+    find("UI/Settings/Card/PrivacyButton")->get<eng::Button>()->click();
+    frames(1);
+    EXPECT_TRUE(shown("UI/Privacy"));
+}
+
+}  // namespace
