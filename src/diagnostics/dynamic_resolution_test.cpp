@@ -53,6 +53,13 @@ std::string DynamicResolutionTest::enabledText() const {
     return std::string(" SystemEnabled ") + (SystemEnabled ? "True" : "False");
 }
 
+void DynamicResolutionTest::onEnable() {
+    autoScaleWas_ = eng::graphics().autoScale();
+    eng::graphics().setAutoScale(false);
+}
+
+void DynamicResolutionTest::onDisable() { eng::graphics().setAutoScale(autoScaleWas_); }
+
 void DynamicResolutionTest::onFirstFrame() {
     const eng::Graphics& g = eng::graphics();
     if (g.cpuTimerFrequency() == 0 || g.gpuTimerFrequency() == 0) SystemEnabled = false;

@@ -1,7 +1,8 @@
 // DynamicResolutionTest: a diagnostic overlay for the engine's scaled rendering. Its text shows
 // the requested render scale, the resulting render resolution, the scale in effect and the latest
 // measured GPU and CPU frame times (milliseconds); two buttons step the scale down or up by 0.1
-// between 0.5 and 1. The measured times are shown, never acted upon.
+// between 0.5 and 1. The measured times are shown, never acted upon: while the overlay is up the
+// engine's automatic render scale is off, so the scale changes only when a button is pressed.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,8 @@ public:
     /// Cleared when frame timing is unsupported; only shown.
     bool SystemEnabled = true;
 
+    void onEnable() override;
+    void onDisable() override;
     void onFirstFrame() override;
     void onFrame() override;
 
@@ -55,4 +58,5 @@ public:
 private:
     std::string resolutionText() const;
     std::string enabledText() const;
+    bool autoScaleWas_ = false;
 };

@@ -79,6 +79,16 @@ TEST_F(RenderScale, FrameTimesAreTakenFromTheThirdFrameOn) {
     EXPECT_NE(text->text.find("GPU: 8.000 CPU: 13.000 SystemEnabled True"), std::string::npos) << text->text;
 }
 
+TEST_F(RenderScale, TheAutomaticScaleIsOffWhileTheOverlayIsUp) {
+    overlay->object().setActive(false);
+    eng::graphics().setAutoScale(true);
+    overlay->object().setActive(true);
+    EXPECT_FALSE(eng::graphics().autoScale());
+    overlay->object().setActive(false);
+    EXPECT_TRUE(eng::graphics().autoScale());
+    eng::graphics().setAutoScale(false);
+}
+
 TEST_F(RenderScale, TooFewTimingsAreSkippedWithALogLine) {
     eng::graphics().setTimerFrequencies(1000000000, 1000000000);
     eng::graphics().recordFrame({10.0, 5.0});
