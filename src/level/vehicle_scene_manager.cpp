@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/reflect.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/ui_binding.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/follow_target.h"
@@ -173,6 +174,20 @@ void VehicleSceneManager::isReset() {
     if (resetBg) resetBg->setActive(false);
     if (!MConstants::isGoodPicked || !newVehicle) return;
     if (auto* goods = newVehicle->getInChildren<GoodsBehaviourController>()) goods->ShowGoods();
+}
+
+void VehicleSceneManager::onFrame() {
+    const eng::Input& in = eng::engine().input;
+    if (!in.keyDown(eng::Key::Escape) && !in.padDown(eng::PadButton::Start)) return;
+    if (PauseMenu && PauseMenu->activeSelf()) {
+        // The pause screen's own Resume (a level-screens behaviour), as its button calls it.
+        eng::UIBinding resume;
+        resume.target = PauseMenu;
+        resume.op = "Resume";
+        resume.invoke();
+    } else if (MConstants::isGameStarted && !MConstants::isGameOver) {
+        PauseGame();
+    }
 }
 
 void VehicleSceneManager::PauseGame() {

@@ -42,6 +42,8 @@ public:
 
     void onCreate() override;
     void onFirstFrame() override;
+    /// The back key (Escape, or Start on a controller) pauses a level in play and resumes it.
+    void onFrame() override;
     void onDestroy() override;
 
     void Spawn();
