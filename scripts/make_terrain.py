@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the ground templates of the gameplay scenes (content/templates/Ground_*.json).
+"""Writes the ground template of the town scene (content/templates/Ground_City.json); the
+mountain scene's ground comes from scripts/make_mountain.py, which shares these helpers.
 
 A ground is one height grid on one object: the physics TerrainCollider holds the samples
 (fractions of the height range, the object at the grid's low corner) and the render Terrain on
@@ -164,35 +165,5 @@ CITY = {
     },
 }
 
-# ---- Summer_5_day: a summer valley between high hills ---------------------------------------
-# The level 1 road leaves the meadow yard in the south, climbs 11 m over a saddle between the
-# hills and comes down past a lake to the lumber yard in the north-east.
-MOUNTAIN = {
-    "comment": "Ground of Summer_5_day: a summer valley between high hills, with a lake below the lumber yard.",
-    "resolution": 129,
-    "size": 640,
-    "hills": [
-        (-170, 40, 38.0, 70), (-120, 210, 30.0, 70), (170, -60, 34.0, 75), (230, 170, 28.0, 70),
-        (-230, -180, 40.0, 80), (40, -260, 26.0, 70), (-20, 290, 30.0, 65), (270, -250, 30.0, 70),
-        (-50, 20, 16.0, 50), (110, 20, 14.0, 45), (-70, -110, 10.0, 50), (120, -140, 12.0, 50),
-    ],
-    "noise": {"amplitude": 1.2, "size": 30.0, "seed": 5},
-    "lakes": [{"center": (25, 135), "radius": 30, "depth": -3.0, "falloff": 24}],
-    "roads": [
-        {"points": [(-30, -225, 1.0), (-30, -160, 2.2), (-8, -105, 5.5), (24, -57, 9.3), (40, -5, 12.0),
-                    (55, 45, 10.0), (76, 92, 6.3), (108, 145, 4.0), (116, 156, 4.0)],
-         "width": 12, "falloff": 30},
-    ],
-    "yards": [
-        {"center": (-30, -215), "radius": 22, "height": 1.0, "falloff": 24},
-        {"center": (112, 150), "radius": 24, "height": 4.0, "falloff": 24},
-    ],
-    "look": {
-        "material": {"texture": "grass", "tiling": [1, 1], "smoothness": 0.05},
-        "grass": "#6a9a3c", "dirt": "#8c7048", "rock": "#86817a",
-    },
-}
-
 if __name__ == "__main__":
     write_ground("Ground_City", CITY)
-    write_ground("Ground_Mountain", MOUNTAIN)

@@ -38,16 +38,19 @@ TEST_P(DeliveryLevels, AreWonWithTheWholeLoadOnBoard) {
     EXPECT_EQ(run.cratesOnBed, run.cratesLoaded);
     if (level->isTimedMission) {
         EXPECT_LT(run.finishTime, level->time);
-        EXPECT_GT(run.clockAtFinish, 0.0f);
+        EXPECT_GE(run.clockAtFinish, 0.2f * level->time) << "a careful drive keeps a fifth of the time in hand";
         EXPECT_FALSE(MConstants::isTimeOver);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Authored, DeliveryLevels,
-                         ::testing::Values(Case{"Offroad_City_Env_Final", 1, MConstants::GAME_MODES::LEVEL},
-                                           Case{"Offroad_City_Env_Final", 2, MConstants::GAME_MODES::LEVEL},
-                                           Case{"Summer_5_day", 1, MConstants::GAME_MODES::MOUNTAIN_LEVELS}),
-                         caseName);
+std::vector<Case> authoredLevels() {
+    std::vector<Case> cases = {{"Offroad_City_Env_Final", 1, MConstants::GAME_MODES::LEVEL},
+                               {"Offroad_City_Env_Final", 2, MConstants::GAME_MODES::LEVEL}};
+    for (int n = 1; n <= MConstants::MAX_LEVELS; ++n) cases.push_back({"Summer_5_day", n, MConstants::GAME_MODES::MOUNTAIN_LEVELS});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Authored, DeliveryLevels, ::testing::ValuesIn(authoredLevels()), caseName);
 
 TEST_F(LevelE2E, CityLevelTwoIsATimedMission) {
     load("Offroad_City_Env_Final", 2);

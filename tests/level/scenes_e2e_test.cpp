@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 15, 3},
                       Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::FREE, 1, 1},
                       Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 1, 1},
-                      Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 9, 1}),
+                      Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 15, 15},
+                      Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 16, 15}),
     [](const auto& info) {
         const Opening& o = info.param;
         return std::string(o.scene[0] == 'O' ? "City" : "Mountain") +

@@ -271,6 +271,8 @@ void main() {
     float d = length(vCorner);
     float a = vColor.a * clamp(1.0 - d, 0.0, 1.0);
     a *= a * (3.0 - 2.0 * a) * 1.4;
+    // Fade what passes right in front of the lens: a snowflake a hand away is a white blot.
+    a *= clamp((vDist - 0.8) / 2.5, 0.0, 1.0);
     float f = 1.0;
     if (uFog.x > 1.5) f = exp(-uFog.y * vDist);
     else if (uFog.x > 0.5) f = clamp((uFog.w - vDist) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);

@@ -15,6 +15,7 @@ void Terrain::reflect(Reflect<Terrain>& r) {
     r.field("material", &Terrain::material).field("grassColor", &Terrain::grassColor);
     r.field("dirtColor", &Terrain::dirtColor).field("rockColor", &Terrain::rockColor);
     r.field("trackMask", &Terrain::trackMask).field("trackColor", &Terrain::trackColor);
+    r.field("snowLine", &Terrain::snowLine).field("snowBlend", &Terrain::snowBlend).field("snowColor", &Terrain::snowColor);
 }
 TRACTOR_REGISTER(Terrain)
 
@@ -92,7 +93,8 @@ void Terrain::rebuild() {
     Mesh& m = *built;
     m.vertices.resize(count);
     const vec3 grass(grassColor.r, grassColor.g, grassColor.b), dirt(dirtColor.r, dirtColor.g, dirtColor.b),
-        rock(rockColor.r, rockColor.g, rockColor.b), track(trackColor.r, trackColor.g, trackColor.b);
+        rock(rockColor.r, rockColor.g, rockColor.b), track(trackColor.r, trackColor.g, trackColor.b),
+        snow(snowColor.r, snowColor.g, snowColor.b);
     for (int z = 0; z < n; ++z)
         for (int x = 0; x < n; ++x) {
             Vertex& v = m.vertices[static_cast<size_t>(z) * n + x];
@@ -106,7 +108,9 @@ void Terrain::rebuild() {
             float toDirt = std::clamp((slope - 0.10f) / 0.16f, 0.0f, 1.0f);
             toDirt = std::max(toDirt, std::clamp((patch - 0.72f) * 2.5f, 0.0f, 0.6f));
             const float toRock = std::clamp((slope - 0.32f) / 0.15f, 0.0f, 1.0f);
-            vec3 c = glm::mix(glm::mix(grass, dirt, toDirt), rock, toRock);
+            vec3 c = glm::mix(grass, dirt, toDirt);
+            const float toSnow = std::clamp((p.y - snowLine) / std::max(snowBlend, 0.01f) + (fine - 0.5f), 0.0f, 1.0f);
+            c = glm::mix(glm::mix(c, snow, toSnow), rock, toRock);
             if (tracks) c = glm::mix(c, track, std::clamp(trackMask[static_cast<size_t>(z) * n + x], 0.0f, 1.0f));
             c *= 0.88f + 0.14f * patch + 0.08f * fine;
             v.color = vec4(c, 1.0f);
@@ -135,7 +139,9 @@ uint64_t Terrain::meshKey(int n, bool tracks) const {
     add(&size, sizeof size);
     add(&center, sizeof center);
     add(&seed, sizeof seed);
-    for (const Color* c : {&grassColor, &dirtColor, &rockColor, &trackColor}) add(c, sizeof *c);
+    for (const Color* c : {&grassColor, &dirtColor, &rockColor, &trackColor, &snowColor}) add(c, sizeof *c);
+    add(&snowLine, sizeof snowLine);
+    add(&snowBlend, sizeof snowBlend);
     add(field_.heights.data(), field_.heights.size() * sizeof(float));
     if (tracks) add(trackMask.data(), trackMask.size() * sizeof(float));
     return h;

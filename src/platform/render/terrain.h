@@ -38,6 +38,11 @@ public:
     /// ground they are driven on.
     std::vector<float> trackMask;
     Color trackColor{0.52f, 0.42f, 0.30f, 1.0f};
+    /// Height in metres above the terrain's lowest point from which gentle ground turns to
+    /// `snowColor` (soft over `snowBlend` metres; steep rock stays rock); very high: no snow.
+    float snowLine = 1e6f;
+    float snowBlend = 8.0f;
+    Color snowColor{0.93f, 0.95f, 0.98f, 1.0f};
 
     /// The heights in use (built on creation; rebuild() after changing the fields).
     const Heightfield& heightfield() const { return field_; }

@@ -9,6 +9,7 @@ void TerrainLook::reflect(Reflect<TerrainLook>& r) {
     r.field("terrain", &TerrainLook::terrain).field("material", &TerrainLook::material);
     r.field("grassColor", &TerrainLook::grassColor).field("dirtColor", &TerrainLook::dirtColor);
     r.field("rockColor", &TerrainLook::rockColor).field("trackColor", &TerrainLook::trackColor);
+    r.field("snowLine", &TerrainLook::snowLine).field("snowColor", &TerrainLook::snowColor);
 }
 TRACTOR_REGISTER(TerrainLook);
 
@@ -19,6 +20,8 @@ void TerrainLook::onEnable() {
     terrain->dirtColor = dirtColor;
     terrain->rockColor = rockColor;
     terrain->trackColor = trackColor;
+    terrain->snowLine = snowLine;
+    terrain->snowColor = snowColor;
     terrain->rebuild();
 }
 

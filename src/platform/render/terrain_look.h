@@ -21,6 +21,8 @@ public:
     Color dirtColor{0.55f, 0.45f, 0.30f, 1.0f};
     Color rockColor{0.50f, 0.49f, 0.46f, 1.0f};
     Color trackColor{0.52f, 0.42f, 0.30f, 1.0f};
+    float snowLine = 1e6f;  ///< metres above the terrain's lowest point; very high: no snow
+    Color snowColor{0.93f, 0.95f, 0.98f, 1.0f};
 
     void onEnable() override;
 };

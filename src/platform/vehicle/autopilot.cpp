@@ -79,7 +79,9 @@ DrivingInput Autopilot::steerTowards(const VehicleController& v, vec3 point, flo
 
     const float err = wanted - speed;
     if (err > 0.0f) in.gas = std::clamp(err * 0.6f, 0.0f, 1.0f);
-    else if (err < -1.0f) in.brake = std::clamp(-err * 0.12f, 0.0f, 0.5f);
+    // Over speed: brake in proportion, firmly enough to hold the speed going down a 10% grade
+    // with a full trolley (a light touch only lets it run away before a hairpin).
+    else if (err < -0.4f) in.brake = std::clamp((-err - 0.4f) * 0.3f, 0.0f, 0.6f);
     return in;
 }
 
