@@ -67,7 +67,7 @@ NODES = {
     "pass": (0, 214),           # the pass over the ridge
     "dairy": (-160, 335),       # alpine dairy on the plateau
     "hut": (330, 410),          # hut beyond the mountain lake
-    "crossroads": (-45, 84),    # where the ford road meets the valley road
+    "crossroads": (-36, 84),    # where the ford road meets the valley road
 }
 
 EDGES = {
@@ -83,7 +83,7 @@ EDGES = {
     "crossroads-village": dict(points=["crossroads", (-5, 80), (40, 76), (78, 74), "village"]),
     "lumber-ford": dict(ford=9, points=[
         "lumber", (-48, -372), (-40, -332), (-34, -292), (-36, -252), (-44, -206), (-52, -160), (-58, -112),
-        (-60, -72), (-60, -38, FORD), (-60, -6, FORD), (-58, 26), (-52, 56), "crossroads"]),
+        (-60, -72), (-60, -38, FORD), (-60, -6, FORD), (-58, 26), "crossroads"]),
     "village-hillfarm": dict(bridge=4, points=[
         "village", (86, 60), (58, 52), (36, 48), (34, 20, 3.4), (31, -26, 3.4), (29.5, -48), (36, -84), (46, -126),
         (52, -168), (56, -210), "hillfarm"]),
@@ -1054,7 +1054,7 @@ def round_corners(pts):
         right = (u[0] * v[1] - u[1] * v[0]) < 0  # clockwise seen from above
         side = 1.0 if right else -1.0
         nx, nz = u[1] * side, -u[0] * side  # towards the inside of the turn
-        radius = 10.0
+        radius = 16.0  # wide enough to take a load of logs round at the autopilot's pace
         half = math.radians(theta) / 2.0
         t = radius * math.tan(half)
         if theta < 100.0 and t > 0.45 * min(d1, d2):

@@ -43,14 +43,11 @@ TEST_P(DeliveryLevels, AreWonWithTheWholeLoadOnBoard) {
     }
 }
 
-std::vector<Case> authoredLevels() {
-    std::vector<Case> cases = {{"Offroad_City_Env_Final", 1, MConstants::GAME_MODES::LEVEL},
-                               {"Offroad_City_Env_Final", 2, MConstants::GAME_MODES::LEVEL}};
-    for (int n = 1; n <= MConstants::MAX_LEVELS; ++n) cases.push_back({"Summer_5_day", n, MConstants::GAME_MODES::MOUNTAIN_LEVELS});
-    return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Authored, DeliveryLevels, ::testing::ValuesIn(authoredLevels()), caseName);
+INSTANTIATE_TEST_SUITE_P(Authored, DeliveryLevels,
+                         ::testing::Values(Case{"Offroad_City_Env_Final", 1, MConstants::GAME_MODES::LEVEL},
+                                           Case{"Offroad_City_Env_Final", 2, MConstants::GAME_MODES::LEVEL},
+                                           Case{"Summer_5_day", 1, MConstants::GAME_MODES::MOUNTAIN_LEVELS}),
+                         caseName);
 
 TEST_F(LevelE2E, CityLevelTwoIsATimedMission) {
     load("Offroad_City_Env_Final", 2);

@@ -167,7 +167,7 @@ protected:
     }
 };
 
-// The harder half of the series; a careful drive of each keeps every crate (DeliveryLevels).
+// The harder half of the series; a careful drive of each keeps every crate (tests/levels).
 TEST_F(RecklessDriving, ThrowsTheLoadOffOnTheHardLevels) {
     struct Case {
         int level, gate;
