@@ -13,6 +13,28 @@ void PlayerEnvironmentDefaultData::reflect(eng::Reflect<PlayerEnvironmentDefault
     r.field("ID", &E::ID).field("UnlockPrice", &E::UnlockPrice).field("isLocked", &E::isLocked);
 }
 
+// An authored default and its saved record hold the same values; a member added to one alone
+// stops the build here.
+static_assert(eng::nrbf::memberCount<DataContainerCar>() == eng::nrbf::kFieldCount<PlayerCar>);
+static_assert(eng::nrbf::memberCount<PlayerEnvironmentDefaultData>() == eng::nrbf::kFieldCount<PlayerEnvironment>);
+
+PlayerCar savedCar(const DataContainerCar& c) {
+    return {.ID = c.ID,
+            .UnlockPrice = c.UnlockPrice,
+            .UpgradePrice = c.UpgradePrice,
+            .UpgradeLevel = c.UpgradeLevel,
+            .Speed = c.Speed,
+            .Acceleration = c.Acceleration,
+            .Control = c.Control,
+            .N2O = c.N2O,
+            .isLocked = c.isLocked,
+            .isFullyUpgraded = c.isFullyUpgraded};
+}
+
+PlayerEnvironment savedEnvironment(const PlayerEnvironmentDefaultData& e) {
+    return {.ID = e.ID, .UnlockPrice = e.UnlockPrice, .isLocked = e.isLocked};
+}
+
 void PlayerData::reflect(eng::Reflect<PlayerData>& r) {
     r.field("PlayerGold", &PlayerData::PlayerGold).field("PlayerCash", &PlayerData::PlayerCash);
     r.field("CurrentPlayerLevel", &PlayerData::CurrentPlayerLevel).field("CurrentMode", &PlayerData::CurrentMode);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/reflect.h"
+#include "state/player_data_serializeable.h"
 
 struct DataContainerCar {
     int ID = 0;
@@ -25,6 +26,11 @@ struct PlayerEnvironmentDefaultData {
     bool isLocked = false;
     TRACTOR_RECORD(PlayerEnvironmentDefaultData)
 };
+
+/// The saved record of an authored vehicle default: the same ten values.
+PlayerCar savedCar(const DataContainerCar& authored);
+/// The saved record of an authored environment default: the same three values.
+PlayerEnvironment savedEnvironment(const PlayerEnvironmentDefaultData& authored);
 
 class PlayerData : public eng::Component {
     TRACTOR_COMPONENT(PlayerData)

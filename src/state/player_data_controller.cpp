@@ -68,11 +68,9 @@ void PlayerDataController::LoadSaveDeafultData() {
     if (defaults) {
         record.PlayerCash = defaults->PlayerCash;
         record.PlayerGold = defaults->PlayerGold;
-        for (const DataContainerCar& c : defaults->CarsList)
-            record.CarsList.push_back({c.ID, c.UnlockPrice, c.UpgradePrice, c.UpgradeLevel, c.Speed, c.Acceleration,
-                                       c.Control, c.N2O, c.isLocked, c.isFullyUpgraded});
+        for (const DataContainerCar& c : defaults->CarsList) record.CarsList.push_back(savedCar(c));
         for (const PlayerEnvironmentDefaultData& e : defaults->envioronmentList)
-            record.envioronmentList.push_back({e.ID, e.UnlockPrice, e.isLocked});
+            record.envioronmentList.push_back(savedEnvironment(e));
     } else {
         eng::logWarning("PlayerDataController: no PlayerData defaults authored; the new record has no vehicles");
     }

@@ -1,6 +1,9 @@
 // The player's saved progress: the record written whole to the save file. Member names, order
-// and types are the file's (MS-NRBF class records); the console and tests reach the same fields
-// through the reflection table.
+// and types are the file's (MS-NRBF class records).
+//
+// Each record has one field list, its file layout (nrbfRecord below); the reflection table that
+// the console and tests read is folded from the same list, and a layout that misses a member of
+// the struct does not compile. A new saved field is added to the struct and to its layout.
 #pragma once
 
 #include <cstdint>

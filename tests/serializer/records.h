@@ -1,5 +1,6 @@
-// Test-local copies of the game's saved records (the real ones live in src/state), declared to
-// the typed layer, with sample values and the peer's "key=value" text form.
+// The records of the serializer tests: the game's saved records (src/state), the promo file's
+// records and a few shapes of our own, declared to the typed layer, with sample values and the
+// peer's "key=value" text form.
 #pragma once
 
 #include <cstdint>
@@ -7,57 +8,14 @@
 #include <vector>
 
 #include "platform/serializer/nrbf_record.h"
+#include "state/player_data_serializeable.h"
 
 namespace nrbf_test {
 
-struct PlayerCar {
-    std::int32_t ID = 0;
-    std::int32_t UnlockPrice = 0;
-    std::int32_t UpgradePrice = 0;
-    std::int32_t UpgradeLevel = 0;
-    float Speed = 0;
-    float Acceleration = 0;
-    float Control = 0;
-    float N2O = 0;
-    bool isLocked = false;
-    bool isFullyUpgraded = false;
-    bool operator==(const PlayerCar&) const = default;
-};
-
-struct PlayerEnvironment {
-    std::int32_t ID = 0;
-    std::int32_t UnlockPrice = 0;
-    bool isLocked = false;
-    bool operator==(const PlayerEnvironment&) const = default;
-};
-
-struct PlayerDataSerializeable {
-    std::int32_t PlayerGold = 10000;
-    std::int32_t PlayerCash = 100000;
-    std::int32_t Rank = 1;
-    std::int32_t xpoints = 0;
-    std::vector<PlayerCar> CarsList;
-    std::vector<PlayerEnvironment> envioronmentList;
-    std::int32_t CurrentSelectedVehicle = 1;
-    std::int32_t LastUnlockedVehicle = 1;
-    std::int32_t CurrentMode = 1;
-    std::int32_t CurrentEnvironment = 1;
-    std::int32_t SelectedControl = 0;
-    bool isSoundOn = true;
-    bool isMusicOn = true;
-    bool isRemoveAds = false;
-    bool isPromoClicked = false;
-    std::int32_t currentSelectMountainLevel = 1;
-    std::int32_t currentSelectLevel = 1;
-    bool isRateUSDone = false;
-    std::int32_t LastUnlockedLevel = 1;
-    std::int32_t LastUnlockedMountainLevel = 1;
-    bool isHighQuality = false;
-    float BestTime = 500000.0f;
-    bool isNotFirstTime = false;
-    float SensitivityValue = 0.0f;
-    bool operator==(const PlayerDataSerializeable&) const = default;
-};
+// The game's saved records, as the save file holds them.
+using ::PlayerCar;
+using ::PlayerDataSerializeable;
+using ::PlayerEnvironment;
 
 struct PromoDataSerializeableScript {
     std::int32_t Id = 0;
@@ -80,42 +38,6 @@ struct EnvironmentLists {
     std::vector<PlayerEnvironment> Third;
     bool operator==(const EnvironmentLists&) const = default;
 };
-
-inline auto nrbfRecord(eng::nrbf::Tag<PlayerCar>) {
-    using eng::nrbf::field;
-    return eng::nrbf::record("PlayerCar", field("ID", &PlayerCar::ID), field("UnlockPrice", &PlayerCar::UnlockPrice),
-                             field("UpgradePrice", &PlayerCar::UpgradePrice),
-                             field("UpgradeLevel", &PlayerCar::UpgradeLevel), field("Speed", &PlayerCar::Speed),
-                             field("Acceleration", &PlayerCar::Acceleration), field("Control", &PlayerCar::Control),
-                             field("N2O", &PlayerCar::N2O), field("isLocked", &PlayerCar::isLocked),
-                             field("isFullyUpgraded", &PlayerCar::isFullyUpgraded));
-}
-
-inline auto nrbfRecord(eng::nrbf::Tag<PlayerEnvironment>) {
-    using eng::nrbf::field;
-    return eng::nrbf::record("PlayerEnvironment", field("ID", &PlayerEnvironment::ID),
-                             field("UnlockPrice", &PlayerEnvironment::UnlockPrice),
-                             field("isLocked", &PlayerEnvironment::isLocked));
-}
-
-inline auto nrbfRecord(eng::nrbf::Tag<PlayerDataSerializeable>) {
-    using eng::nrbf::field;
-    using P = PlayerDataSerializeable;
-    return eng::nrbf::record(
-        "PlayerDataSerializeable", field("PlayerGold", &P::PlayerGold), field("PlayerCash", &P::PlayerCash),
-        field("Rank", &P::Rank), field("xpoints", &P::xpoints), field("CarsList", &P::CarsList),
-        field("envioronmentList", &P::envioronmentList), field("CurrentSelectedVehicle", &P::CurrentSelectedVehicle),
-        field("LastUnlockedVehicle", &P::LastUnlockedVehicle), field("CurrentMode", &P::CurrentMode),
-        field("CurrentEnvironment", &P::CurrentEnvironment), field("SelectedControl", &P::SelectedControl),
-        field("isSoundOn", &P::isSoundOn), field("isMusicOn", &P::isMusicOn), field("isRemoveAds", &P::isRemoveAds),
-        field("isPromoClicked", &P::isPromoClicked),
-        field("currentSelectMountainLevel", &P::currentSelectMountainLevel),
-        field("currentSelectLevel", &P::currentSelectLevel), field("isRateUSDone", &P::isRateUSDone),
-        field("LastUnlockedLevel", &P::LastUnlockedLevel),
-        field("LastUnlockedMountainLevel", &P::LastUnlockedMountainLevel), field("isHighQuality", &P::isHighQuality),
-        field("BestTime", &P::BestTime), field("isNotFirstTime", &P::isNotFirstTime),
-        field("SensitivityValue", &P::SensitivityValue));
-}
 
 inline auto nrbfRecord(eng::nrbf::Tag<PromoDataSerializeableScript>) {
     using eng::nrbf::field;

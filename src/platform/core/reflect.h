@@ -28,6 +28,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -347,15 +348,23 @@ template <class T> struct Reflect {
         return *this;
     }
 
-    template <class F> Reflect& field(const char* name, F T::*member) {
+    template <class F> Reflect& field(std::string_view name, F T::*member) {
         FieldInfo f;
-        f.name = name;
+        f.name = std::string(name);
         f.write = [member](const void* p) { return Codec<F>::write(detail::self<T>(p)->*member); };
         f.read = [member](void* p, const json& j, RefResolver& refs) { Codec<F>::read(detail::self<T>(p)->*member, j, refs); };
         f.copy = [member](void* d, const void* s, const CloneMap& m) {
             Codec<F>::copy(detail::self<T>(d)->*member, detail::self<T>(s)->*member, m);
         };
         info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// One field per entry of `list`, in order: a tuple of entries with a `name` and a `member`
+    /// pointer, such as the field list of a saved record's file layout (nrbf_record.h), so the
+    /// record is declared once for both.
+    template <class... E> Reflect& fields(const std::tuple<E...>& list) {
+        std::apply([this](const auto&... e) { (field(e.name, e.member), ...); }, list);
         return *this;
     }
 

@@ -2,7 +2,10 @@
 // and decode the struct directly.
 //
 // Declare the layout next to the struct, as a function `nrbfRecord` in the struct's own
-// namespace (found by argument-dependent lookup), listing the members in file order:
+// namespace (found by argument-dependent lookup), listing the members in file order. The layout
+// is the record's one field list: the game folds its reflection table from the same tuple
+// (eng::Reflect<T>::fields(nrbfRecord(Tag<T>{}).fields)), and a layout that leaves out a member
+// of an aggregate struct does not compile, so a field cannot reach the console without the file.
 //
 //   inline auto nrbfRecord(eng::nrbf::Tag<PlayerEnvironment>) {
 //       using eng::nrbf::field;
@@ -30,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <tuple>
 #include <type_traits>
 
@@ -71,10 +75,35 @@ concept Declared = requires {
     nrbfRecord(Tag<T>{});
 };
 
+/// The type of T's layout: RecordLayout<T, Field<T, M>...>.
+template <Declared T>
+using LayoutOf = decltype(nrbfRecord(Tag<T>{}));
+
+/// Number of fields in T's layout.
+template <Declared T>
+inline constexpr std::size_t kFieldCount = std::tuple_size_v<decltype(LayoutOf<T>::fields)>;
+
 template <Declared T>
 Object toObject(const T& value, std::string_view library = kGameLibrary);
 template <Declared T>
 T fromObject(const Object& object, std::vector<std::string>* warnings = nullptr);
+
+namespace detail {
+/// Converts to any member type, so an aggregate's members can be counted by how many
+/// initializers it takes.
+struct AnyMember {
+    template <class U>
+    constexpr operator U() const noexcept;
+};
+}  // namespace detail
+
+/// Number of members of an aggregate struct (of scalars, strings and vectors: a member that is
+/// itself an aggregate would be counted by its own members).
+template <class T, class... A>
+constexpr std::size_t memberCount() {
+    if constexpr (requires { T{A{}..., detail::AnyMember{}}; }) return memberCount<T, A..., detail::AnyMember>();
+    else return sizeof...(A);
+}
 
 namespace detail {
 
@@ -82,6 +111,13 @@ template <class M>
 struct IsVector : std::false_type {};
 template <class R>
 struct IsVector<std::vector<R>> : std::true_type {};
+
+/// Every member of an aggregate struct is in its layout (other types cannot be counted).
+template <class T>
+constexpr bool listsEveryMember() {
+    if constexpr (std::is_aggregate_v<T>) return memberCount<T>() == kFieldCount<T>;
+    else return true;
+}
 
 inline void warn(std::vector<std::string>* warnings, std::string message) {
     if (warnings && std::find(warnings->begin(), warnings->end(), message) == warnings->end()) {
@@ -161,6 +197,7 @@ void take(const Object& o, std::string_view name, M& out, std::vector<std::strin
 /// The graph of `value`, its records recorded in `library`.
 template <Declared T>
 Object toObject(const T& value, std::string_view library) {
+    static_assert(detail::listsEveryMember<T>(), "the layout (nrbfRecord) must list every member of the struct");
     const auto layout = nrbfRecord(Tag<T>{});
     Object o{std::string(layout.className), std::string(library)};
     o.members.reserve(std::tuple_size_v<decltype(layout.fields)>);
@@ -171,6 +208,7 @@ Object toObject(const T& value, std::string_view library) {
 /// The struct held by `object`; see the top of this file for what is tolerated.
 template <Declared T>
 T fromObject(const Object& object, std::vector<std::string>* warnings) {
+    static_assert(detail::listsEveryMember<T>(), "the layout (nrbfRecord) must list every member of the struct");
     const auto layout = nrbfRecord(Tag<T>{});
     if (object.className != layout.className) {
         throw Error("expected a " + std::string(layout.className) + " record, found " + object.className);
