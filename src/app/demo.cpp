@@ -31,15 +31,16 @@ int runDemo() {
     eng::Engine& e = eng::engine();
     MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
     MConstants::CurrentLevelNumber = 1;
+    const std::string scene = MConstants::sceneForMode(MConstants::CurrentGameMode);
     std::string err;
-    if (!e.loadSceneNow(MConstants::OffCityEnv, &err)) {
+    if (!e.loadSceneNow(scene, &err)) {
         std::cerr << "tractor: " << err << "\n";
         return 1;
     }
     e.advance(0.5);  // the mission panel is up and the vehicle has settled on its wheels
     ReadyToGO* start = eng::findObjectOfType<ReadyToGO>();
     if (!start) {
-        std::cerr << "tractor: the scene " << MConstants::OffCityEnv << " has no start sequence (ReadyToGO)\n";
+        std::cerr << "tractor: the scene " << scene << " has no start sequence (ReadyToGO)\n";
         return 1;
     }
     start->StartGame();

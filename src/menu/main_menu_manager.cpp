@@ -238,21 +238,12 @@ void MainMenuManager::openGameModesMenu() {
         openCarUnlockPopup();
         return;
     }
-    using Mode = MConstants::GAME_MODES;
-    std::string scene = MConstants::FreeModeEnv;
-    int environment = 3;
-    if (MConstants::CurrentGameMode == Mode::LEVEL) {
-        scene = MConstants::OffCityEnv;
-        environment = 1;
-    } else if (MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS) {
-        scene = MConstants::MountainEnv;
-        environment = 2;
-    }
+    const int environment = MConstants::environmentForMode(MConstants::CurrentGameMode);
     p->CurrentEnvironment = environment;
     progress::save();
     showSubMenu(SubMenuNames::LOADING);
     loading_ = true;
-    eng::engine().loadSceneAsync(scene);
+    eng::engine().loadSceneAsync(MConstants::sceneForEnvironment(environment));
 }
 
 void MainMenuManager::openCarUnlockPopup() {

@@ -227,9 +227,7 @@ void GameOverMenuManager::Retry() {
     if (scene.empty()) {
         // A damaged environment number would leave the loading overlay up for good: play the
         // current mode's scene instead.
-        scene = mountain() ? MConstants::MountainEnv
-                : MConstants::CurrentGameMode == Mode::FREE ? MConstants::FreeModeEnv
-                                                             : MConstants::OffCityEnv;
+        scene = MConstants::sceneForMode(MConstants::CurrentGameMode);
         eng::logWarning("Retry: environment " + std::to_string(environment) + " does not exist; playing " + scene);
     }
     eng::engine().loadScene(scene);
