@@ -87,6 +87,11 @@ void VehicleMenuManager::onDisable() {
         if (target) m->transform.setPosition(target->position());
         m->setActive(false);
     }
+    // A model still driving off when the garage closes is put away too.
+    if (move) {
+        if (eng::SceneObject* leaving = model(previousCar)) leaving->setActive(false);
+        move = false;
+    }
 }
 
 void VehicleMenuManager::refreshContent() {

@@ -125,6 +125,9 @@ TEST_F(Choices, GarageBrowsesRoundWithALockAndDrivesTheOldModelOff) {
     EXPECT_TRUE(find("GarageCar5")->activeSelf());
     garage().loadNextCar();
     EXPECT_EQ(data().CurrentSelectedVehicle, 1);
+    menu().BackToStartMenu();  // while tractor 5 is still driving off
+    EXPECT_FALSE(find("GarageCar5")->activeSelf());
+    EXPECT_FALSE(find("GarageCar1")->activeSelf());
     PlayerDataController::Instance->Load();
     EXPECT_EQ(data().CurrentSelectedVehicle, 1) << "browsing alone saves nothing";
 }
