@@ -1405,9 +1405,25 @@ def orchard_rows(look, field):
     return out
 
 
+# Camera draw distances by layer come from the scene camera's LayerCullingScript: small props
+# go at 100 m, boulders at 150 m; trees and buildings stay in view up to the fog.
+NEAR_LAYER, MIDDLE_LAYER = 9, 14
+
+
+def on_layer(obj, layer):
+    """Puts every drawn part of an object tree on `layer`."""
+    if any(c.get("type") == "MeshRenderer" for c in obj.get("components", [])):
+        obj["layer"] = layer
+    for child in obj.get("children", []):
+        on_layer(child, layer)
+    return obj
+
+
 def write_looks(field):
     written = []
     for name, (comment, obj) in tree_templates().items():
+        if name.startswith("MRock_"):
+            on_layer(obj, MIDDLE_LAYER)
         written.append(write_template(name, comment, obj))
     spots = scenery_spots(field)
     for look in LOOKS:
@@ -1420,7 +1436,7 @@ def write_looks(field):
                 "Rock_", "")
             kids.append({"template": template, "name": f"{kind.capitalize()}{k + 1}", "position": vec(x, y, z),
                          "rotation": vec(0, yaw, 0), "scale": vec(scale, scale, scale)})
-        kids += orchard_rows(look, field) + extras(look, field, rng)
+        kids += orchard_rows(look, field) + [on_layer(o, NEAR_LAYER) for o in extras(look, field, rng)]
         scenery = f"MountainScenery_{look.title().replace('_', '')}"
         written.append(write_template(scenery, f"""Scenery of the look {look} of Summer_5_day ({style['title']}): trees, rocks and the
 season's props, placed by the look's EnvManager when the look is switched on.""",

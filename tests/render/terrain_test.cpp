@@ -115,6 +115,13 @@ TEST_F(TerrainTest, TracksAndLooksRepaintTheSameGround) {
     EXPECT_NEAR(terrain->mesh()->vertices[10].color.b / terrain->mesh()->vertices[10].color.r, 0.95f / 0.9f, 0.01f);
     EXPECT_EQ(terrain->heightfield().resolution, 9);
 
+    // Snow on everything above a snow line below the ground: a new mesh, not the cached one.
+    terrain->snowLine = -100.0f;
+    terrain->snowColor = {0.4f, 0.8f, 0.8f, 1};
+    terrain->trackMask.clear();
+    terrain->rebuild();
+    EXPECT_NEAR(rg(colour(1, 3)), 0.5f, 0.01f);
+
     // A mask of the wrong size draws no tracks and says why.
     eng::log().clearRecent();
     terrain->trackMask = {1.0f, 1.0f};
