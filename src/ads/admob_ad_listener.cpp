@@ -31,6 +31,7 @@ void AdmobAdListener::reflect(eng::Reflect<AdmobAdListener>& r) {
     r.field("ios_admobStatic", &A::ios_admobStatic).field("ios_admobInterstitial", &A::ios_admobInterstitial);
     r.field("ios_admobRewarded", &A::ios_admobRewarded).field("ios_admobNativeBanner", &A::ios_admobNativeBanner);
     r.field("bannerPosition", &A::bannerPosition).field("nativeBannerPosition", &A::nativeBannerPosition);
+    r.field("menuBannerPosition", &A::menuBannerPosition).field("gamePlayBannerPosition", &A::gamePlayBannerPosition);
     r.field("isSmartBanner", &A::isSmartBanner).field("userCompletedRewardedVideo", &A::userCompletedRewardedVideo);
     r.field("isAdmobRewardedAdLoaded", &A::isAdmobRewardedAdLoaded).field("loadRewardedAd", &A::loadRewardedAd);
     r.field("adViewed", &A::adViewed).field("staticAdOpened", &A::staticAdOpened).field("videoAdOpened", &A::videoAdOpened);
@@ -158,6 +159,15 @@ void AdmobAdListener::HideBannerAd() {
 void AdmobAdListener::setPosition(bool isGamePlay) {
     if (!bannerView) return;
     bannerPosition = isGamePlay ? eng::ads::AdPosition::TopRight : eng::ads::AdPosition::Top;
+    bannerView->setPosition(bannerPosition);
+    placeBannerBackdrop();
+}
+
+void AdmobAdListener::placeBannerFor(bool isGamePlay) {
+    const eng::ads::AdPosition want = isGamePlay ? gamePlayBannerPosition : menuBannerPosition;
+    if (want == bannerPosition) return;
+    bannerPosition = want;
+    if (!bannerView) return;
     bannerView->setPosition(bannerPosition);
     placeBannerBackdrop();
 }

@@ -38,6 +38,10 @@ public:
     std::shared_ptr<eng::ads::FullScreenAd> rewardBasedVideo;
     eng::ads::AdPosition bannerPosition = eng::ads::AdPosition::Top;
     eng::ads::AdPosition nativeBannerPosition = eng::ads::AdPosition::BottomLeft;
+    /// Where the banner sits in the menu scene and during play: places that cover no button,
+    /// counter or map of those screens.
+    eng::ads::AdPosition menuBannerPosition = eng::ads::AdPosition::Bottom;
+    eng::ads::AdPosition gamePlayBannerPosition = eng::ads::AdPosition::Bottom;
     bool isSmartBanner = false;
     eng::ads::AdSize adSize = eng::ads::AdSize::Banner();
     bool userCompletedRewardedVideo = false;
@@ -63,6 +67,8 @@ public:
     bool IsStaticAdAvailAble();
     bool IsRewardedAdLoaded();
     void setPosition(bool isGamePlay);
+    /// Moves the banner (and its backdrop) to the menu's or the gameplay place.
+    void placeBannerFor(bool isGamePlay);
     void RequestIntertialVideoAd();
     void RequestBannerAd();
     void RequestNativeBannerAd();

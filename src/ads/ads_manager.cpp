@@ -2,6 +2,7 @@
 
 #include "ads/admob_ad_listener.h"
 #include "ads/call_by_name.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
@@ -66,7 +67,11 @@ bool AdsManager::staticInterstitialLoaded() {
 bool AdsManager::videoInterstitialAvailable() { return adapter() && adapter()->IsVideoAdAvailAble(); }
 
 void AdsManager::RequestBanner() {
-    if (adapter()) adapter()->ShowBannerAd();
+    if (!adapter()) return;
+    // The menu and the levels keep different corners free of buttons and counters.
+    const eng::Scene* scene = eng::engine().activeScene();
+    adapter()->placeBannerFor(scene && scene->name() != "UIScene");
+    adapter()->ShowBannerAd();
 }
 
 void AdsManager::RemoveBanner() {

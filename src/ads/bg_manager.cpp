@@ -16,6 +16,8 @@ void BgManager::reflect(eng::Reflect<BgManager>& r) {
     r.field("rectTransformTop", &BgManager::rectTransformTop)
         .field("rectTransformTopRight", &BgManager::rectTransformTopRight)
         .field("rectTransformBottomLeftNative", &BgManager::rectTransformBottomLeftNative)
+        .field("rectTransformTopLeft", &BgManager::rectTransformTopLeft)
+        .field("rectTransformBottom", &BgManager::rectTransformBottom)
         .field("widthMargin", &BgManager::widthMargin)
         .field("heightMargin", &BgManager::heightMargin)
         .field("widthMarginNative", &BgManager::widthMarginNative)
@@ -54,11 +56,14 @@ int BgManager::bannerSizeToPixels(int size) {
     return size * static_cast<int>(std::nearbyint(dpi / 160.0f));  // halves go to the even integer
 }
 
-void BgManager::place(eng::UIRect* panel, float width, float height) {
-    // The banner's size is in screen pixels; the panel lives in its canvas's units.
+void BgManager::place(eng::UIRect* panel, float width, float height, float extraW, float extraH) {
+    // The banner's size is in screen pixels; the panel lives in its canvas's units. The panel
+    // is pinned at the banner's corner or edge and centred on the banner, so the margin shows
+    // evenly around it (half of it runs off the screen edge the banner touches).
     const eng::Canvas* canvas = panel->object().getInParent<eng::Canvas>();
     const float k = canvas ? canvas->scaleFactor() : 1.0f;
     panel->sizeDelta = {width / k, height / k};
+    panel->anchoredPosition = {-(0.5f - panel->pivot.x) * extraW / k, -(0.5f - panel->pivot.y) * extraH / k};
     activate(panel, true);
 }
 
@@ -66,30 +71,39 @@ void BgManager::SetPosition(float bannerWith, float bannerHeigt, eng::ads::AdPos
     HideBg();
     currentPosition = adPosition;
     if (AdsManager::instance && AdsManager::instance->removeAds) return;
-    eng::UIRect* panel = adPosition == eng::ads::AdPosition::Top        ? rectTransformTop
-                         : adPosition == eng::ads::AdPosition::TopRight ? rectTransformTopRight
-                         : adPosition == eng::ads::AdPosition::BottomLeft ? rectTransformBottomLeftNative
-                                                                          : nullptr;
+    eng::UIRect* panel = panelAt(adPosition);
     if (!panel) return;
-    place(panel, static_cast<float>(bannerSizeToPixels(widthMargin)) + bannerWith,
-          static_cast<float>(bannerSizeToPixels(heightMargin)) + bannerHeigt);
+    const float extraW = static_cast<float>(bannerSizeToPixels(widthMargin));
+    const float extraH = static_cast<float>(bannerSizeToPixels(heightMargin));
+    place(panel, extraW + bannerWith, extraH + bannerHeigt, extraW, extraH);
 }
 
 void BgManager::SetNativePosition(float bannerWith, float bannerHeigt, eng::ads::AdPosition adPosition) {
     HideNativeBg();
     if (AdsManager::instance && AdsManager::instance->removeAds) return;
-    eng::UIRect* panel = adPosition == eng::ads::AdPosition::Top        ? rectTransformTop
-                         : adPosition == eng::ads::AdPosition::TopRight ? rectTransformTopRight
-                         : adPosition == eng::ads::AdPosition::BottomLeft ? rectTransformBottomLeftNative
-                                                                          : nullptr;
+    eng::UIRect* panel = panelAt(adPosition);
     if (!panel) return;
-    place(panel, static_cast<float>(bannerSizeToPixels(widthMarginNative)) + bannerWith,
-          static_cast<float>(bannerSizeToPixels(heightMarginNative)) + bannerHeigt);
+    const float extraW = static_cast<float>(bannerSizeToPixels(widthMarginNative));
+    const float extraH = static_cast<float>(bannerSizeToPixels(heightMarginNative));
+    place(panel, extraW + bannerWith, extraH + bannerHeigt, extraW, extraH);
+}
+
+eng::UIRect* BgManager::panelAt(eng::ads::AdPosition p) const {
+    switch (p) {
+    case eng::ads::AdPosition::Top: return rectTransformTop;
+    case eng::ads::AdPosition::TopRight: return rectTransformTopRight;
+    case eng::ads::AdPosition::TopLeft: return rectTransformTopLeft;
+    case eng::ads::AdPosition::Bottom: return rectTransformBottom;
+    case eng::ads::AdPosition::BottomLeft: return rectTransformBottomLeftNative;
+    default: return nullptr;
+    }
 }
 
 void BgManager::HideBg() {
     activate(rectTransformTop, false);
     activate(rectTransformTopRight, false);
+    activate(rectTransformTopLeft, false);
+    activate(rectTransformBottom, false);
 }
 
 void BgManager::HideNativeBg() { activate(rectTransformBottomLeftNative, false); }
@@ -97,4 +111,6 @@ void BgManager::HideNativeBg() { activate(rectTransformBottomLeftNative, false);
 void BgManager::ShowBg() {
     if (currentPosition == eng::ads::AdPosition::TopRight) activate(rectTransformTopRight, true);
     else if (currentPosition == eng::ads::AdPosition::Top) activate(rectTransformTop, true);
+    else if (currentPosition == eng::ads::AdPosition::TopLeft) activate(rectTransformTopLeft, true);
+    else if (currentPosition == eng::ads::AdPosition::Bottom) activate(rectTransformBottom, true);
 }

@@ -18,6 +18,10 @@ public:
     eng::UIRect* rectTransformTop = nullptr;
     eng::UIRect* rectTransformTopRight = nullptr;
     eng::UIRect* rectTransformBottomLeftNative = nullptr;
+    /// Backdrop for a banner at the top left (the menu's banner place); optional.
+    eng::UIRect* rectTransformTopLeft = nullptr;
+    /// Backdrop for a banner at the bottom centre (where menus and levels keep room); optional.
+    eng::UIRect* rectTransformBottom = nullptr;
     float initialAnchorPosTopX = 0.0f;
     float initialAnchorPosTopRightX = 0.0f;
     int widthMargin = 50;
@@ -39,5 +43,6 @@ public:
     int bannerSizeToPixels(int size);
 
 private:
-    void place(eng::UIRect* panel, float width, float height);
+    void place(eng::UIRect* panel, float width, float height, float extraW, float extraH);
+    eng::UIRect* panelAt(eng::ads::AdPosition p) const;
 };

@@ -223,15 +223,17 @@ TEST_F(House, BannersDrawInTheirPlaceAndATapOpensTheirStorePage) {
     ev.impression = [&] { ++impressions; };
     auto banner = net.createBanner("u", AdSize::Banner(), AdPosition::Top, ev);
     banner->loadAd({});
+    banner->hide();
     ASSERT_TRUE(until([&] { return loaded > 0; }));
     eng::engine().frame(0.1f);
-    EXPECT_EQ(overlay("Banner"), nullptr) << "a banner that is not shown is not drawn";
+    EXPECT_EQ(overlay("Banner"), nullptr) << "a hidden banner is not drawn";
+    EXPECT_EQ(impressions, 0);
     banner->show();
     ASSERT_TRUE(until([&] { return impressions > 0; }));
     eng::engine().frame(0.1f);
     ASSERT_NE(overlay("Banner"), nullptr);
-    EXPECT_NEAR(banner->widthInPixels(), 640.0f, 0.01f);  // 320 units at 320 dpi
-    EXPECT_NEAR(banner->heightInPixels(), 100.0f, 0.01f);
+    EXPECT_NEAR(banner->widthInPixels(), 320.0f, 0.01f);  // 320 units at 160 dpi (a 720p window)
+    EXPECT_NEAR(banner->heightInPixels(), 50.0f, 0.01f);
     press("Banner/Background");
     ASSERT_TRUE(until([&] { return opening > 0; }));
     ASSERT_EQ(opened.size(), 1u);

@@ -127,11 +127,11 @@ protected:
 
 TEST_F(Backdrop, MarginsFollowTheScreenDensity) {
     struct Case {
-        int screenShortSide;  // pixels; the desktop counts its shorter side as 360 units
+        int screenShortSide;  // pixels; the desktop counts its shorter side as 720 units
         int dpi;
         int extraW, extraH;
     };
-    const Case cases[] = {{720, 320, 100, 20}, {540, 240, 100, 20}, {900, 400, 100, 20}, {1080, 480, 150, 30}};
+    const Case cases[] = {{1440, 320, 100, 20}, {1080, 240, 100, 20}, {1800, 400, 100, 20}, {2160, 480, 150, 30}, {720, 160, 50, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         eng::graphics().setScreenSize(c.screenShortSide * 16 / 9, c.screenShortSide);

@@ -1,5 +1,5 @@
-// The records of the serializer tests: the game's saved records (src/state), the promo file's
-// records and a few shapes of our own, declared to the typed layer, with sample values and the
+// The records of the serializer tests: the game's saved records (src/state) and promo file
+// records (src/promo) and a few shapes of our own, declared to the typed layer, with sample values and the
 // peer's "key=value" text form.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/serializer/nrbf_record.h"
+#include "promo/promo_data_serializeable_script.h"
 #include "state/player_data_serializeable.h"
 
 namespace nrbf_test {
@@ -17,17 +18,9 @@ using ::PlayerCar;
 using ::PlayerDataSerializeable;
 using ::PlayerEnvironment;
 
-struct PromoDataSerializeableScript {
-    std::int32_t Id = 0;
-    std::string gameLink;
-    bool isPromoClicked = false;
-    bool operator==(const PromoDataSerializeableScript&) const = default;
-};
-
-struct PromoDataSrialized {
-    std::vector<PromoDataSerializeableScript> PromoListList;
-    bool operator==(const PromoDataSrialized&) const = default;
-};
+// The promo file's records, as the game declares them (src/promo).
+using ::PromoDataSerializeableScript;
+using ::PromoDataSrialized;
 
 /// Three lists of one element type around a string: how the formatter shares list metadata
 /// and empty arrays.
@@ -38,18 +31,6 @@ struct EnvironmentLists {
     std::vector<PlayerEnvironment> Third;
     bool operator==(const EnvironmentLists&) const = default;
 };
-
-inline auto nrbfRecord(eng::nrbf::Tag<PromoDataSerializeableScript>) {
-    using eng::nrbf::field;
-    using P = PromoDataSerializeableScript;
-    return eng::nrbf::record("PromoDataSerializeableScript", field("Id", &P::Id), field("gameLink", &P::gameLink),
-                             field("isPromoClicked", &P::isPromoClicked));
-}
-
-inline auto nrbfRecord(eng::nrbf::Tag<PromoDataSrialized>) {
-    return eng::nrbf::record("PromoDataSrialized",
-                             eng::nrbf::field("PromoListList", &PromoDataSrialized::PromoListList));
-}
 
 inline auto nrbfRecord(eng::nrbf::Tag<EnvironmentLists>) {
     using eng::nrbf::field;

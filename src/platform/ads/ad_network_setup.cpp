@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/os/url_opener.h"
 
 namespace eng::ads {
 
@@ -50,7 +51,9 @@ void AdNetworkSetup::onCreate() {
         logWarning("AdNetworkSetup: the ad server address '" + serverUrl + "' is not http or https; only the local creatives serve");
     else
         s.serverUrl = serverUrl;
-    setNetwork(std::make_unique<HouseNetwork>(std::move(s)));
+    auto house = std::make_unique<HouseNetwork>(std::move(s));
+    house->openLink = [](const std::string& url) { UrlOpener::open(url); };  // scheme allow-list, no shell
+    setNetwork(std::move(house));
 }
 
 }  // namespace eng::ads

@@ -48,7 +48,7 @@ void setNetwork(std::unique_ptr<AdNetwork> n) {
 
 float screenDpi() {
     const float shortSide = static_cast<float>(std::min(graphics().screenWidth(), graphics().screenHeight()));
-    return 160.0f * shortSide / 360.0f;
+    return 160.0f * shortSide / 720.0f;
 }
 
 int densityFactor(float dpi) {

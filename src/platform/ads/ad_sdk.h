@@ -41,6 +41,7 @@ struct FullScreenEvents {
     std::function<void()> closed;
 };
 
+/// A new banner view is visible: it appears once its ad has loaded, unless hidden first.
 class BannerView {
 public:
     virtual ~BannerView() = default;
@@ -91,8 +92,9 @@ AdNetwork* network();
 /// engine's frame.
 void setNetwork(std::unique_ptr<AdNetwork> n);
 
-/// Dots per inch of the screen as the ad layer sizes banners: a desktop window counts as a
-/// phone held sideways, its shorter side 360 units (1280 x 720 is 320 dpi).
+/// Dots per inch of the screen as the ad layer sizes banners: a desktop window's shorter side
+/// counts as 720 units, as a tablet's would (1280 x 720 is 160 dpi, 1920 x 1080 is 240), so a
+/// banner takes the same share of the window at every size.
 float screenDpi();
 /// Pixels per density-independent unit: dpi / 160 rounded to the nearest integer, halves to
 /// even, at least 1.

@@ -32,7 +32,8 @@ Color alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
 struct Box {
     vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, pos{0.0f}, size{100.0f};
 };
-Box at(vec2 anchor, vec2 pos, vec2 size) { return {anchor, anchor, anchor, pos, size}; }
+/// A box of `size` whose centre sits at `pos` from the anchor point.
+Box at(vec2 anchor, vec2 pos, vec2 size) { return {anchor, anchor, vec2(0.5f), pos, size}; }
 Box fill(float inset = 0.0f) { return {vec2(0), vec2(1), vec2(0.5f), vec2(0), vec2(-2 * inset)}; }
 
 SceneObject* node(SceneObject* parent, const char* name, const Box& b) {
@@ -111,21 +112,22 @@ vec2 anchorOf(AdPosition p) {
 /// A strip banner: icon tile, title and line, call to action.
 void stripBanner(SceneObject* root, SceneObject* screen, const Creative& c, vec2 size, int index) {
     const float h = size.y, s = h / 50.0f;
-    Image* bg = image(root, "Background", fill(), "Rounded", c.color, 6 * s);
+    Image* bg = image(root, "Background", fill(), "Rounded", c.color, 5 * s);
     button(bg, screen, "TapBanner", index);
-    image(root, "Shine", fill(), "Gradient", alpha(kWhite, 0.22f), 6 * s);
-    const float tile = h - 10 * s;
-    Image* t = image(root, "IconTile", at(vec2(0, 0.5f), vec2(5 * s + tile / 2, 0), vec2(tile)), "Rounded", c.accent, 8 * s);
-    image(&t->object(), "Icon", fill(5 * s), c.icon, shade(c.color, 0.6f));
-    const float ctaW = 76 * s, left = 10 * s + tile;
-    const float textW = size.x - left - ctaW - 16 * s;
-    text(root, "Title", {vec2(0, 0.5f), vec2(0, 1), vec2(0, 0.5f), vec2(left, 0), vec2(textW, -4 * s)}, c.title, 17 * s,
-         kWhite, true);
-    text(root, "Body", {vec2(0, 0), vec2(0, 0.5f), vec2(0, 0.5f), vec2(left, 0), vec2(textW, -4 * s)}, c.body, 12 * s,
-         alpha(kWhite, 0.88f), false);
-    Image* cta = image(root, "Cta", at(vec2(1, 0.5f), vec2(-8 * s - ctaW / 2, 0), vec2(ctaW, 30 * s)), "Pill", c.accent);
-    text(&cta->object(), "Label", fill(), c.cta, 13 * s, kInk, true, TextAnchor::MiddleCenter);
-    badge(root, s * 0.7f);
+    image(root, "Shine", fill(), "Gradient", alpha(kWhite, 0.2f), 5 * s);
+    const float tile = h - 12 * s;
+    Image* t = image(root, "IconTile", at(vec2(0, 0.5f), vec2(6 * s + tile / 2, 0), vec2(tile)), "Rounded", c.accent, 7 * s);
+    image(&t->object(), "Icon", fill(5 * s), c.icon, shade(c.color, 0.7f));
+    const float ctaW = 62 * s, left = 12 * s + tile;
+    const float textW = size.x - left - ctaW - 14 * s;
+    text(root, "Title", {vec2(0, 0.48f), vec2(0, 1), vec2(0, 0.5f), vec2(left, -1 * s), vec2(textW, -3 * s)}, c.title,
+         15 * s, kWhite, true);
+    Text* body = text(root, "Body", {vec2(0, 0.04f), vec2(0, 0.5f), vec2(0, 0.5f), vec2(left, 0), vec2(textW, 0)}, c.body,
+                      10 * s, alpha(kWhite, 0.9f), false);
+    body->wrap = true;
+    Image* cta = image(root, "Cta", at(vec2(1, 0.5f), vec2(-7 * s - ctaW / 2, 0), vec2(ctaW, 26 * s)), "Pill", c.accent);
+    text(&cta->object(), "Label", fill(3 * s), c.cta, 11 * s, kInk, true, TextAnchor::MiddleCenter);
+    badge(root, s * 0.55f);
 }
 
 /// The medium rectangle that stands in for a native ad: picture, title, line, rating, action.
@@ -141,8 +143,9 @@ void nativeBanner(SceneObject* root, SceneObject* screen, const Creative& c, vec
     image(&pic->object(), "Icon", at(vec2(0.5f), vec2(0), vec2(80 * s)), c.icon, c.accent);
     text(root, "Title", {vec2(0, 0.3f), vec2(1, 0.45f), vec2(0.5f), vec2(0), vec2(-20 * s, 0)}, c.title, 20 * s, kWhite,
          true);
-    text(root, "Body", {vec2(0, 0.2f), vec2(0.62f, 0.32f), vec2(0.5f), vec2(0), vec2(-20 * s, 0)}, c.body, 12 * s,
-         alpha(kWhite, 0.8f), false);
+    text(root, "Body", {vec2(0, 0.18f), vec2(0.6f, 0.32f), vec2(0.5f), vec2(4 * s, 0), vec2(-16 * s, 0)}, c.body, 11 * s,
+         alpha(kWhite, 0.85f), false)
+        ->wrap = true;
     stars(root, {vec2(0.6f, 0.2f), vec2(1, 0.32f), vec2(0.5f), vec2(0), vec2(-10 * s, 0)}, c.rating, 0.8f * s);
     Image* cta = image(root, "Cta", {vec2(0, 0), vec2(1, 0.17f), vec2(0.5f), vec2(0, 8 * s), vec2(-20 * s, -6 * s)}, "Pill",
                        c.accent);
@@ -258,7 +261,7 @@ void HouseAdScreen::rebuild(HouseNetwork& net) {
         progress_->fillMethod = FillMethod::Horizontal;
     }
     if (full->kind == FullScreenKind::Rewarded) {
-        Image* pill = image(card, "RewardPill", at(vec2(0, 1), vec2(170, -44), vec2(300, 50)), "Pill", {0, 0, 0, 0.55f});
+        Image* pill = image(card, "RewardPill", at(vec2(0, 1), vec2(250, -46), vec2(300, 50)), "Pill", {0, 0, 0, 0.55f});
         rewardIcon_ = image(&pill->object(), "Icon", at(vec2(0, 0.5f), vec2(28, 0), vec2(30)), "Video", kBadge);
         rewardLabel_ = text(&pill->object(), "Label", {vec2(0, 0), vec2(1, 1), vec2(0.5f), vec2(22, 0), vec2(-64, -10)}, "",
                             22, kWhite, true, TextAnchor::MiddleCenter);

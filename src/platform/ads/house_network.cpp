@@ -5,6 +5,7 @@
 #include "platform/ads/house_ad_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
+#include "platform/core/random.h"
 #include "platform/net/http_get.h"
 #include "platform/render/graphics.h"
 
@@ -90,7 +91,7 @@ public:
     const AdSize size;
     // guarded by net.mutex_
     AdPosition position;
-    bool loaded = false, shown = false, impressed = false, destroyed = false;
+    bool loaded = false, shown = true, impressed = false, destroyed = false;  // a new view shows once loaded
     Creative creative;
     const BannerEvents events;
 };
@@ -166,7 +167,9 @@ public:
 // ---- network ----------------------------------------------------------------------------------
 
 HouseNetwork::HouseNetwork(HouseSettings settings) : settings_(std::move(settings)) {
-    rng_.seed(settings_.seed ? settings_.seed : std::random_device{}());
+    // Without a seed of its own it draws one from the engine's random source, so a run with
+    // --seed fills and fails the same way every time.
+    rng_.seed(settings_.seed ? settings_.seed : static_cast<uint32_t>(Random::range(1, 1 << 30)));
     if (settings_.maxLatency < settings_.minLatency) std::swap(settings_.minLatency, settings_.maxLatency);
     worker_ = std::thread([this] { workerLoop(); });
 }
@@ -178,6 +181,7 @@ void HouseNetwork::shutdown() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         tasks_.clear();
+        delayed_.clear();
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
@@ -186,11 +190,18 @@ void HouseNetwork::shutdown() {
 }
 
 void HouseNetwork::later(double seconds, std::function<void()> task) {
+    if (seconds <= 0.0) {
+        toWorker(std::move(task));
+        return;
+    }
+    delayed_.emplace(engine().realTime + seconds, std::move(task));
+}
+
+void HouseNetwork::toWorker(std::function<void()> task) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
-        tasks_.emplace(Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
-                       std::move(task));
+        tasks_.push_back(std::move(task));
     }
     wake_.notify_all();
 }
@@ -202,13 +213,8 @@ void HouseNetwork::workerLoop() {
             wake_.wait(lock);
             continue;
         }
-        const auto due = tasks_.begin()->first;
-        if (Clock::now() < due) {
-            wake_.wait_until(lock, due);
-            continue;
-        }
-        auto task = std::move(tasks_.begin()->second);
-        tasks_.erase(tasks_.begin());
+        auto task = std::move(tasks_.front());
+        tasks_.pop_front();
         lock.unlock();
         task();
         lock.lock();
@@ -332,6 +338,10 @@ float HouseNetwork::closeIn(const FullScreenState& s) const {
 }
 
 void HouseNetwork::frame() {
+    while (!delayed_.empty() && delayed_.begin()->first <= engine().realTime) {
+        toWorker(std::move(delayed_.begin()->second));
+        delayed_.erase(delayed_.begin());
+    }
     std::shared_ptr<FullScreen> pay;
     {
         std::lock_guard lock(mutex_);

@@ -6,10 +6,11 @@
 // rewarded ads that pay only once they have played their whole length.
 //
 // Threads: the game calls it on the main thread; every event is raised on the worker thread.
+// Latencies run on the engine's real time (they do not stop at time scale 0).
 // Ad state shared by both is guarded by one mutex, never held while an event handler runs.
 #pragma once
 
-#include <chrono>
+#include <deque>
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -36,7 +37,7 @@ struct HouseSettings {
     float serverTimeout = 5.0f;     ///< seconds for the whole server request
     float closeAfter = 5.0f;        ///< seconds before a static interstitial can be closed
     float skipAfter = 5.0f;         ///< seconds before a video interstitial can be skipped
-    uint32_t seed = 0;              ///< of the fill and latency draws; 0 for a random seed
+    uint32_t seed = 0;              ///< of the fill and latency draws; 0: from the engine's random source
 };
 
 class HouseAdScreen;
@@ -86,8 +87,11 @@ public:
     class FullScreen;
 
 private:
-    using Clock = std::chrono::steady_clock;
+    /// Main thread: runs `task` on the worker once `seconds` of the engine's real time have
+    /// passed (0: at once). Delays follow the engine's clock, so a headless run or a test sees
+    /// ads load at the same moments every time; the work itself is the worker's.
     void later(double seconds, std::function<void()> task);
+    void toWorker(std::function<void()> task);
     void workerLoop();
     /// Worker thread: the creatives to serve (server first, then the local file), read once.
     const std::vector<Creative>& creatives();
@@ -99,7 +103,8 @@ private:
     HouseSettings settings_;
     std::mutex mutex_;  // guards the views' state and the task queue
     std::condition_variable wake_;
-    std::multimap<Clock::time_point, std::function<void()>> tasks_;
+    std::deque<std::function<void()>> tasks_;
+    std::multimap<double, std::function<void()>> delayed_;  // main thread: by engine real time
     bool stopping_ = false;
     std::thread worker_;
 

@@ -63,7 +63,7 @@ public:
     const std::string unitId;
     const AdSize size;
     std::atomic<AdPosition> position;
-    std::atomic<bool> shown{false};
+    std::atomic<bool> shown{true};  // as with a real SDK, a new view shows once loaded
     std::atomic<int> loads{0};
     std::atomic<bool> destroyed{false};
 

@@ -1,0 +1,34 @@
+// PromoDataController: the promo click file "/Promodata.Gd" in the data folder, kept in memory
+// as playerData and written whole (atomically) after a change. A file that cannot be read is
+// kept aside as "<name>.damaged" and a new one is built from the authored defaults.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/reflect.h"
+#include "promo/promo_data_serializeable_script.h"
+
+class PromoDataController : public eng::Component {
+    TRACTOR_COMPONENT(PromoDataController)
+public:
+    static PromoDataController* Instance;
+
+    PromoDataSrialized playerData;
+    /// Carries the PromoData defaults.
+    eng::SceneObject* defaultPlayerDataObject = nullptr;
+    /// Appended unchanged to the data folder (it begins with the path separator).
+    std::string fileName = "/Promodata.Gd";
+
+    void onCreate() override;
+    void onDestroy() override;
+
+    void Load();
+    void LoadSaveDeafultData();
+    /// On failure the records stay in memory, one line is logged, and the next Save() retries.
+    void Save();
+    std::filesystem::path path() const;
+
+private:
+    bool saveFailing_ = false;
+};
