@@ -140,6 +140,11 @@ TEST_F(MenuScene, KeyboardMovesTheFocusAndEnterPresses) {
     key(eng::Key::Enter);  // STAY has the focus
     EXPECT_FALSE(shown("UI/ExitMenu"));
     EXPECT_FALSE(eng::engine().quitRequested);
+    // A pop-up without buttons covers the focused PLAY: Enter does not press through it.
+    menu().showSubMenu(Sub::LOADING);
+    key(eng::Key::Enter);
+    EXPECT_EQ(menu().currentMenuName, Menu::MAIN_MENU);
+    menu().CloseSubMenu();
     key(eng::Key::Tab);
     ASSERT_NE(eng::ui().focused(), nullptr);
     auto* play = find("UI/MainMenu/PlayButton")->get<eng::Button>();

@@ -189,6 +189,16 @@ int heldDirection(const Input& in) {
 }
 }  // namespace
 
+bool UISystem::reachable(const Selectable* s) {
+    for (const UINode& n : nodes_) {
+        if (n.selectable != s || &s->object() != n.object) continue;
+        Graphic* g = nullptr;
+        hitNode(n.toScreen.apply(n.rect.center()), &g);
+        return ownerOf(g) == s;
+    }
+    return false;
+}
+
 void UISystem::moveFocus(int dir) {
     // Candidates: interactable selectables that a press at their centre would reach (so buttons
     // covered by a pop-up are skipped).
@@ -258,7 +268,7 @@ void UISystem::controller() {
         }
     }
     if (in.padDown(PadButton::A)) {
-        if (!focused_) {
+        if (!focused_ || !reachable(focused_)) {
             moveFocus(-1);
         } else if (focused_->isInteractable()) {
             padPressed_ = focused_;
@@ -295,8 +305,14 @@ void UISystem::keyboard() {
         }
     }
     if (in.keyDown(Key::Enter) && focused_ && focused_->isInteractable()) {
-        keyPressed_ = focused_;
-        keyPressed_->pressed_ = true;
+        if (reachable(focused_)) {
+            keyPressed_ = focused_;
+            keyPressed_->pressed_ = true;
+        } else {
+            // Covered by a pop-up since it was focused: the first press focuses the pop-up.
+            keyboardFocus_ = true;
+            moveFocus(-1);
+        }
     }
     if (keyPressed_ && !in.key(Key::Enter)) {
         Selectable* s = keyPressed_;

@@ -110,6 +110,8 @@ private:
     void controller();
     void keyboard();
     void moveFocus(int dir);
+    /// A press at the selectable's centre would reach it (no pop-up covers it).
+    bool reachable(const Selectable* s);
     void drawCanvases(vec2 pixels);
     ImDrawList* nextDrawList();
 
