@@ -16,13 +16,13 @@ TRACTOR_REGISTER(CustomLoading);
 void CustomLoading::OnModeLoading(int id) {
     mid = id;
     if (overlay) overlay->setActive(true);
-    eng::engine().timeScale = 1.0f;
+    eng::engine().setTimeScale(1.0f);
     invoke("SwitchToLevel", 4.0f);
 }
 
 void CustomLoading::handleBack() {
     if (overlay) overlay->setActive(true);
-    eng::engine().timeScale = 1.0f;
+    eng::engine().setTimeScale(1.0f);
     invoke("Deactive", 3.0f);
 }
 

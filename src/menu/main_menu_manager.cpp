@@ -95,7 +95,7 @@ void MainMenuManager::createPersistent(const eng::Template& t, const char* what)
 void MainMenuManager::onCreate() {
     // Menu waits run on game time: a level left under the pause screen's slow motion must not
     // leave the menus crawling.
-    eng::engine().timeScale = 1.0f;
+    eng::engine().setTimeScale(1.0f);
     if (!PlayerDataController::Instance) createPersistent(PlayerData, "progress store");
     if (!AdsManager::instance) createPersistent(adsManager, "ad facade");
     if (!SCGameManager::Instance) createPersistent(Soundmanager, "sound manager");

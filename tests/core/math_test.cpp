@@ -1,6 +1,7 @@
 // Axis and Euler conventions, checked with the game's worked cases.
 #include <gtest/gtest.h>
 
+#include "platform/core/engine.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
 
@@ -60,7 +61,7 @@ TEST(Euler, EffectBehindACameraTurnedRightAndTiltedDown) {
 }
 
 TEST(Transform, HierarchyKeepsWorldPoseWhenReparenting) {
-    Scene s("t", -1);
+    Scene s(engine(), "t", -1);
     SceneObject* parent = s.createObject("P");
     SceneObject* child = s.createObject("C");
     parent->transform.setPosition({10, 0, 0});

@@ -15,7 +15,7 @@ Recorder& setUp(float scale) {
     eng::log().echo = false;
     engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
     EXPECT_TRUE(engine().loadSceneNow("core_lifecycle"));
-    engine().timeScale = scale;
+    engine().setTimeScale(scale);
     return *engine().find("A")->get<Recorder>();
 }
 
@@ -62,10 +62,10 @@ TEST(DelayedCall, FollowsGameTimeAndStopsAtScaleZero) {
     EXPECT_TRUE(a.isInvoking("Ping"));
     engine().advance(0.9);
     EXPECT_TRUE(a.isInvoking("Ping"));
-    engine().timeScale = 0.0f;
+    engine().setTimeScale(0.0f);
     for (int i = 0; i < 600; ++i) engine().frame(1.0f / 60.0f);
     EXPECT_TRUE(a.isInvoking("Ping"));
-    engine().timeScale = 1.0f;
+    engine().setTimeScale(1.0f);
     engine().advance(0.2);
     EXPECT_FALSE(a.isInvoking("Ping"));
 }

@@ -87,7 +87,7 @@ TEST_F(MenuScene, EntryFlagsChooseTheFirstMenu) {
 }
 
 TEST_F(MenuScene, PersistentObjectsAreMadeOnceAndTheClockRunsAgain) {
-    eng::engine().timeScale = 0.001f;
+    eng::engine().setTimeScale(0.001f);
     open();
     EXPECT_FLOAT_EQ(eng::engine().timeScale, 1.0f);
     PlayerDataController* store = PlayerDataController::Instance;

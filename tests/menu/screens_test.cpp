@@ -74,7 +74,7 @@ TEST_F(MenuScene, CustomLoadingCoversForItsTimeEvenWhenTheGameWasStopped) {
     overlay->setActive(false);
     auto* cover = host->add<CustomLoading>();
     cover->overlay = overlay;
-    eng::engine().timeScale = 0.0f;
+    eng::engine().setTimeScale(0.0f);
     cover->OnModeLoading(2);
     EXPECT_EQ(cover->mid, 2);
     EXPECT_TRUE(overlay->activeSelf());

@@ -34,7 +34,7 @@ protected:
         eng::log().echo = false;
         eng::log().clearRecent();
         eng::settings().clear();
-        eng::engine().targetFrameRate = 60;
+        eng::engine().setTargetFrameRate(60);
         dir_ = std::filesystem::temp_directory_path() / ("tractor_small_ui_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         eng::setDataDir(dir_);
@@ -42,7 +42,7 @@ protected:
     void TearDown() override {
         eng::engine().reset();
         eng::settings().clear();
-        eng::engine().targetFrameRate = -1;
+        eng::engine().setTargetFrameRate(-1);
         std::filesystem::remove_all(dir_);
     }
     std::filesystem::path dir_;

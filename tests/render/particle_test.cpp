@@ -138,7 +138,7 @@ TEST_F(ParticleTest, SettingsAreAuthoredFromAPresetWithChanges) {
         std::ofstream(file) << R"({ "objects": [ { "name": "Rain", "components": [
             { "type": "ParticleSystem", "settings": { "preset": "Rain", "rateOverTime": 800 } } ] } ] })";
     }
-    ASSERT_TRUE(eng::buildSceneFile(file, tree, error)) << error;
+    ASSERT_TRUE(eng::buildSceneFile(file, eng::engine().templates(), tree, error)) << error;
     auto* ps = tree.roots[0]->get<eng::ParticleSystem>();
     ASSERT_TRUE(ps);
     EXPECT_EQ(ps->settings.preset, eng::ParticlePreset::Rain);
@@ -151,7 +151,7 @@ TEST_F(ParticleTest, SettingsAreAuthoredFromAPresetWithChanges) {
             { "type": "ParticleSystem", "settings": { "preset": "Drizzle" } } ] } ] })";
     }
     eng::BuiltTree bad;
-    EXPECT_FALSE(eng::buildSceneFile(file, bad, error));
+    EXPECT_FALSE(eng::buildSceneFile(file, eng::engine().templates(), bad, error));
     EXPECT_NE(error.find("preset"), std::string::npos) << error;
 }
 

@@ -91,7 +91,7 @@ Series series(PlayerDataSerializeable& p) {
 }  // namespace
 
 void GameOverMenuManager::onEnable() {
-    eng::engine().timeScale = 1.0f;
+    eng::engine().setTimeScale(1.0f);
     HudMenuManager* hud = HudMenuManager::instance;
     if (hud) {
         hud->LapCompleteRemove();

@@ -1,6 +1,8 @@
 #include "platform/core/component.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
 
 namespace eng {
@@ -30,12 +32,29 @@ void Component::setEnabled(bool on) {
     }
 }
 
-void Component::invoke(std::string_view operation, float delaySeconds) {
-    engine().scheduler.invoke(*this, operation, delaySeconds);
+Scheduler* Component::scheduler() const {
+    Scene* scene = object_ ? object_->scene() : nullptr;
+    return scene ? &scene->engine().scheduler : nullptr;
 }
-void Component::cancelInvoke(std::string_view operation) { engine().scheduler.cancel(*this, operation); }
-bool Component::isInvoking(std::string_view operation) const { return engine().scheduler.pending(*this, operation); }
-void Component::startRoutine(Routine routine) { engine().scheduler.start(*this, std::move(routine)); }
-void Component::stopRoutines() { engine().scheduler.stopRoutines(*this); }
+
+// An object outside any scene (a template, a tree being built) runs no hooks, so it has nothing
+// to schedule: such calls are dropped.
+void Component::invoke(std::string_view operation, float delaySeconds) {
+    if (Scheduler* s = scheduler()) s->invoke(*this, operation, delaySeconds);
+    else logError("delayed call " + std::string(operation) + ": " + typeInfo().name + " is on an object in no scene");
+}
+void Component::cancelInvoke(std::string_view operation) {
+    if (Scheduler* s = scheduler()) s->cancel(*this, operation);
+}
+bool Component::isInvoking(std::string_view operation) const {
+    const Scheduler* s = scheduler();
+    return s && s->pending(*this, operation);
+}
+void Component::startRoutine(Routine routine) {
+    if (Scheduler* s = scheduler()) s->start(*this, std::move(routine));
+}
+void Component::stopRoutines() {
+    if (Scheduler* s = scheduler()) s->stopRoutines(*this);
+}
 
 }  // namespace eng

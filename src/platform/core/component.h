@@ -9,6 +9,7 @@
 
 namespace eng {
 
+class Scheduler;
 class SceneObject;
 class Transform;
 struct TypeInfo;
@@ -68,6 +69,9 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend class Engine;
+
+    /// The scheduler of the engine whose scene holds the object; none outside a scene.
+    Scheduler* scheduler() const;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

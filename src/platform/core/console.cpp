@@ -13,6 +13,7 @@ namespace eng {
 namespace {
 
 struct ConsoleRefs : RefResolver {
+    ConsoleRefs() { templates = &engine().templates(); }
     SceneObject* object(const std::string& ref) override {
         if (!ref.empty() && ref[0] == '#') {
             const TypeInfo* t = Registry::get().find(ref.substr(1));
@@ -271,7 +272,7 @@ Console::Console() {
         try {
             const float s = std::stof(a[1]);
             if (s >= 0 && s <= 100) {
-                engine().timeScale = s;
+                engine().setTimeScale(s);
                 return true;
             }
         } catch (...) {

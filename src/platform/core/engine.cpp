@@ -25,7 +25,8 @@ Engine& engine() {
 }
 
 Engine::Engine()
-    : persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)), templates_(std::make_unique<TemplateLibrary>()) {}
+    : persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)),
+      templates_(std::make_unique<TemplateLibrary>(contentDir)) {}
 
 Engine::~Engine() {
     if (active_) active_->quiet = true;
@@ -34,7 +35,7 @@ Engine::~Engine() {
     persistent_.reset();
 }
 
-float Engine::fixedFrameTime() const { return targetFrameRate > 0 ? 1.0f / static_cast<float>(targetFrameRate) : 1.0f / 60.0f; }
+float Engine::fixedFrameTime() const { return targetFrameRate_ > 0 ? 1.0f / static_cast<float>(targetFrameRate_) : 1.0f / 60.0f; }
 
 void Engine::forEachScene(const std::function<void(Scene&)>& fn) {
     if (active_) fn(*active_);
@@ -59,29 +60,29 @@ void Engine::firstFrames(Scene& s) {
 void Engine::runPhysicsSteps() {
     const auto started = std::chrono::steady_clock::now();
     int steps = 0;
-    const double frameTime = time;
-    const float frameDelta = deltaTime;
-    while (fixedTime_ + fixedDeltaTime <= frameTime + 1e-9) {
+    const double frameTime = time_;
+    const float frameDelta = deltaTime_;
+    while (fixedTime_ + fixedDeltaTime_ <= frameTime + 1e-9) {
         if (++steps > kMaxStepsPerFrame) {
             fixedTime_ = frameTime;  // drop the backlog of a stall
             break;
         }
-        fixedTime_ += fixedDeltaTime;
-        time = fixedTime_;
-        deltaTime = fixedDeltaTime;
-        inPhysicsStep = true;
+        fixedTime_ += fixedDeltaTime_;
+        time_ = fixedTime_;
+        deltaTime_ = fixedDeltaTime_;
+        inPhysicsStep_ = true;
         forEachScene([](Scene& s) {
             s.forEachLive([](Component& c) {
                 if (c.started_) c.onPhysicsStep();
             });
         });
         forEachScene([this](Scene& s) {
-            for (auto& h : hooks.simulate) h(s, fixedDeltaTime);
+            for (auto& h : hooks.simulate) h(s, fixedDeltaTime_);
         });
-        inPhysicsStep = false;
+        inPhysicsStep_ = false;
     }
-    time = frameTime;
-    deltaTime = frameDelta;
+    time_ = frameTime;
+    deltaTime_ = frameDelta;
     physicsSteps = std::min(steps, kMaxStepsPerFrame);
     physicsMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
@@ -89,11 +90,11 @@ void Engine::runPhysicsSteps() {
 void Engine::frame(float realSeconds) {
     inFrame_ = true;
     for (auto& h : hooks.frameStart) h();
-    ++frameCount;
-    realTime += realSeconds;
-    unscaledDeltaTime = std::min(std::max(realSeconds, 0.0f), maxDeltaTime);
-    deltaTime = unscaledDeltaTime * timeScale;
-    time += deltaTime;
+    ++frameCount_;
+    realTime_ += realSeconds;
+    unscaledDeltaTime_ = std::min(std::max(realSeconds, 0.0f), maxDeltaTime_);
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    time_ += deltaTime_;
 
     forEachScene([this](Scene& s) { firstFrames(s); });
     runPhysicsSteps();
@@ -103,7 +104,7 @@ void Engine::frame(float realSeconds) {
             if (c.started_) c.onFrame();
         });
     });
-    scheduler.run(time, realTime, frameCount);
+    scheduler.run(time_, realTime_, frameCount_);
     forEachScene([](Scene& s) {
         s.forEachLive([](Component& c) {
             if (c.started_) c.afterFrame();
@@ -116,14 +117,18 @@ void Engine::frame(float realSeconds) {
 
 void Engine::advance(double gameSeconds) {
     const float dt = fixedFrameTime();
-    if (timeScale <= 0.0f) {
-        const double end = realTime + gameSeconds;
-        while (realTime + 1e-9 < end) frame(dt);
+    if (timeScale_ <= 0.0f) {
+        const double end = realTime_ + gameSeconds;
+        while (realTime_ + 1e-9 < end) frame(dt);
         return;
     }
-    const double end = time + gameSeconds;
-    while (time + 1e-9 < end) frame(dt);
+    const double end = time_ + gameSeconds;
+    while (time_ + 1e-9 < end) frame(dt);
 }
+
+void Engine::setTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
+
+void Engine::setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
 void Engine::applicationPause(bool paused) {
     forEachScene([paused](Scene& s) { s.forEachLive([paused](Component& c) { c.onApplicationPause(paused); }); });
@@ -250,7 +255,7 @@ bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     std::string err;
     BuiltTree tree;
     if (!safeSceneName(name)) err = "bad scene name '" + std::string(name) + "'";
-    else buildSceneFile(contentDir / "scenes" / (std::string(name) + ".json"), tree, err);
+    else buildSceneFile(contentDir / "scenes" / (std::string(name) + ".json"), *templates_, tree, err);
     if (!err.empty()) {
         logError("scene '" + std::string(name) + "' not loaded: " + err);
         if (error) *error = err;
@@ -258,7 +263,7 @@ bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     }
     unloadActive();
     input.clear();
-    active_ = std::make_unique<Scene>(std::string(name), buildIndexOf(name));
+    active_ = std::make_unique<Scene>(*this, std::string(name), buildIndexOf(name));
     active_->adopt(std::move(tree));
     return true;
 }
@@ -285,7 +290,7 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
 
 void Engine::reset() {
     unloadActive();
-    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     scheduler.clear();
     templates_->clear();
     toDestroy_.clear();
@@ -294,12 +299,12 @@ void Engine::reset() {
     asyncLoads_.clear();
     buildLoaded_ = false;
     input.clear();
-    time = realTime = fixedTime_ = 0.0;
-    deltaTime = unscaledDeltaTime = 0.0f;
-    timeScale = 1.0f;
-    targetFrameRate = -1;
-    frameCount = 0;
-    inPhysicsStep = false;
+    time_ = realTime_ = fixedTime_ = 0.0;
+    deltaTime_ = unscaledDeltaTime_ = 0.0f;
+    timeScale_ = 1.0f;
+    targetFrameRate_ = -1;
+    frameCount_ = 0;
+    inPhysicsStep_ = false;
     inFrame_ = false;
 }
 

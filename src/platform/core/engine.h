@@ -77,16 +77,22 @@ public:
     TemplateLibrary& templates() { return *templates_; }
 
     // ---- time ---------------------------------------------------------------------------
-    double time = 0.0;            ///< game time
-    double realTime = 0.0;
-    float deltaTime = 0.0f;
-    float unscaledDeltaTime = 0.0f;
-    float timeScale = 1.0f;
-    float fixedDeltaTime = 0.02f;
-    float maxDeltaTime = 0.1f;    ///< frame time cap: a long stall does not fire hundreds of steps
-    int targetFrameRate = -1;
-    uint64_t frameCount = 0;
-    bool inPhysicsStep = false;
+    // Read-only views of the clock: the frame loop advances it, and the two setters below (with
+    // their bounds) are the only other writers. Behaviours read it through Time (time.h).
+    const double& time = time_;                     ///< game time
+    const double& realTime = realTime_;
+    const float& deltaTime = deltaTime_;
+    const float& unscaledDeltaTime = unscaledDeltaTime_;
+    const float& timeScale = timeScale_;
+    const float& fixedDeltaTime = fixedDeltaTime_;  ///< the physics step
+    const float& maxDeltaTime = maxDeltaTime_;      ///< frame time cap: a stall fires no hundreds of steps
+    const int& targetFrameRate = targetFrameRate_;
+    const uint64_t& frameCount = frameCount_;
+    const bool& inPhysicsStep = inPhysicsStep_;
+    /// Game time runs at `scale` times real time; below 0 counts as 0 (stopped).
+    void setTimeScale(float scale);
+    /// The frame rate asked for (it sets the headless frame time); -1 for none.
+    void setTargetFrameRate(int fps);
     /// Set by the game to end the program (the windowed loop stops after the frame).
     bool quitRequested = false;
     /// Wall-clock cost of this frame's physics steps (onPhysicsStep and the simulation), and
@@ -96,7 +102,7 @@ public:
 
     // ---- services -----------------------------------------------------------------------
     Input input;
-    Scheduler scheduler;
+    Scheduler scheduler{*this};
 
     /// Hooks through which platform modules join the frame.
     struct Hooks {
@@ -129,6 +135,17 @@ private:
     bool activateLoaded(std::string_view name);
     void runPhysicsSteps();
     void forEachScene(const std::function<void(Scene&)>& fn);
+
+    double time_ = 0.0;
+    double realTime_ = 0.0;
+    float deltaTime_ = 0.0f;
+    float unscaledDeltaTime_ = 0.0f;
+    float timeScale_ = 1.0f;
+    float fixedDeltaTime_ = 0.02f;
+    float maxDeltaTime_ = 0.1f;
+    int targetFrameRate_ = -1;
+    uint64_t frameCount_ = 0;
+    bool inPhysicsStep_ = false;
 
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/template_library.h"
 
@@ -17,8 +16,9 @@ Component* RefResolver::component(const std::string& ref, const TypeInfo& type) 
 
 SceneObject* RefResolver::templateRoot(const std::string& ref) {
     if (ref.rfind("template:", 0) != 0) return object(ref);
+    if (!templates) throw ReflectError("no template allowed here: '" + ref + "'");
     std::string err;
-    SceneObject* root = engine().templates().get(ref.substr(9), err);
+    SceneObject* root = templates->get(ref.substr(9), err);
     if (!root) throw ReflectError(err);
     return root;
 }

@@ -42,6 +42,7 @@ using json = nlohmann::json;
 
 class SceneObject;
 class Component;
+class TemplateLibrary;
 class Transform;
 struct TypeInfo;
 
@@ -55,6 +56,8 @@ struct ReflectError : std::runtime_error {
 /// carries the single component of that type) or, for templates, "template:Name".
 struct RefResolver {
     virtual ~RefResolver() = default;
+    /// Where "template:Name" is looked up; none: such a reference is an error.
+    TemplateLibrary* templates = nullptr;
     virtual SceneObject* object(const std::string& ref) = 0;
     /// The component of `type` on the referenced object.
     virtual Component* component(const std::string& ref, const TypeInfo& type);

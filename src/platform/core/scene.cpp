@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
-
 namespace eng {
 
-Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() { destroyAll(); }
 

@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/scene_file.h"
+#include "platform/core/built_tree.h"
 #include "platform/core/scene_object.h"
 
 namespace eng {
+
+class Engine;
 
 /// Base of a per-scene subsystem created on first use and destroyed with the scene.
 struct SceneService {
@@ -21,11 +23,13 @@ struct SceneService {
 
 class Scene {
 public:
-    Scene(std::string name, int buildIndex);
+    Scene(Engine& engine, std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    /// The engine that runs this scene (its scheduler, its persistent objects).
+    Engine& engine() const { return *engine_; }
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
 
@@ -72,6 +76,7 @@ private:
     void takeOwnership(SceneObject& obj, Scene& from);
     void destroyAll();
 
+    Engine* engine_;
     std::string name_;
     int buildIndex_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // owned, in creation order

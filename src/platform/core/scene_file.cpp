@@ -3,7 +3,6 @@
 #include <functional>
 #include <unordered_map>
 
-#include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/reflect.h"
 #include "platform/core/template_library.h"
@@ -65,7 +64,10 @@ struct Override {
 
 class Builder {
 public:
-    Builder(const std::filesystem::path& file, BuiltTree& out) : file_(file), out_(out) {}
+    Builder(const std::filesystem::path& file, TemplateLibrary& templates, BuiltTree& out)
+        : file_(file), templates_(templates), out_(out) {
+        refs_.templates = &templates;
+    }
 
     void build(const json& obj, Transform* parent, const std::string& parentPath) {
         if (!obj.is_object()) fail(parentPath, "an object entry must be a JSON object");
@@ -77,7 +79,7 @@ public:
         if (obj.contains("template")) {
             if (!obj["template"].is_string()) fail(path, "'template' must be a template name");
             std::string err;
-            SceneObject* tpl = engine().templates().get(obj["template"].get<std::string>(), err);
+            SceneObject* tpl = templates_.get(obj["template"].get<std::string>(), err);
             if (!tpl) fail(path, err);
             BuiltTree copy = cloneTree(*tpl);
             o = copy.roots.front();
@@ -227,13 +229,15 @@ private:
     }
 
     const std::filesystem::path& file_;
+    TemplateLibrary& templates_;
     BuiltTree& out_;
     FileRefs refs_;
     std::vector<Pending> pending_;
     std::vector<Override> overrides_;
 };
 
-bool buildFile(const std::filesystem::path& file, BuiltTree& out, std::string& error, bool isTemplate) {
+bool buildFile(const std::filesystem::path& file, TemplateLibrary& templates, BuiltTree& out, std::string& error,
+               bool isTemplate) {
     out = {};
     const auto text = readFile(file);
     if (!text) {
@@ -243,7 +247,7 @@ bool buildFile(const std::filesystem::path& file, BuiltTree& out, std::string& e
     try {
         const json doc = json::parse(*text, nullptr, true, /*ignore_comments=*/true);
         if (!doc.is_object()) throw LoadError(file.string() + ": the file must hold a JSON object");
-        Builder b(file, out);
+        Builder b(file, templates, out);
         if (isTemplate) {
             if (!doc.contains("object")) throw LoadError(file.string() + ": a template needs an \"object\"");
             b.build(doc["object"], nullptr, "");
@@ -267,43 +271,13 @@ bool buildFile(const std::filesystem::path& file, BuiltTree& out, std::string& e
 
 }  // namespace
 
-bool buildSceneFile(const std::filesystem::path& file, BuiltTree& out, std::string& error) {
-    return buildFile(file, out, error, false);
+bool buildSceneFile(const std::filesystem::path& file, TemplateLibrary& templates, BuiltTree& out, std::string& error) {
+    return buildFile(file, templates, out, error, false);
 }
 
-bool buildTemplateFile(const std::filesystem::path& file, BuiltTree& out, std::string& error) {
-    return buildFile(file, out, error, true);
-}
-
-BuiltTree cloneTree(const SceneObject& original) {
-    BuiltTree out;
-    CloneMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<SceneObject*(const SceneObject&, Transform*)> copy = [&](const SceneObject& src, Transform* parent) {
-        out.objects.push_back(std::make_unique<SceneObject>(src.name));
-        SceneObject* o = out.objects.back().get();
-        map.objects[&src] = o;
-        o->tag = src.tag;
-        o->layer = src.layer;
-        o->setActive(src.activeSelf());
-        o->transform.setLocalPosition(src.transform.localPosition());
-        o->transform.setLocalRotation(src.transform.localRotation());
-        o->transform.setLocalScale(src.transform.localScale());
-        for (auto& c : src.components()) {
-            if (c->destroyed() || !c->typeInfo().create) continue;
-            Component* d = o->addComponent(c->typeInfo());
-            d->setEnabled(c->enabled());
-            map.components[c.get()] = d;
-            pairs.emplace_back(c.get(), d);
-        }
-        if (parent) o->transform.setParent(parent, false);
-        for (Transform* ch : src.transform.children())
-            if (!ch->object().destroyed()) copy(ch->object(), &o->transform);
-        return o;
-    };
-    out.roots.push_back(copy(original, nullptr));
-    for (auto& [src, dst] : pairs) src->typeInfo().forEachField([&](const FieldInfo& f) { f.copy(dst, src, map); });
-    return out;
+bool buildTemplateFile(const std::filesystem::path& file, TemplateLibrary& templates, BuiltTree& out,
+                       std::string& error) {
+    return buildFile(file, templates, out, error, true);
 }
 
 }  // namespace eng

@@ -23,25 +23,19 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/core/scene_object.h"
+#include "platform/core/built_tree.h"
 
 namespace eng {
 
-/// Object trees built from a file, not yet in any scene (so no hook has run).
-struct BuiltTree {
-    std::vector<std::unique_ptr<SceneObject>> objects;  // all objects, roots included
-    std::vector<SceneObject*> roots;
-};
+class TemplateLibrary;
 
-/// Builds the objects of a scene file; false with a message on any error (nothing is kept).
-bool buildSceneFile(const std::filesystem::path& file, BuiltTree& out, std::string& error);
+/// Builds the objects of a scene file, taking template instances from `templates`; false with a
+/// message on any error (nothing is kept).
+bool buildSceneFile(const std::filesystem::path& file, TemplateLibrary& templates, BuiltTree& out, std::string& error);
 /// Builds the one object tree of a template file.
-bool buildTemplateFile(const std::filesystem::path& file, BuiltTree& out, std::string& error);
-/// Copies an object tree (reflected fields only; references inside the tree are remapped).
-BuiltTree cloneTree(const SceneObject& original);
+bool buildTemplateFile(const std::filesystem::path& file, TemplateLibrary& templates, BuiltTree& out,
+                       std::string& error);
 
 }  // namespace eng

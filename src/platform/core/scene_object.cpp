@@ -59,7 +59,7 @@ void SceneObject::disableComponents() {
         Component& c = *up;
         if (c.live_) {
             scene_->removeLive(c);
-            engine().scheduler.stopRoutines(c);
+            scene_->engine().scheduler.stopRoutines(c);
             c.onDisable();
         }
     }
@@ -90,12 +90,12 @@ Component* SceneObject::get(const TypeInfo& type) const {
 void SceneObject::makePersistent() {
     if (!scene_ || destroyed_) return;
     if (transform.parent()) transform.setParent(nullptr, true);
-    Scene& target = engine().persistentScene();
+    Scene& target = scene_->engine().persistentScene();
     if (scene_ == &target) return;
     target.takeOwnership(*this, *scene_);
 }
 
-bool SceneObject::persistent() const { return scene_ == &engine().persistentScene(); }
+bool SceneObject::persistent() const { return scene_ && scene_ == &scene_->engine().persistentScene(); }
 
 std::string SceneObject::path() const {
     std::string p = name;

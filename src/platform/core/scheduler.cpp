@@ -17,9 +17,7 @@ bool Scheduler::invoke(Component& target, std::string_view operation, float dela
                  "' without arguments");
         return false;
     }
-    const Engine& e = engine();
-    const double now = e.time;
-    calls_.push_back({&target, op, now + std::max(0.0f, delaySeconds), e.frameCount, nextOrder_++});
+    calls_.push_back({&target, op, clock_->time + std::max(0.0f, delaySeconds), clock_->frameCount, nextOrder_++});
     return true;
 }
 

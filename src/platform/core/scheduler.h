@@ -11,11 +11,15 @@
 namespace eng {
 
 class Component;
+class Engine;
 class Scene;
 struct OpInfo;
 
 class Scheduler {
 public:
+    /// Delayed calls are due on `clock`'s game time and frames.
+    explicit Scheduler(const Engine& clock) : clock_(&clock) {}
+
     /// False (logged) when the component's type has no operation of that name without arguments.
     bool invoke(Component& target, std::string_view operation, float delaySeconds);
     void cancel(Component& target, std::string_view operation);
@@ -47,6 +51,7 @@ private:
         bool stopped;
     };
     void sweep();
+    const Engine* clock_;
     bool running_ = false;
     std::vector<Call> calls_;
     std::vector<Running> routines_;

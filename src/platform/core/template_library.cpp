@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
+#include "platform/core/scene_file.h"
 
 namespace eng {
 
@@ -20,7 +20,7 @@ SceneObject* TemplateLibrary::get(std::string_view name, std::string& error) {
     }
     inProgress_.push_back(key);
     BuiltTree tree;
-    const bool ok = buildTemplateFile(engine().contentDir / "templates" / (key + ".json"), tree, error);
+    const bool ok = buildTemplateFile(*contentDir_ / "templates" / (key + ".json"), *this, tree, error);
     inProgress_.pop_back();
     if (!ok) return nullptr;
     SceneObject* root = tree.roots.front();

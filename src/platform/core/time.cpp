@@ -9,10 +9,10 @@ float Time::deltaTime() { return engine().deltaTime; }
 double Time::realTime() { return engine().realTime; }
 float Time::unscaledDeltaTime() { return engine().unscaledDeltaTime; }
 float Time::timeScale() { return engine().timeScale; }
-void Time::setTimeScale(float scale) { engine().timeScale = scale < 0.0f ? 0.0f : scale; }
+void Time::setTimeScale(float scale) { engine().setTimeScale(scale); }
 float Time::fixedDeltaTime() { return engine().fixedDeltaTime; }
 uint64_t Time::frameCount() { return engine().frameCount; }
-void Time::setTargetFrameRate(int fps) { engine().targetFrameRate = fps; }
+void Time::setTargetFrameRate(int fps) { engine().setTargetFrameRate(fps); }
 int Time::targetFrameRate() { return engine().targetFrameRate; }
 bool Time::inPhysicsStep() { return engine().inPhysicsStep; }
 

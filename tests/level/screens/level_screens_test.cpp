@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LevelScreens, LevelEndPaysOnceAndSetsTheTimeScaleBack) {
     PlayerDataController& store = addStore();
     store.playerData.PlayerGold = 0;
-    eng::engine().timeScale = 0.001f;  // ended under the pause screen's slow motion
+    eng::engine().setTimeScale(0.001f);  // ended under the pause screen's slow motion
     end(1, true);
     EXPECT_FLOAT_EQ(eng::engine().timeScale, 1.0f);
     const int paid = store.playerData.PlayerGold;
