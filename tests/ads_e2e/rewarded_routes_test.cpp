@@ -29,6 +29,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/template_library.h"
 #include "platform/os/url_opener.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
@@ -95,13 +96,14 @@ protected:
             net_ = n.get();
             eng::ads::setNetwork(std::move(n));
         }
-        std::string err;
-        ASSERT_TRUE(eng::engine().loadSceneNow("UIScene", &err)) << err;
-        // The authored probe address is a public page; here the probe asks a local server.
-        ASSERT_TRUE(until([] { return InternetCheck::Instance && !InternetCheck::Instance->probing(); }));
+        // The authored probe address is a public page; here the probe asks a local server: the
+        // advertising template is read first and its probe pointed there.
         server_ = std::make_unique<ads_test::LocalServer>(200);
-        InternetCheck::Instance->probeUrl = server_->url();
-        InternetCheck::Instance->CheckInternetAvailablity();
+        std::string err;
+        eng::SceneObject* advertising = eng::engine().templates().get("Advertising", err);
+        ASSERT_NE(advertising, nullptr) << err;
+        advertising->get<InternetCheck>()->probeUrl = server_->url();
+        ASSERT_TRUE(eng::engine().loadSceneNow("UIScene", &err)) << err;
         ASSERT_TRUE(until([] { return AdsManager::instance && AdsManager::instance->isAdReady(); }));
     }
 public:
