@@ -1,17 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the ground template of the town scene (content/templates/Ground_City.json); the
-mountain scene's ground comes from scripts/make_mountain.py, which shares these helpers.
+"""Helpers shared by the ground generators: scripts/make_town.py writes the town's ground
+(content/templates/Ground_City.json), scripts/make_mountain.py the mountain's.
 
 A ground is one height grid on one object: the physics TerrainCollider holds the samples
 (fractions of the height range, the object at the grid's low corner) and the render Terrain on
-the same object draws them, so what is drawn is what the wheels touch.
-
-The heights are designed here, not painted: rolling hills from Gaussian bumps and soft noise,
-then lakes pressed in, roads laid along polylines with a smooth rise between their points,
-plateaus for yards, and the flat town, each blending into what lies below over its falloff.
-The route polylines are the checkpoint chains of the scenes' levels; keep them in step.
-
-Run from the repository root:  python3 scripts/make_terrain.py
+the same object draws them, so what is drawn is what the wheels touch. The heights are designed,
+not painted: rolling hills from Gaussian bumps and soft noise, then lakes pressed in, roads laid
+along polylines with a smooth rise between their points, plateaus for yards, and the flat town,
+each blending into what lies below over its falloff.
 """
 
 import json
@@ -131,39 +127,3 @@ def write_ground(name, design):
     with open(path, "w") as f:
         f.write(text)
     print(f"{path}: {res}x{res}, heights {lo:.2f} .. {hi:.2f} m")
-
-
-# ---- Offroad_City_Env_Final: a flat town in a bowl of gentle farm hills -------------------
-# Town streets at height 0; roads out of town to the farm (level 1), the east barn (level 2)
-# and the mill (level 3); a lake in the north-east corner.
-CITY = {
-    "comment": "Ground of Offroad_City_Env_Final: a flat town among gentle farm hills, with a lake to the north-east.",
-    "resolution": 129,
-    "size": 640,
-    "hills": [
-        (60, 230, 9.0, 70), (-90, 220, 7.0, 60), (200, 40, 7.0, 55), (230, -120, 10.0, 70),
-        (-240, -60, 9.0, 70), (-220, 150, 11.0, 75), (120, 250, 8.0, 60), (-40, -290, 8.0, 70),
-        (150, -270, 9.0, 60), (-250, -250, 12.0, 80), (270, 270, 10.0, 70), (10, 140, 3.0, 40),
-        (-120, 120, 4.0, 45), (110, 110, 3.5, 40),
-    ],
-    "noise": {"amplitude": 0.6, "size": 35.0, "seed": 11},
-    "lakes": [{"center": (185, 175), "radius": 42, "depth": -4.0, "falloff": 30}],
-    "roads": [
-        {"points": [(0, 45, 0.0), (20, 105, 2.2), (50, 150, 3.5), (58, 165, 3.5)], "width": 12, "falloff": 26},
-        {"points": [(75, 15, 0.0), (125, 40, 1.5), (140, 46, 1.5)], "width": 12, "falloff": 24},
-        {"points": [(0, 45, 0.0), (-25, 100, 2.0), (-60, 145, 3.5), (-68, 155, 3.5)], "width": 12, "falloff": 26},
-    ],
-    "yards": [
-        {"center": (55, 160), "radius": 24, "height": 3.5, "falloff": 22},
-        {"center": (138, 48), "radius": 20, "height": 1.5, "falloff": 20},
-        {"center": (-66, 152), "radius": 22, "height": 3.5, "falloff": 22},
-    ],
-    "town": {"rect": (-160, -215, 95, 55), "corner": 30, "height": 0.0, "falloff": 45},
-    "look": {
-        "material": {"texture": "grass", "tiling": [1, 1], "smoothness": 0.05},
-        "grass": "#5f8f3a", "dirt": "#8a6f4a", "rock": "#807b72",
-    },
-}
-
-if __name__ == "__main__":
-    write_ground("Ground_City", CITY)

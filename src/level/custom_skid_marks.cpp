@@ -21,8 +21,9 @@ void CustomSkidMarks::reflect(eng::Reflect<CustomSkidMarks>& r) {
 TRACTOR_REGISTER(CustomSkidMarks);
 
 void CustomSkidMarks::onFirstFrame() {
-    wheelCollider = object().get<eng::WheelCollider>();
-    if (!wheelCollider) eng::logWarning("CustomSkidMarks on '" + object().path() + "' has no wheel on its object");
+    // The wheel on this object, or the one it is a part of.
+    wheelCollider = object().getInParent<eng::WheelCollider>();
+    if (!wheelCollider) eng::logWarning("CustomSkidMarks on '" + object().path() + "' belongs to no wheel");
     skidmarks = eng::findObjectOfType<eng::SkidMarks>();
     if (!skidmarks)
         eng::logInfo("CustomSkidMarks on '" + object().path() +

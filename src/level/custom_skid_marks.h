@@ -1,4 +1,4 @@
-// CustomSkidMarks: lays skid marks under the wheel on its object. A mark is laid each physics
+// CustomSkidMarks: lays skid marks under the wheel on its object (or the wheel it is a part of). A mark is laid each physics
 // step while the wheel touches the ground and slips (forward or sideways) by more than
 // startSlipValue; its darkness follows the measured slip, and consecutive marks join into one
 // strip until the wheel grips again or leaves the ground.
@@ -20,7 +20,7 @@ public:
     eng::SkidMarks* skidmarks = nullptr;
     /// Index of the last mark laid (-1: the next mark starts a new strip).
     int lastSkidmark = 0;
-    /// The wheel on this object, found on the first frame.
+    /// The wheel on this object or among its parents, found on the first frame.
     eng::WheelCollider* wheelCollider = nullptr;
     /// Sideways slip of this step (absolute).
     float wheelSlipAmountSideways = 0.0f;

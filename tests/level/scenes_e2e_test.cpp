@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 1, 1},
                       Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 2, 2},
                       Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 3, 3},
-                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 15, 3},
+                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 15, 15},
                       Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::FREE, 1, 1},
                       Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 1, 1},
                       Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 15, 15},

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "level/e2e_fixture.h"
+#include "state/player_data_controller.h"
 
 namespace {
 
@@ -35,7 +36,15 @@ std::vector<Case> allLevels() {
     return cases;
 }
 
-class AllLevels : public LevelE2E, public ::testing::WithParamInterface<Case> {};
+class AllLevels : public LevelE2E, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        LevelE2E::SetUp();
+        // As the menus leave it: a progress store (so coins pay and the saved mode switches the
+        // lap race's racers off, as in normal play).
+        eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
+    }
+};
 
 TEST_P(AllLevels, AreWonByTheAutopilotWithEveryCrateKept) {
     const Case c = GetParam();

@@ -5,7 +5,9 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/trailer.h"
 #include "platform/vehicle/traffic_light.h"
 #include "platform/vehicle/waypoint_route.h"
 
@@ -18,6 +20,8 @@ constexpr float kLightCommitDistance = 3.0f;  // metres: this close, a driver go
 constexpr float kCornerLateral = 3.0f;        // m/s^2 allowed through a corner
 constexpr float kCornerBraking = 2.0f;        // m/s^2 of braking before a corner
 constexpr float kAimSeconds = 0.8f;           // the aim point runs this far ahead at the current speed
+constexpr float kLookSeconds = 1.5f;          // seconds of travel looked ahead for vehicles in the way
+constexpr float kLaneHalfWidth = 2.5f;        // metres either side of its line where a vehicle is in the way
 
 }  // namespace
 
@@ -114,24 +118,44 @@ DrivingInput AIDriver::decide() {
             }
         }
     }
-    bool stop = blockedAhead();
+    const float blocked = blockedAhead();
+    bool stop = blocked >= 0.0f;
     const float toStop = glm::distance(pos, b);
     if (!stop && toStop < kLightBrakeDistance && toStop > kLightCommitDistance)
         for (const TrafficLight* light : TrafficLight::all())
             if (light->stops(route, currentWaypoint)) stop = true;
-    return Autopilot::steerTowards(*vehicle_, aim + vec3(0.0f, vehicle_->transform().position().y, 0.0f), kmh, stop);
+    DrivingInput in = Autopilot::steerTowards(*vehicle_, aim + vec3(0.0f, vehicle_->transform().position().y, 0.0f), kmh, stop);
+    // Something close in the way: brake hard rather than gently.
+    const float v = vehicle_->forwardSpeed();
+    if (blocked >= 0.0f && v > 0.5f && blocked < followDistance * 0.5f + v * kLookSeconds) in.brake = 1.0f;
+    return in;
 }
 
-bool AIDriver::blockedAhead() const {
+float AIDriver::blockedAhead() const {
     const Transform& t = vehicle_->transform();
     const vec3 pos = t.position(), fwd = t.forward(), right = t.right();
+    // More room ahead the faster it goes: kLookSeconds of travel on top of the follow distance.
+    const float reach = followDistance + std::max(0.0f, vehicle_->forwardSpeed()) * kLookSeconds;
+    float nearest = -1.0f;
+    auto check = [&](vec3 p) {
+        const vec3 d = p - pos;
+        const float ahead = glm::dot(d, fwd);
+        if (ahead > 0.5f && ahead < reach && std::abs(glm::dot(d, right)) < kLaneHalfWidth &&
+            (nearest < 0.0f || ahead < nearest))
+            nearest = ahead;
+    };
     for (const VehicleController* other : VehicleController::all()) {
         if (other == vehicle_) continue;
-        const vec3 d = other->transform().position() - pos;
-        const float ahead = glm::dot(d, fwd);
-        if (ahead > 0.5f && ahead < followDistance && std::abs(glm::dot(d, right)) < 2.5f) return true;
+        const vec3 p = other->transform().position();
+        const Rigidbody* body = other->body();
+        const vec3 v = body ? body->velocity() : vec3(0.0f);
+        // Where it is and where it will be over the next moments (a vehicle about to cross
+        // counts), and the trailer it pulls.
+        check(p);
+        for (float s = kLookSeconds / 3.0f; s <= kLookSeconds + 1e-3f; s += kLookSeconds / 3.0f) check(p + v * s);
+        if (const Trailer* trailer = other->trailer()) check(trailer->transform().position());
     }
-    return false;
+    return nearest;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // AIDriver: drives the vehicle controller on its object along a WaypointRoute: it steers along
 // the legs between waypoints towards the next one, keeps its cruise speed (slowing before sharp
-// corners), brakes behind a vehicle ahead and stops at a traffic light that is not green.
+// corners), brakes for a vehicle ahead in its lane (or about to cross it, or a trailer there) and
+// stops at a traffic light that is not green.
 // Disabling it lets the vehicle roll to a stop.
 #pragma once
 
@@ -42,7 +43,8 @@ protected:
     VehicleController* vehicle_ = nullptr;
 
 private:
-    bool blockedAhead() const;
+    /// Metres to the nearest vehicle in the way ahead, or -1 when the way is clear.
+    float blockedAhead() const;
 };
 
 }  // namespace eng
