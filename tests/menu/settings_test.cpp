@@ -60,9 +60,12 @@ protected:
         for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) eng::engine().frame(1.0f / 60.0f);
     }
     std::string lastEvent(const char* param) {
+        // The newest event carrying this parameter: other senders (real-time ones among them)
+        // may add events after it on a busy machine.
         const auto& r = eng::analytics().recent();
-        if (r.empty() || !r.back().params.count(param)) return "";
-        return r.back().name + ":" + r.back().params.at(param);
+        for (auto it = r.rbegin(); it != r.rend(); ++it)
+            if (it->params.count(param)) return it->name + ":" + it->params.at(param);
+        return "";
     }
 };
 
