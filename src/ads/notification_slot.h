@@ -13,7 +13,6 @@ public:
     public:
         Subscription() = default;
         void reset() { fn_.reset(); }
-        bool active() const { return fn_ != nullptr; }
 
     private:
         friend class NotificationSlot;
@@ -38,7 +37,6 @@ public:
             if (auto fn = w.lock()) (*fn)();
         std::erase_if(subscribers_, [](const auto& w) { return w.expired(); });
     }
-    void clear() { subscribers_.clear(); }
 
 private:
     std::vector<std::weak_ptr<std::function<void()>>> subscribers_;
