@@ -57,7 +57,7 @@ TEST(ClipTest, EverySynthesisedClipIsAudibleAndInRange) {
         EXPECT_GT(peak, 0.3f) << name;
         EXPECT_GT(std::sqrt(energy / static_cast<double>(c->samples.size())), 0.01) << name;
         // One-shots start and end quietly (no click); loops are checked below.
-        if (name != "engine" && name != "music") {
+        if (name != "engine" && name != "music" && name != "rain" && name != "wind") {
             EXPECT_LT(std::abs(c->samples.front()), 0.05f) << name;
             EXPECT_LT(std::abs(c->samples.back()), 0.05f) << name;
         }
@@ -65,7 +65,7 @@ TEST(ClipTest, EverySynthesisedClipIsAudibleAndInRange) {
 }
 
 TEST(ClipTest, LoopingClipsJoinWithoutAJump) {
-    for (const char* name : {"engine", "music"}) {
+    for (const char* name : {"engine", "music", "rain", "wind"}) {
         ClipPtr c = audioClips().get(name);
         ASSERT_TRUE(c);
         const auto& s = c->samples;

@@ -289,11 +289,65 @@ std::vector<float> music() {
     return s;
 }
 
+// [SECTION] weather: loops of noise, their ends blended into their starts so they repeat
+// without a seam
+
+/// Folds the `fade` seconds after `seconds` back over the start: the loop's last sample runs
+/// straight on into its first.
+std::vector<float> seamless(std::vector<float> s, float seconds, float fade) {
+    const size_t n = static_cast<size_t>(seconds * kRate), f = static_cast<size_t>(fade * kRate);
+    for (size_t i = 0; i < f && n + i < s.size(); ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(f);
+        s[i] = s[i] * w + s[n + i] * (1.0f - w);
+    }
+    s.resize(n);
+    return s;
+}
+
+std::vector<float> rain() {
+    auto s = buffer(4.3f);
+    Noise noise(21), pick(22);
+    LowPass hi(6000.0f), lo(500.0f);
+    for (float& v : s) {
+        const float x = noise.next();
+        v = 0.5f * (hi(x) - lo(x));  // a steady hiss
+    }
+    // Drops on leaves and roofs: short high ticks, about seventy a second.
+    for (int d = 0; d < 300; ++d) {
+        const size_t at = static_cast<size_t>((pick.next() * 0.5f + 0.5f) * 4.2f * kRate);
+        const float f = 2200.0f + 2600.0f * (pick.next() * 0.5f + 0.5f);
+        const float a = 0.12f + 0.18f * (pick.next() * 0.5f + 0.5f);
+        for (size_t i = at; i < std::min(s.size(), at + static_cast<size_t>(0.012f * kRate)); ++i) {
+            const float t = static_cast<float>(i - at) / kRate;
+            s[i] += a * std::exp(-t / 0.0025f) * std::sin(2 * kPi * f * t);
+        }
+    }
+    s = seamless(std::move(s), 4.0f, 0.3f);
+    normalise(s, 0.6f);
+    return s;
+}
+
+std::vector<float> wind() {
+    auto s = buffer(4.3f);
+    Noise noise(31);
+    LowPass body(350.0f), lo(120.0f), whistle(900.0f), whistleLo(600.0f);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float x = noise.next();
+        // Gusts rise and fall twice in the loop, so the loop repeats their rhythm.
+        const float gust = 0.6f + 0.4f * std::sin(2 * kPi * t / 2.0f) * std::sin(2 * kPi * t / 4.0f);
+        s[i] = gust * ((body(x) - lo(x)) * 2.0f + 0.25f * gust * (whistle(x) - whistleLo(x)));
+    }
+    s = seamless(std::move(s), 4.0f, 0.3f);
+    normalise(s, 0.5f);
+    return s;
+}
+
 }  // namespace
 
 const std::vector<std::string>& names() {
-    static const std::vector<std::string> n = {"engine", "coin",  "checkpoint", "crash",
-                                               "click",  "music", "splash",     "firework"};
+    static const std::vector<std::string> n = {"engine", "coin",     "checkpoint", "crash", "click",
+                                               "music",  "splash",   "firework",   "rain",  "wind"};
     return n;
 }
 
@@ -315,6 +369,10 @@ bool make(std::string_view name, AudioClip& out) {
         s = splash();
     else if (name == "firework")
         s = firework();
+    else if (name == "rain")
+        s = rain();
+    else if (name == "wind")
+        s = wind();
     else
         return false;
     out.name = std::string(name);
