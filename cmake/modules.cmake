@@ -1,3 +1,26 @@
+# Precompiled headers: one for every module library and one for every test executable, each
+# built once and reused by all of them (a copy per target cost a fifth of a full build). A
+# reused header must be built with the same macros, so every target that uses one defines
+# _REENTRANT as SDL's flags do (a no-op synonym in glibc, but it changes the feature macros).
+function(tractor_pch_user target kind)
+  if(NOT TARGET tractor_pch_${kind})
+    add_library(tractor_pch_${kind} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+    target_compile_definitions(tractor_pch_${kind} PRIVATE _REENTRANT)
+    if(kind STREQUAL "tests")
+      target_link_libraries(tractor_pch_${kind} PRIVATE GTest::gtest nlohmann_json::nlohmann_json)
+      target_precompile_headers(tractor_pch_${kind} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <glm/glm.hpp>
+                                <string> <vector>)
+    else()
+      target_link_libraries(tractor_pch_${kind} PRIVATE nlohmann_json::nlohmann_json)
+      # Every component header brings the reflection table, and with it nlohmann/json and glm.
+      target_precompile_headers(tractor_pch_${kind} PRIVATE <nlohmann/json.hpp> <glm/glm.hpp>
+                                <glm/gtc/quaternion.hpp> <functional> <memory> <string> <vector>)
+    endif()
+  endif()
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  target_precompile_headers(${target} REUSE_FROM tractor_pch_${kind})
+endfunction()
+
 # One static library per folder of src/. Every .cpp in the folder belongs to it, so a new file
 # needs no CMake edit. Libraries are linked whole (their types register themselves at start-up).
 function(tractor_module name dir)
@@ -9,9 +32,7 @@ function(tractor_module name dir)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  # Every component header brings the reflection table, and with it nlohmann/json and glm.
-  target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>
-                            <functional> <memory> <string> <vector>)
+  tractor_pch_user(${name} modules)
   foreach(dep ${M_DEPS})
     if(dep MATCHES "^(eng|game)_")
       # Our own modules are always linked whole, wherever they appear.
@@ -46,7 +67,7 @@ function(tractor_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp> <glm/glm.hpp> <string> <vector>)
+  tractor_pch_user(${name} tests)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   tractor_link_whole(${name} ${T_DEPS})
   target_compile_definitions(${name} PRIVATE

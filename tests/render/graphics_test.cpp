@@ -61,9 +61,12 @@ TEST(Quality, LowAndHighDifferInCostAndCheapChangesApplyAtOnce) {
     eng::Quality::setLevel(99, true);
     EXPECT_EQ(eng::Quality::level(), eng::Quality::count() - 1);
     EXPECT_EQ(eng::Quality::names()[1], "Low");
-    // Anisotropic filtering is off at low quality (and on software GL at any level).
+    // Anisotropic and trilinear filtering are off at low quality (anisotropy on software GL at
+    // any level).
     EXPECT_EQ(low.anisotropy, 0);
     EXPECT_GT(eng::Quality::at(4).anisotropy, 0);
+    EXPECT_FALSE(low.trilinear);
+    EXPECT_TRUE(eng::Quality::at(4).trilinear);
     // A level the game has set is not replaced by the renderer's recommendation.
     eng::Quality::setLevel(3, true);
     eng::Quality::setRecommendedLevel(1);

@@ -104,7 +104,7 @@ void GlRenderer::renderFrame() {
     const auto screen = window_.drawableSize();
     graphics().setScreenSize(screen.x, screen.y);
     if (ok) {
-        applyAnisotropy();
+        applyTextureFiltering();
         const int w = graphics().scaledWidth(), h = graphics().scaledHeight();
         if (w != scene_.width || h != scene_.height) Quality::adoptBufferSettings();
         if (ensureTarget(scene_, w, h, Quality::buffers().msaa)) {

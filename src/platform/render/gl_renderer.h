@@ -152,8 +152,8 @@ private:
     void freeTarget(Target& t);
     void resolve(const Target& t);
     bool ensureShadowMap(int size);
-    /// Follows the quality level's anisotropic filtering on every texture.
-    void applyAnisotropy();
+    /// Follows the quality level's texture filtering (anisotropy, trilinear) on every texture.
+    void applyTextureFiltering();
     void purgeUnused();
     void releaseAll();
 
@@ -196,6 +196,7 @@ private:
     bool software_ = false;        // a software rasterizer (llvmpipe and the like)
     float maxAnisotropy_ = 0.0f;   // the GPU's limit; 0: no anisotropic filtering
     float anisotropy_ = 0.0f;      // what the textures use now (the quality level's, capped)
+    bool trilinear_ = true;        // the textures blend between mipmap levels
 
     // per frame
     FrameLook look_;

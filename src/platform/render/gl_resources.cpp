@@ -177,7 +177,7 @@ GLuint GlRenderer::textureFor(const std::string& name) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -187,14 +187,18 @@ GLuint GlRenderer::textureFor(const std::string& name) {
     return id;
 }
 
-void GlRenderer::applyAnisotropy() {
-    const float wanted = std::min(maxAnisotropy_, static_cast<float>(Quality::current().anisotropy));
-    if (wanted == anisotropy_ || maxAnisotropy_ <= 0.0f) return;
+void GlRenderer::applyTextureFiltering() {
+    const QualityLevel& q = Quality::current();
+    const float wanted = std::min(maxAnisotropy_, static_cast<float>(q.anisotropy));
+    const bool anisotropyChanged = wanted != anisotropy_ && maxAnisotropy_ > 0.0f;
+    if (!anisotropyChanged && q.trilinear == trilinear_) return;
     anisotropy_ = wanted;
+    trilinear_ = q.trilinear;
     for (const auto& [name, id] : textures_) {
         if (id == white_) continue;
         glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(anisotropy_, 1.0f));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        if (maxAnisotropy_ > 0.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::max(anisotropy_, 1.0f));
     }
 }
 

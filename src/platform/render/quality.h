@@ -7,7 +7,8 @@
 //   3 "High"      shadows 2048 over 70 m,   MSAA 2,  draw 600 m,  aniso 8,     particles x1
 //   4 "Very High" soft shadows 2048 / 80 m, MSAA 4,  draw 1000 m, aniso 8,     particles x1
 //   5 "Ultra"     soft shadows 4096 / 120 m, MSAA 4, draw 1500 m, aniso 16,    particles x1
-// (specular highlights from level 2 on; "aniso": anisotropic texture filtering.)
+// (specular highlights from level 2 on; "aniso": anisotropic texture filtering; textures blend
+// between mipmap levels from level 2 on: a quarter of a software-rendered frame at Low.)
 //
 // Until the game sets a level, the machine's recommended one applies: the renderer sets it when
 // it starts, 1 ("Low") on software rasterizers and 2 ("Medium") on a GPU. The game applies the
@@ -36,6 +37,7 @@ struct QualityLevel {
     bool specular = true;         ///< highlights and sun glint on water
     float particleBudget = 1.0f;  ///< multiplies particle rates and maxima
     int anisotropy = 0;           ///< most texture samples at grazing angles; 0 or 1: none
+    bool trilinear = true;        ///< blends between mipmap levels (off: the nearest level)
 };
 
 class Quality {
