@@ -10,11 +10,11 @@ void PromoDataScript::reflect(eng::Reflect<PromoDataScript>& r) {
 void PromoData::reflect(eng::Reflect<PromoData>& r) { r.field("PromoListList", &PromoData::PromoListList); }
 TRACTOR_REGISTER(PromoData);
 
+// The file records' reflection tables are their file layouts: one field list per record.
 void PromoDataSerializeableScript::reflect(eng::Reflect<PromoDataSerializeableScript>& r) {
-    using P = PromoDataSerializeableScript;
-    r.field("Id", &P::Id).field("gameLink", &P::gameLink).field("isPromoClicked", &P::isPromoClicked);
+    r.fields(nrbfRecord(eng::nrbf::Tag<PromoDataSerializeableScript>{}).fields);
 }
 
 void PromoDataSrialized::reflect(eng::Reflect<PromoDataSrialized>& r) {
-    r.field("PromoListList", &PromoDataSrialized::PromoListList);
+    r.fields(nrbfRecord(eng::nrbf::Tag<PromoDataSrialized>{}).fields);
 }

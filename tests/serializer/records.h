@@ -1,6 +1,6 @@
-// The records of the serializer tests: the game's saved records (src/state) and promo file
-// records (src/promo) and a few shapes of our own, declared to the typed layer, with sample values and the
-// peer's "key=value" text form.
+// The records of the serializer tests: the game's saved records (src/state), its promo file
+// records (src/promo) and a few shapes of our own, declared to the typed layer, with sample
+// values and the peer's "key=value" text form.
 #pragma once
 
 #include <cstdint>
