@@ -1,5 +1,14 @@
 // Drawing the scenes through the cameras: the frame's look, culling, batching, the shadow map,
 // opaque and translucent passes and the sky.
+//
+// Index
+//   [SECTION] Helpers: hashing of draw keys, frustum planes and culling
+//   [SECTION] What is drawn: live cameras and renderables, a camera's view
+//   [SECTION] The frame's look: sun, ambient, fog; per-pass uniforms
+//   [SECTION] Collecting and batching: culled items into instanced draws
+//   [SECTION] Particles and the sky
+//   [SECTION] Shadow map
+//   [SECTION] Cameras: one camera into its target, all cameras in order
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -21,6 +30,8 @@
 #include "platform/render/water_surface.h"
 
 namespace eng {
+
+// [SECTION] Helpers: hashing of draw keys, frustum planes and culling
 
 namespace {
 
@@ -77,6 +88,8 @@ mat4 viewOf(vec3 position, quat rotation) {
 
 }  // namespace
 
+// [SECTION] What is drawn: live cameras and renderables, a camera's view
+
 std::vector<Camera*> GlRenderer::liveCameras() const {
     std::vector<Camera*> out;
     for (Scene* s : scenes())
@@ -110,6 +123,8 @@ PassView GlRenderer::makeView(const Camera& cam, int targetWidth, int targetHeig
     frustumPlanes(v.viewProj, v.planes);
     return v;
 }
+
+// [SECTION] The frame's look: sun, ambient, fog; per-pass uniforms
 
 void GlRenderer::buildLook(FrameLook& look, const PassView* primary) {
     Scene* scene = engine().activeScene() ? engine().activeScene() : &engine().persistentScene();
@@ -197,6 +212,8 @@ void GlRenderer::setPassUniforms(Program& p, const PassView& view) {
         glUniform3fv(p.loc[uShadowParams], 1, glm::value_ptr(look_.shadowParams));
     }
 }
+
+// [SECTION] Collecting and batching: culled items into instanced draws
 
 void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, std::vector<DrawItem>& transparent) {
     const Camera& cam = *view.camera;
@@ -361,6 +378,8 @@ void GlRenderer::drawBatches(std::vector<DrawItem>& items, const PassView& view,
     glBindVertexArray(0);
 }
 
+// [SECTION] Particles and the sky
+
 void GlRenderer::drawParticles(const DrawItem& item, const PassView& view) {
     const auto& ps = *static_cast<const ParticleSystem*>(item.source);
     const ParticleSettings& s = ps.settings;
@@ -408,6 +427,8 @@ void GlRenderer::drawSky(const PassView& view) {
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
+
+// [SECTION] Shadow map
 
 void GlRenderer::renderShadowMap(const PassView& primary) {
     const QualityLevel& q = Quality::current();
@@ -496,6 +517,8 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
+
+// [SECTION] Cameras: one camera into its target, all cameras in order
 
 void GlRenderer::drawCamera(const Camera& cam, const Target& target) {
     const PassView view = makeView(cam, target.width, target.height);

@@ -1,10 +1,15 @@
+// The SDL window: opening it with its GL context, size and frame pacing, and its own events.
+//
+// Index
+//   [SECTION] Opening and closing: GL context attributes, version check, devices
+//   [SECTION] Size, fullscreen, vsync, swap and frame pacing
+//   [SECTION] Events: quit, focus and pause, F11; input events go to SdlInput (sdl_input.cpp)
 #include "platform/render/window.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <climits>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -16,125 +21,11 @@ namespace eng {
 namespace {
 
 Window* currentWindow = nullptr;
-constexpr int64_t kMouseKey = INT64_MIN;  // finger ids never take this value in practice
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
 
-Key keyOf(const SDL_Keysym& k) {
-    if (k.scancode == SDL_SCANCODE_AC_BACK) return Key::Escape;  // the device back key
-    const SDL_Keycode c = k.sym;
-    if (c >= SDLK_a && c <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (c - SDLK_a));
-    if (c >= SDLK_0 && c <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (c - SDLK_0));
-    if (c >= SDLK_F1 && c <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (c - SDLK_F1));
-    switch (c) {
-        case SDLK_ESCAPE:
-            return Key::Escape;
-        case SDLK_AC_BACK:
-            return Key::Escape;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Enter;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_BACKQUOTE:
-            return Key::Backquote;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_LSHIFT:
-            return Key::LeftShift;
-        case SDLK_RSHIFT:
-            return Key::RightShift;
-        case SDLK_LCTRL:
-            return Key::LeftCtrl;
-        case SDLK_RCTRL:
-            return Key::RightCtrl;
-        case SDLK_LALT:
-            return Key::LeftAlt;
-        case SDLK_RALT:
-            return Key::RightAlt;
-        default:
-            return Key::None;
-    }
-}
-
-bool padButtonOf(Uint8 b, PadButton& out) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_A:
-            out = PadButton::A;
-            return true;
-        case SDL_CONTROLLER_BUTTON_B:
-            out = PadButton::B;
-            return true;
-        case SDL_CONTROLLER_BUTTON_X:
-            out = PadButton::X;
-            return true;
-        case SDL_CONTROLLER_BUTTON_Y:
-            out = PadButton::Y;
-            return true;
-        case SDL_CONTROLLER_BUTTON_BACK:
-            out = PadButton::Back;
-            return true;
-        case SDL_CONTROLLER_BUTTON_START:
-            out = PadButton::Start;
-            return true;
-        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            out = PadButton::LeftShoulder;
-            return true;
-        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            out = PadButton::RightShoulder;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            out = PadButton::DpadUp;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            out = PadButton::DpadDown;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            out = PadButton::DpadLeft;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            out = PadButton::DpadRight;
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool padAxisOf(Uint8 a, PadAxis& out) {
-    switch (a) {
-        case SDL_CONTROLLER_AXIS_LEFTX:
-            out = PadAxis::LeftX;
-            return true;
-        case SDL_CONTROLLER_AXIS_LEFTY:
-            out = PadAxis::LeftY;
-            return true;
-        case SDL_CONTROLLER_AXIS_RIGHTX:
-            out = PadAxis::RightX;
-            return true;
-        case SDL_CONTROLLER_AXIS_RIGHTY:
-            out = PadAxis::RightY;
-            return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-            out = PadAxis::LeftTrigger;
-            return true;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-            out = PadAxis::RightTrigger;
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
+
+// [SECTION] Opening and closing
 
 Window::Window() = default;
 Window::~Window() { close(); }
@@ -202,8 +93,7 @@ bool Window::open(const WindowOptions& options, std::string* error) {
     currentWindow = this;
     const auto d = drawableSize();
     graphics().setScreenSize(d.x, d.y);
-    openControllers();
-    engine().input.setPadConnected(controller_ != nullptr);
+    input_.openDevices(engine().input);
     logInfo(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     lastFrameTicks_ = 0;
@@ -211,20 +101,17 @@ bool Window::open(const WindowOptions& options, std::string* error) {
 }
 
 void Window::close() {
-    if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
-    if (accelerometer_) SDL_SensorClose(static_cast<SDL_Sensor*>(accelerometer_));
-    controller_ = nullptr;
-    accelerometer_ = nullptr;
-    controllerId_ = -1;
+    input_.closeDevices();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     const bool wasOpen = window_ || context_;
     context_ = nullptr;
     window_ = nullptr;
-    touchSlots_.clear();
     if (currentWindow == this) currentWindow = nullptr;
     if (wasOpen || SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(kSubsystems);
 }
+
+// [SECTION] Size, fullscreen, vsync, swap and frame pacing
 
 const char* Window::glslVersion() const { return gles_ ? "#version 300 es" : "#version 330 core"; }
 
@@ -281,89 +168,7 @@ float Window::waitForNextFrame() {
     return dt;
 }
 
-// ---- events -------------------------------------------------------------------------------
-
-void Window::openControllers() {
-    if (!controller_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_IsGameController(i))
-                if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
-                    controller_ = c;
-                    controllerId_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-                    break;
-                }
-    if (!accelerometer_ && SDL_WasInit(SDL_INIT_SENSOR))
-        for (int i = 0; i < SDL_NumSensors(); ++i)
-            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
-                accelerometer_ = SDL_SensorOpen(i);
-                if (accelerometer_) break;
-            }
-}
-
-void Window::updateTilt(Input& input) {
-    input.hasTilt = accelerometer_ != nullptr;
-    if (!accelerometer_) {
-        input.tilt = 0.0f;
-        return;
-    }
-    float data[3] = {0, 0, 0};
-    if (SDL_SensorGetData(static_cast<SDL_Sensor*>(accelerometer_), data, 3) == 0)
-        input.tilt = std::clamp(-data[0] / SDL_STANDARD_GRAVITY, -1.0f, 1.0f);
-}
-
-int Window::touchSlot(const Input& input, int64_t key, bool create) {
-    for (const TouchSlot& s : touchSlots_)
-        if (s.key == key) return s.id;
-    if (!create) return -1;
-    // The smallest id held by no live slot and no touch still listed this frame.
-    auto taken = [&](int id) {
-        return std::any_of(touchSlots_.begin(), touchSlots_.end(), [&](const TouchSlot& s) { return s.id == id; }) ||
-               std::any_of(input.touches().begin(), input.touches().end(), [&](const Touch& t) { return t.id == id; });
-    };
-    int id = 0;
-    while (taken(id)) ++id;
-    touchSlots_.push_back({key, id});
-    return -(id + 1);  // negative: newly made
-}
-
-void Window::beginTouch(Input& input, int64_t key, vec2 position) {
-    const int slot = touchSlot(input, key, true);
-    if (slot >= 0) return;  // already down
-    auto touches = input.touches();
-    Touch t;
-    t.id = -slot - 1;
-    t.position = position;
-    t.phase = TouchPhase::Began;
-    touches.push_back(t);
-    input.setTouches(std::move(touches));
-}
-
-void Window::moveTouch(Input& input, int64_t key, vec2 position) {
-    const int id = touchSlot(input, key, false);
-    if (id < 0) return;
-    auto touches = input.touches();
-    for (Touch& t : touches)
-        if (t.id == id && t.phase != TouchPhase::Ended) {
-            t.delta += position - t.position;
-            t.position = position;
-            if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
-        }
-    input.setTouches(std::move(touches));
-}
-
-void Window::releaseTouch(Input& input, int64_t key, vec2 position) {
-    const int id = touchSlot(input, key, false);
-    if (id < 0) return;
-    std::erase_if(touchSlots_, [&](const TouchSlot& s) { return s.key == key; });
-    auto touches = input.touches();
-    for (Touch& t : touches)
-        if (t.id == id && t.phase != TouchPhase::Ended) {
-            t.delta += position - t.position;
-            t.position = position;
-            t.phase = TouchPhase::Ended;
-        }
-    input.setTouches(std::move(touches));
-}
+// [SECTION] Events
 
 bool Window::pollEvents(Input& input) {
     bool quit = false;
@@ -372,18 +177,7 @@ bool Window::pollEvents(Input& input) {
         for (auto& l : eventListeners) l(e);
         handleEvent(e, input, quit);
     }
-    if (controller_) {
-        auto* c = static_cast<SDL_GameController*>(controller_);
-        for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
-            PadAxis axis;
-            if (!padAxisOf(static_cast<Uint8>(a), axis)) continue;
-            float v = SDL_GameControllerGetAxis(c, static_cast<SDL_GameControllerAxis>(a)) / 32767.0f;
-            if (axis == PadAxis::LeftY || axis == PadAxis::RightY) v = -v;  // up is positive
-            if (std::abs(v) < 0.12f) v = 0.0f;                              // stick rest noise
-            input.setPadAxis(axis, std::clamp(v, -1.0f, 1.0f));
-        }
-    }
-    updateTilt(input);
+    input_.sample(input);
     const auto d = drawableSize();
     graphics().setScreenSize(d.x, d.y);
     return quit;
@@ -395,25 +189,20 @@ void Window::handleEvent(const SDL_Event& e, Input& input, bool& quit) {
         paused_ = paused;
         if (paused) {
             input.clear();
-            touchSlots_.clear();
+            input_.releaseTouches();
         }
         engine().applicationPause(paused);
-    };
-    // Mouse positions are in window units; touches and the screen size are in pixels.
-    auto pixels = [&](float x, float y) {
-        const auto s = size(), d = drawableSize();
-        return vec2(s.x > 0 ? x * d.x / s.x : x, s.y > 0 ? y * d.y / s.y : y);
     };
     switch (e.type) {
         case SDL_QUIT:
             quit = true;
-            break;
+            return;
         case SDL_APP_WILLENTERBACKGROUND:
             setPaused(true);
-            break;
+            return;
         case SDL_APP_DIDENTERFOREGROUND:
             setPaused(false);
-            break;
+            return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 focused_ = false;
@@ -424,73 +213,14 @@ void Window::handleEvent(const SDL_Event& e, Input& input, bool& quit) {
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 quit = true;
             }
-            break;
+            return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool down = e.type == SDL_KEYDOWN;
-            if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
-            const Key k = keyOf(e.key.keysym);
-            if (k != Key::None && !e.key.repeat) input.setKey(k, down);
+            if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) setFullscreen(!fullscreen_);
             break;
-        }
-        case SDL_MOUSEBUTTONDOWN:  // the mouse is a touch while a button is held
-            if (e.button.which != SDL_TOUCH_MOUSEID)
-                beginTouch(input, kMouseKey, pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
-                moveTouch(input, kMouseKey, pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && SDL_GetMouseState(nullptr, nullptr) == 0)
-                releaseTouch(input, kMouseKey, pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            break;
-        case SDL_MOUSEWHEEL: {
-            // One wheel notch is 0.1, as the game's camera code expects.
-            const float y = e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f);
-            input.setAxis("Mouse ScrollWheel", input.axis("Mouse ScrollWheel") + 0.1f * y);
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const auto d = drawableSize();
-            const vec2 p{e.tfinger.x * d.x, e.tfinger.y * d.y};
-            if (e.type == SDL_FINGERDOWN)
-                beginTouch(input, e.tfinger.fingerId, p);
-            else if (e.type == SDL_FINGERMOTION)
-                moveTouch(input, e.tfinger.fingerId, p);
-            else
-                releaseTouch(input, e.tfinger.fingerId, p);
-            break;
-        }
-        case SDL_CONTROLLERDEVICEADDED:
-            openControllers();
-            input.setPadConnected(controller_ != nullptr);
-            break;
-        case SDL_CONTROLLERDEVICEREMOVED:
-            if (e.cdevice.which == controllerId_) {
-                SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
-                controller_ = nullptr;
-                controllerId_ = -1;
-                for (int b = 0; b < static_cast<int>(PadButton::Count); ++b)
-                    input.setPad(static_cast<PadButton>(b), false);
-                for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a)
-                    input.setPadAxis(static_cast<PadAxis>(a), 0.0f);
-                openControllers();  // another one may still be plugged in
-                input.setPadConnected(controller_ != nullptr);
-            }
-            break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: {
-            PadButton b;
-            if (e.cbutton.which == controllerId_ && padButtonOf(e.cbutton.button, b))
-                input.setPad(b, e.type == SDL_CONTROLLERBUTTONDOWN);
-            break;
-        }
         default:
             break;
     }
+    input_.handle(e, input, size(), drawableSize());
 }
 
 }  // namespace eng

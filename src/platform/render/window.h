@@ -8,14 +8,10 @@
 //     while (!window.pollEvents(eng::engine().input))   // true once quitting is asked for
 //         eng::engine().frame(window.waitForNextFrame()); // rendering and swap happen inside
 //
-// Input (pollEvents, into eng::Input): keys down/held/up (the device back key is Escape); the
-// mouse is one touch while a button is held and real touches are touches too (ids are the
-// smallest free numbers, so the first finger or the mouse is touch 0), each with its movement
-// since the last frame; the wheel is the axis "Mouse ScrollWheel"; game controller buttons and
-// axes with hot-plug (stick Y axes are positive upwards, small rest noise is 0); a tilt from an
-// accelerometer where SDL has one. F11 toggles fullscreen.
-// Losing and regaining focus (or going to the background) reports application pause and resume
-// through engine().applicationPause() and releases held input.
+// Input: pollEvents() hands input events to SdlInput (sdl_input.h), which says what they become.
+// The window itself handles quitting and F11 (fullscreen); losing and regaining focus (or going
+// to the background) reports application pause and resume through engine().applicationPause()
+// and releases held input.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/sdl_input.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -86,12 +83,6 @@ public:
 
 private:
     void handleEvent(const SDL_Event& e, Input& input, bool& quit);
-    void openControllers();
-    void updateTilt(Input& input);
-    int touchSlot(const Input& input, int64_t key, bool create);
-    void beginTouch(Input& input, int64_t key, vec2 position);
-    void moveTouch(Input& input, int64_t key, vec2 position);
-    void releaseTouch(Input& input, int64_t key, vec2 position);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -100,14 +91,7 @@ private:
     bool vsync_ = true;
     bool focused_ = true;
     bool paused_ = false;
-    void* controller_ = nullptr;  // SDL_GameController*
-    int controllerId_ = -1;
-    void* accelerometer_ = nullptr;  // SDL_Sensor*
-    struct TouchSlot {
-        int64_t key;  // finger id, or the mouse's key
-        int id;       // the Touch id given to the game
-    };
-    std::vector<TouchSlot> touchSlots_;
+    SdlInput input_;
     uint64_t lastFrameTicks_ = 0;
 };
 
