@@ -23,7 +23,7 @@ struct GlobalState {
 };
 int GlobalState::Counter = 1;
 std::string GlobalState::Name = "start";
-TRACTOR_REGISTER_STATIC(GlobalState)
+TRACTOR_REGISTER_STATIC(GlobalState);
 
 class Dash : public eng::Component {
     TRACTOR_COMPONENT(Dash)
@@ -35,7 +35,7 @@ public:
     }
 };
 void Dash::reflect(eng::Reflect<Dash>& r) { r.field("gauges", &Dash::gauges).field("pressed", &Dash::pressed); }
-TRACTOR_REGISTER(Dash)
+TRACTOR_REGISTER(Dash);
 
 namespace {
 
@@ -121,6 +121,28 @@ TEST_F(ConsoleTest, QuitStopsAndDumpPrintsJson) {
     const auto doc = eng::json::parse(r.out);
     EXPECT_EQ(doc["scene"], "core_lifecycle");
     EXPECT_EQ(doc["objects"][0]["name"], "A");
+}
+
+void shout(eng::Console&, const eng::Console::Args& a, std::ostream& out) {
+    if (a.size() != 1) throw eng::Console::Usage();
+    out << a[0] << "!\n";
+}
+
+TEST_F(ConsoleTest, HelpListsEveryCommandWithItsUsage) {
+    const eng::Console::Command extra[] = {{"shout", "shout WORD", "print the word loudly", shout}};
+    eng::Console c;
+    c.addCommands(extra);
+    std::istringstream in("help\nshout hey\nshout\nload\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(c.run(in, out, err), 2);
+    const std::string help = c.help();
+    EXPECT_EQ(out.str(), help + "hey!\n");
+    const std::string lines = "\n" + help;  // every command starts a line
+    for (const char* line : {"load SCENE ", "step SECONDS ", "call TARGET OPERATION [ARGS...] ", "help ", "shout WORD "})
+        EXPECT_NE(lines.find(std::string("\n") + line), std::string::npos) << line << " in\n" << help;
+    EXPECT_NE(help.find("print the word loudly\n"), std::string::npos);
+    // Wrong words are answered with the command's one usage line.
+    EXPECT_EQ(err.str(), "line 3: usage: shout WORD\nline 4: usage: load SCENE\n");
 }
 
 TEST(ConsoleSplit, KeepsJsonAndQuotesWhole) {

@@ -1,3 +1,11 @@
+// The console's language and its built-in commands.
+//
+// Index
+//   [SECTION] Targets: "#Type", static classes, object paths; the console's references
+//   [SECTION] Field paths and object properties
+//   [SECTION] Built-in commands
+//   [SECTION] The command table
+//   [SECTION] Running lines
 #include "platform/core/console.h"
 
 #include <istream>
@@ -12,21 +20,31 @@ namespace eng {
 
 namespace {
 
+// [SECTION] Targets: "#Type", static classes, object paths; the console's references
+
+/// "#Type": the component of that type on an active object (the single instance).
+Component& singleOfType(Engine& engine, std::string_view ref) {
+    const std::string name(ref.substr(1));
+    const TypeInfo* type = Registry::get().find(name);
+    if (!type) throw ReflectError("unknown type '" + name + "'");
+    Component* c = engine.findObjectOfType(*type);
+    if (!c) throw ReflectError("no active object has a " + type->name);
+    return *c;
+}
+
+bool isTypeRef(std::string_view ref) { return !ref.empty() && ref[0] == '#'; }
+
+/// References in values the console sets or passes: "#Type", "template:Name" or an object path.
 struct ConsoleRefs : RefResolver {
-    ConsoleRefs() { templates = &engine().templates(); }
+    explicit ConsoleRefs(Engine& e) : engine(e) { templates = &e.templates(); }
     SceneObject* object(const std::string& ref) override {
-        if (!ref.empty() && ref[0] == '#') {
-            const TypeInfo* t = Registry::get().find(ref.substr(1));
-            if (!t) throw ReflectError("unknown type '" + ref.substr(1) + "'");
-            Component* c = engine().findObjectOfType(*t);
-            if (!c) throw ReflectError("no active object has a " + t->name);
-            return &c->object();
-        }
+        if (isTypeRef(ref)) return &singleOfType(engine, ref).object();
         if (ref.rfind("template:", 0) == 0) return templateRoot(ref);
-        SceneObject* o = engine().find(ref);
+        SceneObject* o = engine.find(ref);
         if (!o) throw ReflectError("no object '" + ref + "'");
         return o;
     }
+    Engine& engine;
 };
 
 /// What a TARGET names.
@@ -36,23 +54,22 @@ struct Target {
     const TypeInfo* staticType = nullptr;
 };
 
-Target resolveTarget(const std::string& t) {
+Target resolveTarget(Engine& engine, const std::string& t) {
     Target out;
-    if (!t.empty() && t[0] == '#') {
-        const TypeInfo* type = Registry::get().find(t.substr(1));
-        if (!type) throw ReflectError("unknown type '" + t.substr(1) + "'");
-        out.component = engine().findObjectOfType(*type);
-        if (!out.component) throw ReflectError("no active object has a " + type->name);
+    if (isTypeRef(t)) {
+        out.component = &singleOfType(engine, t);
         return out;
     }
     if (const TypeInfo* s = Registry::get().findStatic(t)) {
         out.staticType = s;
         return out;
     }
-    out.object = engine().find(t);
+    out.object = engine.find(t);
     if (!out.object) throw ReflectError("no object, type or static class '" + t + "'");
     return out;
 }
+
+// [SECTION] Field paths and object properties
 
 /// A field path split into its first name and the rest ("a.b[2].c" -> "a", ".b[2].c").
 std::pair<std::string, std::string> splitFirst(const std::string& path) {
@@ -190,17 +207,204 @@ json dumpObject(const SceneObject& o, bool fields) {
     return j;
 }
 
-bool need(const std::vector<std::string>& a, size_t n, const char* usage, std::ostream& err) {
-    if (a.size() >= n) return true;
-    err << "usage: " << usage;
-    return false;
+// [SECTION] Built-in commands
+
+using Args = Console::Args;
+
+void need(const Args& a, size_t least, size_t most) {
+    if (a.size() < least || a.size() > most) throw Console::Usage();
 }
 
+void loadCommand(Console& c, const Args& a, std::ostream&) {
+    need(a, 1, 1);
+    std::string e;
+    if (!c.engine().loadSceneNow(a[0], &e)) throw std::runtime_error(e);
+}
+
+void stepCommand(Console& c, const Args& a, std::ostream&) {
+    need(a, 1, 1);
+    double s = -1;
+    try {
+        s = std::stod(a[0]);
+    } catch (...) {
+    }
+    if (!(s >= 0) || s > 36000) throw std::runtime_error("step takes seconds between 0 and 36000, got '" + a[0] + "'");
+    c.engine().advance(s);
+}
+
+void framesCommand(Console& c, const Args& a, std::ostream&) {
+    need(a, 1, 1);
+    long n = -1;
+    try {
+        n = std::stol(a[0]);
+    } catch (...) {
+    }
+    if (n < 0 || n > 10000000) throw std::runtime_error("frames takes a count, got '" + a[0] + "'");
+    for (long i = 0; i < n; ++i) c.engine().frame(c.engine().fixedFrameTime());
+}
+
+void timescaleCommand(Console& c, const Args& a, std::ostream&) {
+    need(a, 1, 1);
+    float s = -1;
+    try {
+        s = std::stof(a[0]);
+    } catch (...) {
+    }
+    if (!(s >= 0 && s <= 100)) throw std::runtime_error("timescale takes a number between 0 and 100");
+    c.engine().setTimeScale(s);
+}
+
+void setKey(Console& c, const Args& a, bool down) {
+    need(a, 1, 1);
+    const Key k = keyFromName(a[0]);
+    if (k == Key::None) throw std::runtime_error("unknown key '" + a[0] + "'");
+    c.engine().input.setKey(k, down);
+}
+void pressCommand(Console& c, const Args& a, std::ostream&) { setKey(c, a, true); }
+void releaseCommand(Console& c, const Args& a, std::ostream&) { setKey(c, a, false); }
+
+void getCommand(Console& c, const Args& a, std::ostream& out) {
+    need(a, 2, 2);
+    const Target t = resolveTarget(c.engine(), a[0]);
+    if (t.object && isObjectProperty(a[1])) {
+        out << objectProperty(*t.object, a[1]).dump() << '\n';
+        return;
+    }
+    std::string rest;
+    const FieldRef f = findField(t, a[1], rest);
+    json v = f.field->write(f.self);
+    out << walk(v, rest)->dump() << '\n';
+}
+
+void setCommand(Console& c, const Args& a, std::ostream&) {
+    need(a, 3, 3);
+    ConsoleRefs refs(c.engine());
+    const Target t = resolveTarget(c.engine(), a[0]);
+    const json value = parseValue(a[2]);
+    if (t.object && isObjectProperty(a[1])) {
+        setObjectProperty(*t.object, a[1], value, refs);
+        return;
+    }
+    std::string rest;
+    const FieldRef f = findField(t, a[1], rest);
+    json whole = f.field->write(f.self);
+    *walk(whole, rest) = value;
+    f.field->read(f.self, whole, refs);
+}
+
+void callCommand(Console& c, const Args& a, std::ostream& out) {
+    if (a.size() < 2) throw Console::Usage();
+    const Target t = resolveTarget(c.engine(), a[0]);
+    std::vector<json> args;
+    for (size_t i = 2; i < a.size(); ++i) args.push_back(parseValue(a[i]));
+    Component* self = t.component;
+    const OpInfo* op = nullptr;
+    const std::string& opName = a[1];
+    if (self) {
+        op = self->typeInfo().findOp(opName);
+    } else if (t.object) {
+        // "Type.Op" picks a component; a bare name takes the first component that has it.
+        const size_t dot = opName.find('.');
+        for (auto& comp : t.object->components()) {
+            if (comp->destroyed()) continue;
+            if (dot != std::string::npos && comp->typeInfo().name != opName.substr(0, dot)) continue;
+            if (const OpInfo* o = comp->typeInfo().findOp(dot == std::string::npos ? opName : opName.substr(dot + 1))) {
+                self = comp.get();
+                op = o;
+                break;
+            }
+        }
+    }
+    if (!op) throw ReflectError("no operation '" + opName + "' on '" + a[0] + "'");
+    ConsoleRefs refs(c.engine());
+    const json r = op->call(self, args, refs);
+    if (!r.is_null()) out << r.dump() << '\n';
+}
+
+void dumpCommand(Console& c, const Args& a, std::ostream& out) {
+    need(a, 0, 1);
+    Engine& e = c.engine();
+    if (a.empty()) {
+        json j = json::object();
+        if (Scene* s = e.activeScene()) {
+            j["scene"] = s->name();
+            json roots = json::array();
+            for (SceneObject* r : s->roots()) roots.push_back(dumpObject(*r, false));
+            j["objects"] = roots;
+        }
+        json pers = json::array();
+        for (SceneObject* r : e.persistentScene().roots()) pers.push_back(dumpObject(*r, false));
+        j["persistent"] = pers;
+        out << j.dump() << '\n';
+        return;
+    }
+    const Target t = resolveTarget(e, a[0]);
+    json j;
+    if (t.component) j = detail::writeFields(t.component->typeInfo(), t.component);
+    else if (t.staticType) j = detail::writeFields(*t.staticType, nullptr);
+    else j = dumpObject(*t.object, true);
+    out << j.dump() << '\n';
+}
+
+void echoCommand(Console&, const Args& a, std::ostream& out) {
+    for (size_t i = 0; i < a.size(); ++i) out << (i > 0 ? " " : "") << a[i];
+    out << '\n';
+}
+
+void quitCommand(Console& c, const Args&, std::ostream&) { c.requestQuit(); }
+
+void helpCommand(Console& c, const Args& a, std::ostream& out) {
+    need(a, 0, 0);
+    out << c.help();
+}
+
+// [SECTION] The command table
+
+const Console::Command kBuiltIns[] = {
+    {"load", "load SCENE", "load a scene now", loadCommand},
+    {"step", "step SECONDS", "advance game time at the fixed frame time", stepCommand},
+    {"frames", "frames N", "run N frames at the fixed frame time", framesCommand},
+    {"call", "call TARGET OPERATION [ARGS...]", "call a named operation; arguments are JSON values or bare words",
+     callCommand},
+    {"get", "get TARGET FIELD", "print a field as JSON on its own line", getCommand},
+    {"set", "set TARGET FIELD JSON", "set a field from JSON", setCommand},
+    {"press", "press KEY", "inject a key press (W, Space, Escape, F3...)", pressCommand},
+    {"release", "release KEY", "release an injected key", releaseCommand},
+    {"timescale", "timescale SCALE", "set the time scale (0 to 100)", timescaleCommand},
+    {"dump", "dump [TARGET]", "print the scene tree, or a target's fields, as JSON", dumpCommand},
+    {"echo", "echo TEXT", "print the text", echoCommand},
+    {"quit", "quit", "stop reading commands", quitCommand},
+    {"help", "help", "list every command with its usage", helpCommand},
+};
+
 }  // namespace
+
+// [SECTION] Running lines
 
 Console& console() {
     static Console c;
     return c;
+}
+
+Console::Console(Engine& engine) : engine_(&engine) { addCommands(kBuiltIns); }
+
+Console::Console() : Console(eng::engine()) {}
+
+void Console::addCommands(std::span<const Command> commands) {
+    for (const Command& c : commands) commands_.insert_or_assign(std::string(c.name), c);
+}
+
+std::string Console::help() const {
+    size_t width = 0;
+    for (const auto& [name, c] : commands_) width = std::max(width, c.usage.size());
+    std::string out;
+    for (const auto& [name, c] : commands_) {
+        out += c.usage;
+        out.append(width + 2 - c.usage.size(), ' ');
+        out += c.summary;
+        out += '\n';
+    }
+    return out;
 }
 
 std::vector<std::string> Console::split(const std::string& line) {
@@ -230,179 +434,25 @@ std::vector<std::string> Console::split(const std::string& line) {
     return out;
 }
 
-Console::Console() {
-    addCommand("load", "load SCENE", [](const auto& a, std::ostream&, std::ostream& err) {
-        if (!need(a, 2, "load SCENE", err)) return false;
-        std::string e;
-        if (engine().loadSceneNow(a[1], &e)) return true;
-        err << e;
-        return false;
-    });
-    addCommand("step", "step SECONDS", [](const auto& a, std::ostream&, std::ostream& err) {
-        if (!need(a, 2, "step SECONDS", err)) return false;
-        double s = 0;
-        try {
-            s = std::stod(a[1]);
-        } catch (...) {
-            s = -1;
-        }
-        if (!(s >= 0) || s > 36000) {
-            err << "step takes seconds between 0 and 36000, got '" << a[1] << "'";
-            return false;
-        }
-        engine().advance(s);
-        return true;
-    });
-    addCommand("frames", "frames N", [](const auto& a, std::ostream&, std::ostream& err) {
-        if (!need(a, 2, "frames N", err)) return false;
-        long n = -1;
-        try {
-            n = std::stol(a[1]);
-        } catch (...) {
-        }
-        if (n < 0 || n > 10000000) {
-            err << "frames takes a count, got '" << a[1] << "'";
-            return false;
-        }
-        for (long i = 0; i < n; ++i) engine().frame(engine().fixedFrameTime());
-        return true;
-    });
-    addCommand("timescale", "timescale SCALE", [](const auto& a, std::ostream&, std::ostream& err) {
-        if (!need(a, 2, "timescale SCALE", err)) return false;
-        try {
-            const float s = std::stof(a[1]);
-            if (s >= 0 && s <= 100) {
-                engine().setTimeScale(s);
-                return true;
-            }
-        } catch (...) {
-        }
-        err << "timescale takes a number between 0 and 100";
-        return false;
-    });
-    for (const char* name : {"press", "release"}) {
-        const bool down = std::string(name) == "press";
-        addCommand(name, std::string(name) + " KEY", [down, name](const auto& a, std::ostream&, std::ostream& err) {
-            if (!need(a, 2, (std::string(name) + " KEY").c_str(), err)) return false;
-            const Key k = keyFromName(a[1]);
-            if (k == Key::None) {
-                err << "unknown key '" << a[1] << "'";
-                return false;
-            }
-            engine().input.setKey(k, down);
-            return true;
-        });
-    }
-    addCommand("get", "get TARGET FIELD", [](const auto& a, std::ostream& out, std::ostream&) {
-        if (a.size() < 3) throw ReflectError("usage: get TARGET FIELD");
-        const Target t = resolveTarget(a[1]);
-        if (t.object && isObjectProperty(a[2])) {
-            out << objectProperty(*t.object, a[2]).dump() << '\n';
-            return true;
-        }
-        std::string rest;
-        const FieldRef f = findField(t, a[2], rest);
-        json v = f.field->write(f.self);
-        out << walk(v, rest)->dump() << '\n';
-        return true;
-    });
-    addCommand("set", "set TARGET FIELD JSON", [](const auto& a, std::ostream&, std::ostream&) {
-        if (a.size() < 4) throw ReflectError("usage: set TARGET FIELD JSON");
-        ConsoleRefs refs;
-        const Target t = resolveTarget(a[1]);
-        const json value = parseValue(a[3]);
-        if (t.object && isObjectProperty(a[2])) {
-            setObjectProperty(*t.object, a[2], value, refs);
-            return true;
-        }
-        std::string rest;
-        const FieldRef f = findField(t, a[2], rest);
-        json whole = f.field->write(f.self);
-        *walk(whole, rest) = value;
-        f.field->read(f.self, whole, refs);
-        return true;
-    });
-    addCommand("call", "call TARGET OPERATION [ARGS...]", [](const auto& a, std::ostream& out, std::ostream&) {
-        if (a.size() < 3) throw ReflectError("usage: call TARGET OPERATION [ARGS...]");
-        const Target t = resolveTarget(a[1]);
-        std::vector<json> args;
-        for (size_t i = 3; i < a.size(); ++i) args.push_back(parseValue(a[i]));
-        Component* self = t.component;
-        const OpInfo* op = nullptr;
-        std::string opName = a[2];
-        if (self) {
-            op = self->typeInfo().findOp(opName);
-        } else if (t.object) {
-            // "Type.Op" picks a component; a bare name takes the first component that has it.
-            const size_t dot = opName.find('.');
-            for (auto& c : t.object->components()) {
-                if (c->destroyed()) continue;
-                if (dot != std::string::npos && c->typeInfo().name != opName.substr(0, dot)) continue;
-                if (const OpInfo* o = c->typeInfo().findOp(dot == std::string::npos ? opName : opName.substr(dot + 1))) {
-                    self = c.get();
-                    op = o;
-                    break;
-                }
-            }
-        }
-        if (!op) throw ReflectError("no operation '" + opName + "' on '" + a[1] + "'");
-        ConsoleRefs refs;
-        const json r = op->call(self, args, refs);
-        if (!r.is_null()) out << r.dump() << '\n';
-        return true;
-    });
-    addCommand("dump", "dump [TARGET]", [](const auto& a, std::ostream& out, std::ostream&) {
-        if (a.size() < 2) {
-            json j = json::object();
-            if (Scene* s = engine().activeScene()) {
-                j["scene"] = s->name();
-                json roots = json::array();
-                for (SceneObject* r : s->roots()) roots.push_back(dumpObject(*r, false));
-                j["objects"] = roots;
-            }
-            json pers = json::array();
-            for (SceneObject* r : engine().persistentScene().roots()) pers.push_back(dumpObject(*r, false));
-            j["persistent"] = pers;
-            out << j.dump() << '\n';
-            return true;
-        }
-        const Target t = resolveTarget(a[1]);
-        json j;
-        if (t.component) j = detail::writeFields(t.component->typeInfo(), t.component);
-        else if (t.staticType) j = detail::writeFields(*t.staticType, nullptr);
-        else j = dumpObject(*t.object, true);
-        out << j.dump() << '\n';
-        return true;
-    });
-    addCommand("echo", "echo TEXT", [](const auto& a, std::ostream& out, std::ostream&) {
-        for (size_t i = 1; i < a.size(); ++i) out << (i > 1 ? " " : "") << a[i];
-        out << '\n';
-        return true;
-    });
-    addCommand("quit", "quit", [this](const auto&, std::ostream&, std::ostream&) {
-        quit_ = true;
-        return true;
-    });
-}
-
-void Console::addCommand(const std::string& name, const std::string& usage, Command fn) {
-    commands_[name] = {usage, std::move(fn)};
-}
-
 bool Console::execLine(const std::string& line, std::ostream& out, std::ostream& err) {
-    const auto words = split(line);
+    std::vector<std::string> words = split(line);
     if (words.empty() || words[0][0] == '#') return true;
-    auto it = commands_.find(words[0]);
+    const auto it = commands_.find(words[0]);
     if (it == commands_.end()) {
-        err << "unknown command '" << words[0] << "'";
+        err << "unknown command '" << words[0] << "' (help lists the commands)";
         return false;
     }
+    const Command& command = it->second;
+    words.erase(words.begin());
     try {
-        return it->second.fn(words, out, err);
+        command.run(*this, words, out);
+        return true;
+    } catch (const Usage&) {
+        err << "usage: " << command.usage;
     } catch (const std::exception& e) {
         err << e.what();
-        return false;
     }
+    return false;
 }
 
 int Console::run(std::istream& in, std::ostream& out, std::ostream& err) {
