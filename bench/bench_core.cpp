@@ -33,7 +33,7 @@ public:
     }
 };
 void Busy::reflect(eng::Reflect<Busy>& r) { r.op("Tick", &Busy::Tick); }
-TRACTOR_REGISTER(Busy)
+TRACTOR_REGISTER(Busy);
 
 void FrameOf1000Objects(benchmark::State& state) {
     eng::log().echo = false;

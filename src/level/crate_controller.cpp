@@ -12,7 +12,7 @@
 #include "platform/vehicle/vehicle_audio.h"
 
 void CrateController::reflect(eng::Reflect<CrateController>&) {}
-TRACTOR_REGISTER(CrateController)
+TRACTOR_REGISTER(CrateController);
 
 void CrateController::onFirstFrame() {
     // From now on only physics carries the crate on the trolley.

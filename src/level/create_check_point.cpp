@@ -10,7 +10,7 @@ void CreateCheckPoint::reflect(eng::Reflect<CreateCheckPoint>& r) {
         .field("transformPos", &CreateCheckPoint::transformPos);
     r.op("createObject", &CreateCheckPoint::createObject);
 }
-TRACTOR_REGISTER(CreateCheckPoint)
+TRACTOR_REGISTER(CreateCheckPoint);
 
 void CreateCheckPoint::createObject() {
     if (!clone) {

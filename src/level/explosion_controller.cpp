@@ -10,7 +10,7 @@ void ExplosionController::reflect(eng::Reflect<ExplosionController>& r) {
         .field("particle", &ExplosionController::particle);
     r.op("Explode", &ExplosionController::Explode);
 }
-TRACTOR_REGISTER(ExplosionController)
+TRACTOR_REGISTER(ExplosionController);
 
 void ExplosionController::Explode() {
     if (particle) {

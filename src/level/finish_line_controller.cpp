@@ -23,7 +23,7 @@ void FinishLineController::reflect(eng::Reflect<FinishLineController>& r) {
     r.op("gameOver", &FinishLineController::gameOver)
         .op("IncreamentRoundLaps", &FinishLineController::IncreamentRoundLaps);
 }
-TRACTOR_REGISTER(FinishLineController)
+TRACTOR_REGISTER(FinishLineController);
 
 void FinishLineController::onCreate() { instance = this; }
 

@@ -12,7 +12,7 @@ void FinishPointMechanism::reflect(eng::Reflect<FinishPointMechanism>& r) {
     r.field("isfinishLineCorectChecker", &FinishPointMechanism::isfinishLineCorectChecker)
         .field("hurdle", &FinishPointMechanism::hurdle);
 }
-TRACTOR_REGISTER(FinishPointMechanism)
+TRACTOR_REGISTER(FinishPointMechanism);
 
 void FinishPointMechanism::onTriggerEnter(eng::SceneObject& other) {
     FinishLineController* line = FinishLineController::instance;

@@ -5,7 +5,7 @@
 #include "state/player_data_controller.h"
 
 void IndicatorController::reflect(eng::Reflect<IndicatorController>&) {}
-TRACTOR_REGISTER(IndicatorController)
+TRACTOR_REGISTER(IndicatorController);
 
 void IndicatorController::onFirstFrame() {
     if (PlayerDataController::Instance && PlayerDataController::Instance->playerData.CurrentMode == 1)

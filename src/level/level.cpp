@@ -26,7 +26,7 @@ void Level::reflect(eng::Reflect<Level>& r) {
         .op("activeCars", &Level::activeCars)
         .op("setTimesList", &Level::setTimesList);
 }
-TRACTOR_REGISTER(Level)
+TRACTOR_REGISTER(Level);
 
 void Level::onEnable() {
     // The saved mode is always 1, so in normal play the racers are switched off.

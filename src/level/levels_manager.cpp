@@ -31,7 +31,7 @@ void LevelsManager::reflect(eng::Reflect<LevelsManager>& r) {
         .field("skyMats", &LevelsManager::skyMats);
     r.op("SetStartTime", &LevelsManager::SetStartTime).op("SetEndTime", &LevelsManager::SetEndTime);
 }
-TRACTOR_REGISTER(LevelsManager)
+TRACTOR_REGISTER(LevelsManager);
 
 Level* LevelsManager::levelInPlay() {
     if (!instance || instance->Levels.empty()) return nullptr;

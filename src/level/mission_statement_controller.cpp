@@ -10,7 +10,7 @@ void MissionStatementController::reflect(eng::Reflect<MissionStatementController
     r.field("missionText", &MissionStatementController::missionText);
     r.op("SetMissionText", &MissionStatementController::SetMissionText);
 }
-TRACTOR_REGISTER(MissionStatementController)
+TRACTOR_REGISTER(MissionStatementController);
 
 void MissionStatementController::onFirstFrame() {
     if (MConstants::CurrentGameMode != MConstants::GAME_MODES::FREE) {

@@ -18,7 +18,7 @@ void PassengersSitting::reflect(eng::Reflect<PassengersSitting>& r) {
         .field("distance", &PassengersSitting::distance)
         .field("isComplete", &PassengersSitting::isComplete);
 }
-TRACTOR_REGISTER(PassengersSitting)
+TRACTOR_REGISTER(PassengersSitting);
 
 void PassengersSitting::onFirstFrame() {
     cc = object().getInChildren<eng::CharacterController>();

@@ -12,7 +12,7 @@ void ReadyToGO::reflect(eng::Reflect<ReadyToGO>& r) {
         .field("MissionInfo", &ReadyToGO::MissionInfo);
     r.op("StartGame", &ReadyToGO::StartGame).op("readyToGo", &ReadyToGO::readyToGo).op("Counter", &ReadyToGO::Counter);
 }
-TRACTOR_REGISTER(ReadyToGO)
+TRACTOR_REGISTER(ReadyToGO);
 
 eng::DrivingControls* ReadyToGO::controls() const {
     return drivingControls ? drivingControls : eng::DrivingControls::instance;

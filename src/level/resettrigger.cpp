@@ -6,7 +6,7 @@
 #include "state/m_constants.h"
 
 void Resettrigger::reflect(eng::Reflect<Resettrigger>&) {}
-TRACTOR_REGISTER(Resettrigger)
+TRACTOR_REGISTER(Resettrigger);
 
 void Resettrigger::onCollisionEnter(const eng::Collision& collision) {
     if (!collision.other || (collision.other->tag != "Land" && collision.other->tag != "Water")) return;

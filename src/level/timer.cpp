@@ -17,7 +17,7 @@ void Timer::reflect(eng::Reflect<Timer>& r) {
     r.field("timerLabel", &Timer::timerLabel).field("time", &Timer::time).field("tempTime", &Timer::tempTime);
     r.op("resetTime", &Timer::resetTime);
 }
-TRACTOR_REGISTER(Timer)
+TRACTOR_REGISTER(Timer);
 
 std::string Timer::clockText(float seconds) {
     // Both parts drop their fraction; minutes of 100 or more simply take three digits.

@@ -7,7 +7,7 @@
 #include "platform/vehicle/vehicle_audio.h"
 
 void VehicleWaterRule::reflect(eng::Reflect<VehicleWaterRule>&) {}
-TRACTOR_REGISTER(VehicleWaterRule)
+TRACTOR_REGISTER(VehicleWaterRule);
 
 void VehicleWaterRule::onCreate() { splash_ = eng::VehicleAudio::create(object(), "SplashSound", "splash", false, 1.0f); }
 

@@ -14,7 +14,7 @@ void WaterWheel::reflect(eng::Reflect<WaterWheel>& r) {
         .field("particleSystem", &WaterWheel::particleSystem)
         .field("ParticleSize", &WaterWheel::ParticleSize);
 }
-TRACTOR_REGISTER(WaterWheel)
+TRACTOR_REGISTER(WaterWheel);
 
 namespace {
 eng::MeshRenderer* rendererOf(eng::Transform* t) {

@@ -62,4 +62,4 @@ void MConstants::reflect(eng::StaticReflect& r) {
     r.field("isGameStarted", &isGameStarted).field("isTimeOver", &isTimeOver).field("ISNATIVE_AD_LOADED", &ISNATIVE_AD_LOADED);
     r.field("MAX_LEVELS", &MAX_LEVELS).field("isGoodPicked", &isGoodPicked).field("CurrentGameMode", &CurrentGameMode);
 }
-TRACTOR_REGISTER_STATIC(MConstants)
+TRACTOR_REGISTER_STATIC(MConstants);

@@ -40,4 +40,4 @@ void PlayerData::reflect(eng::Reflect<PlayerData>& r) {
     r.field("CurrentPlayerLevel", &PlayerData::CurrentPlayerLevel).field("CurrentMode", &PlayerData::CurrentMode);
     r.field("CarsList", &PlayerData::CarsList).field("envioronmentList", &PlayerData::envioronmentList);
 }
-TRACTOR_REGISTER(PlayerData)
+TRACTOR_REGISTER(PlayerData);

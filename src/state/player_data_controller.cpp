@@ -101,4 +101,4 @@ void PlayerDataController::reflect(eng::Reflect<PlayerDataController>& r) {
     r.op("Load", &PlayerDataController::Load).op("LoadSaveDeafultData", &PlayerDataController::LoadSaveDeafultData);
     r.op("Save", &PlayerDataController::Save);
 }
-TRACTOR_REGISTER(PlayerDataController)
+TRACTOR_REGISTER(PlayerDataController);

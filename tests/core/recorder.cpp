@@ -19,4 +19,4 @@ void Recorder::reflect(eng::Reflect<Recorder>& r) {
     r.field("label", &Recorder::label).field("other", &Recorder::other).field("count", &Recorder::count);
     r.op("Ping", &Recorder::Ping).op("Add", &Recorder::Add);
 }
-TRACTOR_REGISTER(Recorder)
+TRACTOR_REGISTER(Recorder);

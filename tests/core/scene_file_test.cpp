@@ -47,7 +47,7 @@ void Kinds::reflect(eng::Reflect<Kinds>& r) {
     r.field("tpl", &Kinds::tpl).field("ints", &Kinds::ints).field("recs", &Kinds::recs).field("crates", &Kinds::crates);
     r.op("Sum", &Kinds::Sum);
 }
-TRACTOR_REGISTER(Kinds)
+TRACTOR_REGISTER(Kinds);
 
 namespace {
 

@@ -2,4 +2,4 @@
 #include "level_fixture.h"
 
 void ScriptedAds::reflect(eng::Reflect<ScriptedAds>& r) { r.base<AdsManager>(); }
-TRACTOR_REGISTER(ScriptedAds)
+TRACTOR_REGISTER(ScriptedAds);

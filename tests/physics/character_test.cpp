@@ -35,7 +35,7 @@ public:
 }  // namespace
 
 void Walker::reflect(Reflect<Walker>&) {}
-TRACTOR_REGISTER(Walker)
+TRACTOR_REGISTER(Walker);
 
 namespace {
 

@@ -8,10 +8,10 @@
 using namespace eng;
 
 void ContactLog::reflect(Reflect<ContactLog>&) {}
-TRACTOR_REGISTER(ContactLog)
+TRACTOR_REGISTER(ContactLog);
 
 void Mover::reflect(Reflect<Mover>& r) { r.field("velocity", &Mover::velocity); }
-TRACTOR_REGISTER(Mover)
+TRACTOR_REGISTER(Mover);
 
 std::vector<ContactLog::Entry> ContactLog::of(const std::string& hook) const {
     std::vector<Entry> out;

@@ -17,7 +17,7 @@ public:
     void onApplicationPause(bool paused) override { calls.push_back(paused); }
 };
 void PauseProbe::reflect(eng::Reflect<PauseProbe>&) {}
-TRACTOR_REGISTER(PauseProbe)
+TRACTOR_REGISTER(PauseProbe);
 
 class WindowInputTest : public ::testing::Test {
 protected:

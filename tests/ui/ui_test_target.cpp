@@ -9,4 +9,4 @@ void UITestTarget::reflect(eng::Reflect<UITestTarget>& r) {
         .op("SetFlag", &UITestTarget::SetFlag)
         .op("SetLevel", &UITestTarget::SetLevel);
 }
-TRACTOR_REGISTER(UITestTarget)
+TRACTOR_REGISTER(UITestTarget);

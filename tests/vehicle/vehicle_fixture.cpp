@@ -20,7 +20,7 @@ uint64_t gSteps = 0;
 }
 
 void VehicleTestTriggerCounter::reflect(Reflect<VehicleTestTriggerCounter>& r) { r.field("tag", &VehicleTestTriggerCounter::tag); }
-TRACTOR_REGISTER(VehicleTestTriggerCounter)
+TRACTOR_REGISTER(VehicleTestTriggerCounter);
 
 void VehicleTestTriggerCounter::onTriggerEnter(SceneObject& other) {
     if (other.tag == tag) enters.push_back(gSteps);
@@ -33,7 +33,7 @@ void VehicleTestTriggerCounter::onTriggerExit(SceneObject& other) {
 }
 
 void VehicleTestGroundCounter::reflect(Reflect<VehicleTestGroundCounter>&) {}
-TRACTOR_REGISTER(VehicleTestGroundCounter)
+TRACTOR_REGISTER(VehicleTestGroundCounter);
 
 void VehicleTestGroundCounter::onCollisionEnter(const Collision& c) {
     if (c.other && c.other->tag == "Land") enters.push_back(gSteps);

@@ -10,7 +10,7 @@
 void OverlayFade::reflect(eng::Reflect<OverlayFade>& r) {
     r.field("holdTime", &OverlayFade::holdTime).field("fadeTime", &OverlayFade::fadeTime);
 }
-TRACTOR_REGISTER(OverlayFade)
+TRACTOR_REGISTER(OverlayFade);
 
 eng::Graphic* OverlayFade::graphic() const { return object().get<eng::Graphic>(); }
 

@@ -16,7 +16,7 @@ std::vector<AudioListener*>& live() {
 }  // namespace
 
 void AudioListener::reflect(Reflect<AudioListener>&) {}
-TRACTOR_REGISTER(AudioListener)
+TRACTOR_REGISTER(AudioListener);
 
 void AudioListener::setVolume(float volume) { audio().setMasterVolume(volume); }
 float AudioListener::volume() { return audio().masterVolume(); }

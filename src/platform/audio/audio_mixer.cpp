@@ -14,7 +14,7 @@ constexpr float kMaxDb = 20.0f;
 }  // namespace
 
 void AudioMixerGroup::reflect(Reflect<AudioMixerGroup>& r) { r.field("volume", &AudioMixerGroup::volume); }
-TRACTOR_REGISTER(AudioMixerGroup)
+TRACTOR_REGISTER(AudioMixerGroup);
 
 namespace {
 std::vector<AudioMixerGroup*>& liveGroups() {
@@ -58,7 +58,7 @@ void AudioMixer::reflect(Reflect<AudioMixer>& r) {
     r.field("exposed", &AudioMixer::exposed);
     r.op("setFloat", &AudioMixer::setFloat);
 }
-TRACTOR_REGISTER(AudioMixer)
+TRACTOR_REGISTER(AudioMixer);
 
 bool AudioMixer::setFloat(const std::string& name, float db) {
     for (ExposedParameter& p : exposed)

@@ -22,7 +22,7 @@ void AudioSource::reflect(Reflect<AudioSource>& r) {
         .field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume);
     r.op("play", &AudioSource::play).op("stop", &AudioSource::stop);
 }
-TRACTOR_REGISTER(AudioSource)
+TRACTOR_REGISTER(AudioSource);
 
 void AudioSource::play() {
     if (destroyed()) return;

@@ -10,7 +10,7 @@
 namespace eng {
 
 void BoxCollider::reflect(Reflect<BoxCollider>& r) { r.base<Collider>().field("size", &BoxCollider::size); }
-TRACTOR_REGISTER(BoxCollider)
+TRACTOR_REGISTER(BoxCollider);
 
 std::unique_ptr<btCollisionShape> BoxCollider::buildShape(vec3 scale, bool) {
     const vec3 half = glm::max(glm::abs(size) * scale * 0.5f, vec3(0.001f));

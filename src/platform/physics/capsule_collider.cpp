@@ -15,7 +15,7 @@ void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
         .field("height", &CapsuleCollider::height)
         .field("direction", &CapsuleCollider::direction);
 }
-TRACTOR_REGISTER(CapsuleCollider)
+TRACTOR_REGISTER(CapsuleCollider);
 
 std::unique_ptr<btCollisionShape> CapsuleCollider::buildShape(vec3 scale, bool) {
     int axis = direction;

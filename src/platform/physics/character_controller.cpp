@@ -45,7 +45,7 @@ void CharacterController::reflect(Reflect<CharacterController>& r) {
     r.base<Collider>().field("radius", &CharacterController::radius).field("height", &CharacterController::height);
     r.op("Move", &CharacterController::Move);
 }
-TRACTOR_REGISTER(CharacterController)
+TRACTOR_REGISTER(CharacterController);
 
 std::unique_ptr<btCollisionShape> CharacterController::buildShape(vec3 scale, bool) {
     const float r = std::max(std::abs(radius) * std::max(scale.x, scale.z), 0.01f);

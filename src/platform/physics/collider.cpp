@@ -18,7 +18,7 @@ void Collider::reflect(Reflect<Collider>& r) {
         .field("center", &Collider::center);
     r.op("refresh", &Collider::refresh);
 }
-TRACTOR_REGISTER(Collider)
+TRACTOR_REGISTER(Collider);
 
 void Collider::refresh() {
     shapeStale_ = true;

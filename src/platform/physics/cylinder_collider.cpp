@@ -11,7 +11,7 @@ namespace eng {
 void CylinderCollider::reflect(Reflect<CylinderCollider>& r) {
     r.base<Collider>().field("radius", &CylinderCollider::radius).field("height", &CylinderCollider::height);
 }
-TRACTOR_REGISTER(CylinderCollider)
+TRACTOR_REGISTER(CylinderCollider);
 
 std::unique_ptr<btCollisionShape> CylinderCollider::buildShape(vec3 scale, bool) {
     const float r = std::max(std::abs(radius), 0.001f);

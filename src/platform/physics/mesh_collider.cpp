@@ -14,7 +14,7 @@ MeshCollider::~MeshCollider() { dropShape(); }
 void MeshCollider::reflect(Reflect<MeshCollider>& r) {
     r.base<Collider>().field("vertices", &MeshCollider::vertices).field("triangles", &MeshCollider::triangles);
 }
-TRACTOR_REGISTER(MeshCollider)
+TRACTOR_REGISTER(MeshCollider);
 
 void MeshCollider::setMesh(std::vector<vec3> v, std::vector<int> t) {
     vertices = std::move(v);

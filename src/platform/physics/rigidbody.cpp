@@ -49,7 +49,7 @@ void Rigidbody::reflect(Reflect<Rigidbody>& r) {
         .field("canSleep", &Rigidbody::canSleep_);
     r.op("setKinematic", &Rigidbody::setKinematic).op("wakeUp", &Rigidbody::wakeUp).op("sleep", &Rigidbody::sleep);
 }
-TRACTOR_REGISTER(Rigidbody)
+TRACTOR_REGISTER(Rigidbody);
 
 // ---- hooks ---------------------------------------------------------------------------------
 

@@ -11,7 +11,7 @@ namespace eng {
 void SphereCollider::reflect(Reflect<SphereCollider>& r) {
     r.base<Collider>().field("radius", &SphereCollider::radius);
 }
-TRACTOR_REGISTER(SphereCollider)
+TRACTOR_REGISTER(SphereCollider);
 
 std::unique_ptr<btCollisionShape> SphereCollider::buildShape(vec3 scale, bool) {
     const float s = std::max({scale.x, scale.y, scale.z});

@@ -25,7 +25,7 @@ void TerrainCollider::reflect(Reflect<TerrainCollider>& r) {
         .field("seed", &TerrainCollider::seed)
         .field("hillSpacing", &TerrainCollider::hillSpacing);
 }
-TRACTOR_REGISTER(TerrainCollider)
+TRACTOR_REGISTER(TerrainCollider);
 
 std::vector<float> TerrainCollider::generateHills(int res, vec2 extent, int seed, float spacing) {
     return Heightfield::generateHills(res, extent, seed, spacing);

@@ -12,7 +12,7 @@ void WheelCollider::reflect(Reflect<WheelCollider>& r) {
         .field("damper", &WheelCollider::damper)
         .field("center", &WheelCollider::center);
 }
-TRACTOR_REGISTER(WheelCollider)
+TRACTOR_REGISTER(WheelCollider);
 
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
     hit = grounded_ ? hit_ : WheelHit{};

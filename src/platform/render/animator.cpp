@@ -16,7 +16,7 @@ void Animator::reflect(Reflect<Animator>& r) {
         .op("SetTrigger", &Animator::SetTrigger)
         .op("ResetTrigger", &Animator::ResetTrigger);
 }
-TRACTOR_REGISTER(Animator)
+TRACTOR_REGISTER(Animator);
 
 void Animator::SetBool(const std::string& name, bool value) { bools_[name] = value; }
 

@@ -12,7 +12,7 @@ void Billboard::reflect(Reflect<Billboard>& r) {
         .field("keepUpright", &Billboard::keepUpright)
         .field("material", &Billboard::material);
 }
-TRACTOR_REGISTER(Billboard)
+TRACTOR_REGISTER(Billboard);
 
 Billboard::Billboard() { castShadows = false; }
 

@@ -17,7 +17,7 @@ void Camera::reflect(Reflect<Camera>& r) {
     r.field("layerCullSpherical", &Camera::layerCullSpherical).field("targetTexture", &Camera::targetTexture);
     r.field("targetSize", &Camera::targetSize).field("drawInterval", &Camera::drawInterval);
 }
-TRACTOR_REGISTER(Camera)
+TRACTOR_REGISTER(Camera);
 
 void Camera::onEnable() { RenderWorld::add(object().scene()->service<RenderWorld>().cameras, this); }
 

@@ -11,7 +11,7 @@ void Light::reflect(Reflect<Light>& r) {
     r.field("lightType", &Light::type).field("color", &Light::color).field("intensity", &Light::intensity);
     r.field("range", &Light::range).field("spotAngle", &Light::spotAngle).field("shadows", &Light::shadows);
 }
-TRACTOR_REGISTER(Light)
+TRACTOR_REGISTER(Light);
 
 void Light::onEnable() { RenderWorld::add(object().scene()->service<RenderWorld>().lights, this); }
 

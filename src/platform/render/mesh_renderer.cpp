@@ -10,7 +10,7 @@ void MeshRenderer::reflect(Reflect<MeshRenderer>& r) {
     r.base<Renderable>();
     r.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material);
 }
-TRACTOR_REGISTER(MeshRenderer)
+TRACTOR_REGISTER(MeshRenderer);
 
 void MeshRenderer::onCreate() {
     if (!custom_ && !primitiveMesh(mesh))

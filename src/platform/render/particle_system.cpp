@@ -117,7 +117,7 @@ void ParticleSystem::reflect(Reflect<ParticleSystem>& r) {
     r.op("Play", &ParticleSystem::play).op("Stop", &ParticleSystem::stop).op("Clear", &ParticleSystem::clear);
     r.op("Emit", &ParticleSystem::emit);
 }
-TRACTOR_REGISTER(ParticleSystem)
+TRACTOR_REGISTER(ParticleSystem);
 
 namespace {
 std::atomic<uint64_t> seedCounter{0x9e3779b97f4a7c15ull};

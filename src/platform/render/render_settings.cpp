@@ -15,7 +15,7 @@ void SceneLook::reflect(Reflect<SceneLook>& r) {
     r.field("fog", &SceneLook::fog).field("fogColor", &SceneLook::fogColor).field("fogDensity", &SceneLook::fogDensity);
     r.field("fogStart", &SceneLook::fogStart).field("fogEnd", &SceneLook::fogEnd).field("sun", &SceneLook::sun);
 }
-TRACTOR_REGISTER(SceneLook)
+TRACTOR_REGISTER(SceneLook);
 
 void SceneLook::onEnable() {
     RenderSettings& s = RenderSettings::of(*object().scene());

@@ -9,7 +9,7 @@ namespace eng {
 void Renderable::reflect(Reflect<Renderable>& r) {
     r.field("castShadows", &Renderable::castShadows).field("receiveShadows", &Renderable::receiveShadows);
 }
-TRACTOR_REGISTER(Renderable)
+TRACTOR_REGISTER(Renderable);
 
 void Renderable::onEnable() { RenderWorld::add(object().scene()->service<RenderWorld>().renderables, this); }
 

@@ -11,7 +11,7 @@ void StripRenderer::reflect(Reflect<StripRenderer>& r) {
     r.field("maxJoinDistance", &StripRenderer::maxJoinDistance).field("material", &StripRenderer::material);
     r.op("Clear", &StripRenderer::clear);
 }
-TRACTOR_REGISTER(StripRenderer)
+TRACTOR_REGISTER(StripRenderer);
 
 StripRenderer::StripRenderer() : mesh_(std::make_shared<Mesh>()) {
     castShadows = false;

@@ -17,7 +17,7 @@ void Terrain::reflect(Reflect<Terrain>& r) {
     r.field("trackMask", &Terrain::trackMask).field("trackColor", &Terrain::trackColor);
     r.field("snowLine", &Terrain::snowLine).field("snowBlend", &Terrain::snowBlend).field("snowColor", &Terrain::snowColor);
 }
-TRACTOR_REGISTER(Terrain)
+TRACTOR_REGISTER(Terrain);
 
 namespace {
 

@@ -15,7 +15,7 @@ void WaterSurface::reflect(Reflect<WaterSurface>& r) {
     r.field("waveLength", &WaterSurface::waveLength).field("waveSpeed", &WaterSurface::waveSpeed);
     r.field("material", &WaterSurface::material);
 }
-TRACTOR_REGISTER(WaterSurface)
+TRACTOR_REGISTER(WaterSurface);
 
 WaterSurface::WaterSurface() {
     castShadows = false;

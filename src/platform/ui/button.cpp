@@ -8,6 +8,6 @@ void Button::reflect(Reflect<Button>& r) {
     r.base<Selectable>().field("onClick", &Button::onClick);
     r.op("click", &Button::click);
 }
-TRACTOR_REGISTER(Button)
+TRACTOR_REGISTER(Button);
 
 }  // namespace eng

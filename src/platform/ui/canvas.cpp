@@ -13,7 +13,7 @@ void Canvas::reflect(Reflect<Canvas>& r) {
         .field("sortOrder", &Canvas::sortOrder)
         .field("keyboardNavigation", &Canvas::keyboardNavigation);
 }
-TRACTOR_REGISTER(Canvas)
+TRACTOR_REGISTER(Canvas);
 
 float Canvas::scaleFactor(vec2 screen) const {
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)

@@ -9,6 +9,6 @@ Graphic::~Graphic() = default;
 void Graphic::reflect(Reflect<Graphic>& r) {
     r.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
 }
-TRACTOR_REGISTER(Graphic)
+TRACTOR_REGISTER(Graphic);
 
 }  // namespace eng

@@ -22,7 +22,7 @@ void Image::reflect(Reflect<Image>& r) {
         .field("shadowOffset", &Image::shadowOffset)
         .field("shadowColor", &Image::shadowColor);
 }
-TRACTOR_REGISTER(Image)
+TRACTOR_REGISTER(Image);
 
 // Authored or console-set values are clamped on the way out, so every reader sees 0..1.
 float Image::fillAmount() const { return std::isnan(fillAmount_) ? 0.0f : std::clamp(fillAmount_, 0.0f, 1.0f); }

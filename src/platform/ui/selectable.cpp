@@ -17,7 +17,7 @@ void Selectable::reflect(Reflect<Selectable>& r) {
         .field("disabledTint", &Selectable::disabledTint)
         .field("clickSound", &Selectable::clickSound);
 }
-TRACTOR_REGISTER(Selectable)
+TRACTOR_REGISTER(Selectable);
 
 bool Selectable::isFocused() const { return ui().focused() == this; }
 

@@ -20,7 +20,7 @@ void Slider::reflect(Reflect<Slider>& r) {
         .field("onValueChanged", &Slider::onValueChanged);
     r.op("setValue", &Slider::setValue);
 }
-TRACTOR_REGISTER(Slider)
+TRACTOR_REGISTER(Slider);
 
 float Slider::clampValue(float v) const {
     if (std::isnan(v)) v = minValue;

@@ -17,6 +17,6 @@ void Text::reflect(Reflect<Text>& r) {
         .field("shadowColor", &Text::shadowColor)
         .field("shadowOffset", &Text::shadowOffset);
 }
-TRACTOR_REGISTER(Text)
+TRACTOR_REGISTER(Text);
 
 }  // namespace eng

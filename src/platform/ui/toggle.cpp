@@ -13,7 +13,7 @@ void Toggle::reflect(Reflect<Toggle>& r) {
         .field("onValueChanged", &Toggle::onValueChanged);
     r.op("setIsOn", &Toggle::setIsOn);
 }
-TRACTOR_REGISTER(Toggle)
+TRACTOR_REGISTER(Toggle);
 
 void Toggle::setIsOn(bool on) {
     if (on == isOn_) return;

@@ -15,7 +15,7 @@ void UIRect::reflect(Reflect<UIRect>& r) {
         .field("anchoredPosition", &UIRect::anchoredPosition)
         .field("sizeDelta", &UIRect::sizeDelta);
 }
-TRACTOR_REGISTER(UIRect)
+TRACTOR_REGISTER(UIRect);
 
 void UIRect::fillParent() {
     anchorMin = vec2(0.0f);

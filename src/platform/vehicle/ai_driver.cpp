@@ -35,7 +35,7 @@ void AIDriver::reflect(Reflect<AIDriver>& r) {
         .field("halted", &AIDriver::halted);
     r.op("setRoute", &AIDriver::setRoute);
 }
-TRACTOR_REGISTER(AIDriver)
+TRACTOR_REGISTER(AIDriver);
 
 void AIDriver::onCreate() {
     vehicle_ = object().getInParent<VehicleController>();

@@ -13,7 +13,7 @@ void AIRacer::reflect(Reflect<AIRacer>& r) {
         .field("inBrakeZone", &AIRacer::inBrakeZone);
     r.op("enterBrakeZone", &AIRacer::enterBrakeZone);
 }
-TRACTOR_REGISTER(AIRacer)
+TRACTOR_REGISTER(AIRacer);
 
 void AIRacer::onEnable() {
     AIDriver::onEnable();

@@ -12,4 +12,4 @@ void ControlScheme::reflect(StaticReflect& r) {
 }  // namespace eng
 
 using eng::ControlScheme;
-TRACTOR_REGISTER_STATIC(ControlScheme)
+TRACTOR_REGISTER_STATIC(ControlScheme);

@@ -53,7 +53,7 @@ void DrivingControls::reflect(Reflect<DrivingControls>& r) {
         .op("disable", &DrivingControls::disable)
         .op("enable", &DrivingControls::enable);
 }
-TRACTOR_REGISTER(DrivingControls)
+TRACTOR_REGISTER(DrivingControls);
 
 void DrivingControls::onCreate() { instance = this; }
 

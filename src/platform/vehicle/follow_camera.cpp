@@ -64,7 +64,7 @@ void FollowCamera::reflect(Reflect<FollowCamera>& r) {
         .field("orbitAutoSpeed", &FollowCamera::orbitAutoSpeed);
     r.op("SwitchView", &FollowCamera::SwitchView);
 }
-TRACTOR_REGISTER(FollowCamera)
+TRACTOR_REGISTER(FollowCamera);
 
 FollowCamera* FollowCamera::find() {
     const auto& cams = liveCameras();

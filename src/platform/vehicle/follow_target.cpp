@@ -9,7 +9,7 @@ namespace eng {
 void FollowTarget::reflect(Reflect<FollowTarget>& r) {
     r.field("offset", &FollowTarget::offset).field("followHeading", &FollowTarget::followHeading);
 }
-TRACTOR_REGISTER(FollowTarget)
+TRACTOR_REGISTER(FollowTarget);
 
 void FollowTarget::afterFrame() {
     if (!target) return;

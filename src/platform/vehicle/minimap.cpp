@@ -17,7 +17,7 @@ void Minimap::reflect(Reflect<Minimap>& r) {
         .field("frame", &Minimap::frame)
         .field("redrawInterval", &Minimap::redrawInterval);
 }
-TRACTOR_REGISTER(Minimap)
+TRACTOR_REGISTER(Minimap);
 
 void Minimap::onEnable() {
     if (frame) frame->setActive(true);

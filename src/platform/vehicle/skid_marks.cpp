@@ -6,7 +6,7 @@
 namespace eng {
 
 void SkidMarks::reflect(Reflect<SkidMarks>&) {}
-TRACTOR_REGISTER(SkidMarks)
+TRACTOR_REGISTER(SkidMarks);
 
 void SkidMarks::onCreate() {
     strip_ = object().get<StripRenderer>();

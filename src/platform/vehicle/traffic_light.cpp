@@ -13,7 +13,7 @@ void TrafficLight::reflect(Reflect<TrafficLight>& r) {
         .field("yellowLamp", &TrafficLight::yellowLamp)
         .field("redLamp", &TrafficLight::redLamp);
 }
-TRACTOR_REGISTER(TrafficLight)
+TRACTOR_REGISTER(TrafficLight);
 
 namespace {
 std::vector<TrafficLight*>& liveLights() {

@@ -24,7 +24,7 @@ constexpr float kAheadCos = 0.2f;        // cosine: how far to the side "ahead" 
 void TrafficSystem::reflect(Reflect<TrafficSystem>& r) {
     r.field("routes", &TrafficSystem::routes).field("spawnHeight", &TrafficSystem::spawnHeight);
 }
-TRACTOR_REGISTER(TrafficSystem)
+TRACTOR_REGISTER(TrafficSystem);
 
 void TrafficSystem::init(Transform* player, int vehicleCount, std::vector<Template> pool, float addDistance,
                          float removeDistance, float greenTime, float yellowTime) {

@@ -33,7 +33,7 @@ void Trailer::reflect(Reflect<Trailer>& r) {
         .field("grip", &Trailer::grip)
         .field("rollInfluence", &Trailer::rollInfluence);
 }
-TRACTOR_REGISTER(Trailer)
+TRACTOR_REGISTER(Trailer);
 
 Trailer::Trailer() = default;
 Trailer::~Trailer() = default;

@@ -90,7 +90,7 @@ void VehicleController::reflect(Reflect<VehicleController>& r) {
         .field("hoodCameraOffset", &VehicleController::hoodCameraOffset)
         .field("speed", &VehicleController::speed);
 }
-TRACTOR_REGISTER(VehicleController)
+TRACTOR_REGISTER(VehicleController);
 
 VehicleController::VehicleController() = default;
 VehicleController::~VehicleController() = default;

@@ -10,7 +10,7 @@ namespace eng {
 void WaypointRoute::reflect(Reflect<WaypointRoute>& r) {
     r.field("waypoints", &WaypointRoute::waypoints).field("loop", &WaypointRoute::loop);
 }
-TRACTOR_REGISTER(WaypointRoute)
+TRACTOR_REGISTER(WaypointRoute);
 
 void WaypointRoute::onCreate() {
     std::erase(waypoints, nullptr);
