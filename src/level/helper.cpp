@@ -33,6 +33,9 @@ void Helper::onFrame() {
     if (MConstants::isGameOver) object().setActive(false);  // the rest of this frame still runs
     Target = controller->targetCheckPoint;
     transform().setEulerAngles(eng::vec3(0.0f, transform().eulerAngles().y, 0.0f));
+    // Nothing to point at (free drive): the arrow's look stays out of sight.
+    for (eng::Transform* child : transform().children())
+        if (child->object().activeSelf() != (Target != nullptr)) child->object().setActive(Target != nullptr);
     if (!Target) return;
     const eng::vec3 aim = Target->transform.position();
     if (glm::distance(transform().position(), aim) <= DistanceToHide) {

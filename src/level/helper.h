@@ -1,7 +1,8 @@
 // Helper: the direction arrow. Every frame it turns (heading only) toward the guidance target
 // of the checkpoint controller, and hides its mesh for good once it has come within
 // DistanceToHide of a target. It goes away when the level is over, and comes back when a revive
-// (or leaving the parking zone of the finish line) puts the level in play again.
+// (or leaving the parking zone of the finish line) puts the level in play again. With no target
+// at all (free drive) its look is hidden.
 #pragma once
 
 #include <vector>

@@ -95,6 +95,20 @@ TEST_F(LevelRules, TheArrowTurnsToItsTargetUntilItComesCloseThenHidesForGood) {
     EXPECT_FALSE(arrow->activeSelf());
 }
 
+TEST_F(LevelRules, WithNothingToPointAtTheArrowsLookIsHidden) {
+    start(1, MConstants::GAME_MODES::FREE);
+    eng::SceneObject* arrow = eng::engine().activeScene()->createObject("Arrow");
+    eng::SceneObject* look = eng::engine().activeScene()->createObject("Look", arrow);
+    auto* helper = arrow->add<Helper>();
+    CheckPointController::instance->targetCheckPoint = nullptr;
+    step(0.1);
+    EXPECT_EQ(helper->Target, nullptr);
+    EXPECT_FALSE(look->activeSelf());
+    CheckPointController::instance->targetCheckPoint = find("CheckPoints/CP2/Target");
+    step(0.1);
+    EXPECT_TRUE(look->activeSelf());
+}
+
 TEST_F(LevelRules, TheStartHiderGoesOnceThePlayerDrivesThrough) {
     start(1);
     eng::SceneObject* gate = eng::engine().activeScene()->createObject("Gate");

@@ -1,0 +1,193 @@
+// The town series' authored set pieces on the real scene and physics: a pick-up zone driven
+// through at speed does not load, the fuel depot's bay blows up on an unarmed entry, the lap
+// race's racers race when the saved mode lets them, every level places its obstacles, cars and
+// coins, free drive has coins and traffic, and a hard slalom throws crates off the hard levels.
+#include <cmath>
+
+#include "e2e_fixture.h"
+#include "level/coin_collector.h"
+#include "level/crate_controller.h"
+#include "level/enemy_self_creater.h"
+#include "level/explosion_controller.h"
+#include "level/hurdle_creator.h"
+#include "level/pick_passengers.h"
+#include "platform/core/random.h"
+#include "platform/ui/image.h"
+#include "platform/vehicle/ai_racer.h"
+#include "platform/vehicle/traffic_system.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "state/player_data_controller.h"
+
+namespace {
+
+constexpr const char* kTown = "Offroad_City_Env_Final";
+
+class TownLevels : public LevelE2E {
+protected:
+    PlayerDataController& addStore() {
+        return *eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
+    }
+    eng::SceneObject* vehicle() const { return VehicleSceneManager::instance->newVehicle; }
+    /// Puts the vehicle at `p` facing `yaw`, at rest.
+    void place(eng::vec3 p, float yaw) {
+        vehicle()->transform.setPositionAndRotation(p, eng::fromEuler(0.0f, yaw, 0.0f));
+        vehicle()->get<eng::Rigidbody>()->setVelocity(eng::vec3(0.0f));
+    }
+    template <class T>
+    static int countLive() {
+        return static_cast<int>(eng::findObjectsOfType<T>().size());
+    }
+};
+
+TEST_F(TownLevels, APickUpZoneDrivenThroughAtSpeedDoesNotLoad) {
+    load(kTown, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    PickPassengers* zone = eng::findObjectOfType<PickPassengers>();
+    ASSERT_NE(zone, nullptr);
+    pressStart();
+    // Straight along the market street and through the zone at the cruise, not stopping.
+    eng::SceneObject* beyond = eng::engine().activeScene()->createObject("Beyond");
+    beyond->transform.setPosition(zone->transform().position() + eng::vec3(60.0f, 0.0f, -2.2f));
+    bool wasInside = false;
+    float most = 0.0f;
+    eng::Engine& e = eng::engine();
+    for (double t = 0.0; t < 30.0 && vehicle()->transform.position().x < beyond->transform.position().x - 5.0f;
+         t += e.fixedFrameTime()) {
+        eng::Autopilot::setTarget(&beyond->transform);
+        eng::Autopilot::setSpeed(kCruiseKmh);
+        e.frame(e.fixedFrameTime());
+        wasInside |= zone->isReady;
+        most = std::max(most, zone->pickRadial->fillAmount());
+    }
+    EXPECT_TRUE(wasInside) << "the drive missed the zone";
+    EXPECT_GT(most, 0.2f) << "the progress filled while inside";
+    EXPECT_LT(most, 0.99f);
+    EXPECT_EQ(zone->pickRadial->fillAmount(), 0.0f) << "back to 0 after leaving";
+    EXPECT_FALSE(zone->check);
+    EXPECT_FALSE(MConstants::isPassengerPicked);
+}
+
+TEST_F(TownLevels, TheFuelDepotsBayBlowsUpWhenEnteredUnarmedAndTheLevelIsLost) {
+    load(kTown, 6);
+    ASSERT_FALSE(HasFatalFailure());
+    ExplosionController* drums = eng::findObjectOfType<ExplosionController>();
+    ASSERT_NE(drums, nullptr);
+    eng::SceneObject* tank = drums->partsToDeactive.at(0);
+    eng::SceneObject* drum = drums->partsToExplode.at(0);
+    pressStart();
+    eng::engine().advance(0.5);
+    // Round the weighing gate, into the bay from the far side.
+    eng::SceneObject* bay = eng::engine().find("Level6/Bay");
+    ASSERT_NE(bay, nullptr);
+    const eng::vec3 f = bay->transform.forward();
+    place(bay->transform.position() + eng::vec3(0.0f, 1.0f, 0.0f), glm::degrees(std::atan2(f.x, f.z)));
+    eng::engine().advance(0.1);
+    EXPECT_FALSE(tank->activeSelf());
+    EXPECT_TRUE(drums->particle->activeInHierarchy());
+    EXPECT_FALSE(MConstants::isPlayerWin);
+    EXPECT_GT(glm::length(drum->get<eng::Rigidbody>()->velocity()), 2.0f) << "the drums fly";
+    const LevelRun run = drive(6.0);
+    EXPECT_TRUE(run.ended);
+    EXPECT_FALSE(run.won);
+}
+
+TEST_F(TownLevels, TheLapRacesRacersRaceWhenTheSavedModeLetsThem) {
+    // Without a progress store nothing switches the racers off: START releases them 1.5 s apart.
+    load(kTown, 9);
+    ASSERT_FALSE(HasFatalFailure());
+    const Level* level = levelInPlay();
+    ASSERT_EQ(level->smartCarList.size(), 3u);
+    for (const eng::AIRacer* r : level->smartCarList) EXPECT_FALSE(r->enabled());
+    std::vector<eng::vec3> grid;
+    for (const eng::AIRacer* r : level->smartCarList) grid.push_back(r->transform().position());
+    pressStart();
+    eng::engine().advance(0.5);
+    EXPECT_TRUE(level->smartCarList[0]->enabled());
+    EXPECT_FALSE(level->smartCarList[2]->enabled());
+    drive(6.0);  // the player drives off too
+    for (size_t i = 0; i < grid.size(); ++i) {
+        EXPECT_TRUE(level->smartCarList[i]->enabled());
+        EXPECT_GT(glm::distance(level->smartCarList[i]->transform().position(), grid[i]), 10.0f) << "racer " << i + 1;
+    }
+
+    // With the store (normal play) they are off from the start.
+    eng::engine().reset();
+    MConstants::resetToStart();
+    addStore();
+    load(kTown, 9);
+    for (const eng::AIRacer* r : levelInPlay()->smartCarList) EXPECT_FALSE(r->object().activeSelf());
+}
+
+TEST_F(TownLevels, EveryLevelPlacesItsObstaclesCarsAndCoins) {
+    struct Expect {
+        int level, hurdles, cars;
+    };
+    const Expect table[] = {{1, 0, 0}, {4, 6, 0}, {10, 0, 2}, {12, 4, 0}, {13, 3, 2}, {14, 3, 2}, {15, 5, 2}};
+    for (const Expect& x : table) {
+        SCOPED_TRACE("level " + std::to_string(x.level));
+        load(kTown, x.level);
+        ASSERT_FALSE(HasFatalFailure());
+        int hurdles = 0, cars = 0;
+        for (const HurdleCreator* h : eng::findObjectsOfType<HurdleCreator>()) hurdles += h->created() != nullptr;
+        for (const EnemySelfCreater* c : eng::findObjectsOfType<EnemySelfCreater>()) cars += c->created() != nullptr;
+        EXPECT_EQ(hurdles, x.hurdles);
+        EXPECT_EQ(cars, x.cars);
+        EXPECT_GT(countLive<CoinCollector>(), 10) << "coins on the way";
+        eng::engine().reset();
+        MConstants::resetToStart();
+    }
+}
+
+TEST_F(TownLevels, FreeDriveHasCoinsOverTheMapTrafficAndAnEmptyTrolley) {
+    PlayerDataController& store = addStore();
+    load(kTown, 1, MConstants::GAME_MODES::FREE);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(countLive<CoinCollector>(), 100);
+    EXPECT_TRUE(VehicleSceneManager::instance->goodsList.empty());
+    eng::engine().advance(2.5);
+    const eng::TrafficSystem* traffic = eng::findObjectOfType<eng::TrafficSystem>();
+    ASSERT_NE(traffic, nullptr);
+    EXPECT_TRUE(traffic->running());
+
+    // Driving into a coin pays 10 gold.
+    CoinCollector* coin = eng::findObjectOfType<CoinCollector>();
+    const int gold = store.playerData.PlayerGold;
+    place(coin->transform().position() + eng::vec3(0.0f, 1.0f, 0.0f), 0.0f);
+    eng::engine().advance(0.2);
+    EXPECT_EQ(store.playerData.PlayerGold, gold + 10);
+}
+
+TEST_F(TownLevels, AHardSlalomAtTopSpeedThrowsCratesOffTheHardLevels) {
+    for (int n : {13, 14, 15}) {
+        SCOPED_TRACE("level " + std::to_string(n));
+        eng::Random::seed(1);  // the same traffic each time
+        load(kTown, n);
+        ASSERT_FALSE(HasFatalFailure());
+        pressStart();
+        eng::Autopilot::disengage();
+        eng::VehicleController* car = vehicle()->get<eng::VehicleController>();
+        car->canControl = false;  // the test holds the wheel
+        car->externalController = true;
+        eng::Engine& e = eng::engine();
+        const double t0 = e.time;
+        while (car->speed < 42.0f && e.time - t0 < 30.0) {
+            car->setInput({.gas = 1.0f});
+            e.frame(e.fixedFrameTime());
+        }
+        const double t1 = e.time;
+        while (e.time - t1 < 6.0) {
+            car->setInput({.gas = 1.0f, .steer = static_cast<float>(std::sin((e.time - t1) * 4.0))});
+            e.frame(e.fixedFrameTime());
+        }
+        int fallen = 0;
+        for (eng::Rigidbody* crate : VehicleSceneManager::instance->goodsList)
+            fallen += crate->object().get<CrateController>()->fallen();
+        EXPECT_GT(fallen, 0);
+        EXPECT_TRUE(MConstants::isGameOver);
+        EXPECT_FALSE(MConstants::isPlayerWin);
+        eng::engine().reset();
+        MConstants::resetToStart();
+    }
+}
+
+}  // namespace
