@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/ads/main_thread_dispatcher.h"
 #include "platform/core/data_dir.h"
@@ -11,6 +10,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/settings.h"
 #include "state/m_constants.h"
+#include "support/engine_fixture.h"
 
 void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
     r.op("Revive", &HudMenuManager::Revive).op("GameOverByNoRevive", &HudMenuManager::GameOverByNoRevive);
@@ -34,11 +34,7 @@ void AdRig::SetUp() {
     MConstants::resetToStart();
     AdsManager::isRevive = AdsManager::isUnLockLevel = false;
     eng::settings().clear();
-    dataDir = std::filesystem::temp_directory_path() /
-              ("tractor_ads_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dataDir);
-    eng::setDataDir(dataDir);
+    dataDir = test_support::freshDataDir("ads");
     auto n = std::make_unique<eng::ads::TestNetwork>();
     net = n.get();
     eng::ads::setNetwork(std::move(n));
@@ -49,11 +45,10 @@ void AdRig::SetUp() {
 }
 
 void AdRig::TearDown() {
-    eng::engine().reset();
+    test_support::endTest(dataDir);
     eng::ads::setNetwork(nullptr);
     eng::ads::dispatcher().clear();
     server.reset();
-    std::filesystem::remove_all(dataDir);
 }
 
 void AdRig::startAds(bool online, const std::function<void(eng::SceneObject&)>& configure) {

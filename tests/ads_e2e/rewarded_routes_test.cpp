@@ -3,7 +3,6 @@
 // network through every order of events that matters, and on the desktop house network as a
 // player watches (or skips) the video.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -33,6 +32,7 @@
 #include "platform/os/url_opener.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ const Order kOrders[] = {
 class Routes : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
+        test_support::freshEngine(test_support::gameContentDir());
         eng::ads::dispatcher().clear();
         AdConstants::resetToStart();
         MConstants::resetToStart();
@@ -65,19 +64,13 @@ protected:
         MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
         MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
         eng::UrlOpener::reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tractor_routes_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        eng::setDataDir(dir_);
+        dir_ = test_support::freshDataDir("routes");
     }
     void TearDown() override {
-        eng::engine().reset();
+        test_support::endTest(dir_);
         eng::ads::setNetwork(nullptr);
         eng::ads::dispatcher().clear();
         server_.reset();
-        std::filesystem::remove_all(dir_);
     }
 
     /// The menu scene with the advertising object online, on `network` (test or house).

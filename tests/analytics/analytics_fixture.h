@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -12,20 +11,14 @@
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "support/engine_fixture.h"
 
 class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
-        eng::log().clearRecent();
+        test_support::freshEngine();
         AdConstants::resetToStart();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tractor_analytics_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        eng::setDataDir(dir_);
+        dir_ = test_support::freshDataDir("analytics");
         eng::analytics().maxFileBytes = 1u << 20;
         eng::analytics().keptFiles = 3;
         eng::analytics().openFile(file());
@@ -34,7 +27,7 @@ protected:
     void TearDown() override {
         eng::engine().reset();
         eng::analytics().closeFile();
-        std::filesystem::remove_all(dir_);
+        test_support::endTest(dir_);
     }
 
     std::filesystem::path file() const { return dir_ / "analytics.jsonl"; }

@@ -6,6 +6,7 @@
 #include "platform/core/console.h"
 #include "platform/core/log.h"
 #include "recorder.h"
+#include "support/engine_fixture.h"
 
 using eng::engine;
 
@@ -55,9 +56,7 @@ Result runScript(const std::string& script) {
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine().reset();
-        eng::log().echo = false;
-        engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         ASSERT_TRUE(engine().loadSceneNow("core_lifecycle"));
         engine().find("A")->add<Dash>();
         GlobalState::Counter = 1;

@@ -4,6 +4,7 @@
 #include "platform/core/log.h"
 #include "platform/core/template_library.h"
 #include "recorder.h"
+#include "support/engine_fixture.h"
 
 using eng::engine;
 using Trace = std::vector<std::string>;
@@ -11,9 +12,7 @@ using Trace = std::vector<std::string>;
 namespace {
 
 void loadFixture(const char* scene) {
-    engine().reset();
-    eng::log().echo = false;
-    engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+    test_support::freshEngine();
     Recorder::action() = nullptr;
     Recorder::trace().clear();
     std::string err;

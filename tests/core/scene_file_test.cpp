@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/template_library.h"
 #include "recorder.h"
+#include "support/engine_fixture.h"
 
 using eng::engine;
 
@@ -54,19 +55,16 @@ namespace {
 class SceneFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine().reset();
-        eng::log().echo = false;
         dir_ = std::filesystem::temp_directory_path() / ("tractor_scene_" + std::to_string(::getpid()));
+        test_support::freshEngine(dir_);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "scenes");
         std::filesystem::create_directories(dir_ / "templates");
-        engine().contentDir = dir_;
         write("templates/Box.json", R"({"object": {"name": "Box", "components": [{"type": "Recorder", "label": "box"}],
             "children": [{"name": "Lid", "components": [{"type": "Recorder", "label": "lid"}]}]}})");
     }
     void TearDown() override {
-        engine().reset();
-        std::filesystem::remove_all(dir_);
+        test_support::endTest(dir_);
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
     std::string load(const std::string& sceneJson) {

@@ -5,15 +5,14 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "recorder.h"
+#include "support/engine_fixture.h"
 
 using eng::engine;
 
 namespace {
 
 Recorder& setUp(float scale) {
-    engine().reset();
-    eng::log().echo = false;
-    engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+    test_support::freshEngine();
     EXPECT_TRUE(engine().loadSceneNow("core_lifecycle"));
     engine().setTimeScale(scale);
     return *engine().find("A")->get<Recorder>();

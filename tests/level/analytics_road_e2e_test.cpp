@@ -26,19 +26,18 @@
 #include "platform/os/url_opener.h"
 #include "platform/ui/button.h"
 #include "state/m_constants.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class AnalyticsRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
+        test_support::freshEngine(test_support::gameContentDir());
         MConstants::resetToStart();
         MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
         MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
         eng::UrlOpener::reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
         dir_ = std::filesystem::temp_directory_path() / ("tractor_road_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         eng::setDataDir(dir_);
@@ -46,10 +45,9 @@ protected:
         ASSERT_TRUE(eng::analytics().openFile(dir_ / "analytics.jsonl"));
     }
     void TearDown() override {
-        eng::engine().reset();
+        test_support::endTest(dir_);
         eng::analytics().closeFile();
         eng::Time::setTimeScale(1.0f);
-        std::filesystem::remove_all(dir_);
     }
     static void run(double seconds) { eng::engine().advance(seconds); }
     static void click(const char* path) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +28,7 @@
 #include "platform/vehicle/autopilot.h"
 #include "platform/vehicle/trailer.h"
 #include "state/m_constants.h"
+#include "support/engine_fixture.h"
 
 /// What happened in one level run.
 struct LevelRun {
@@ -48,22 +48,15 @@ protected:
     static constexpr float kCruiseKmh = eng::Autopilot::kDefaultSpeed;
 
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
+        test_support::freshEngine(test_support::gameContentDir());
         MConstants::resetToStart();
         eng::Autopilot::disengage();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("tractor_e2e_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        eng::setDataDir(dataDir_);
+        dataDir_ = test_support::freshDataDir("e2e");
     }
     void TearDown() override {
         eng::Autopilot::disengage();
         eng::Autopilot::stop(false);
-        eng::engine().reset();
-        std::filesystem::remove_all(dataDir_);
+        test_support::endTest(dataDir_);
     }
 
     /// Loads `scene` at `level` of `mode` and lets the vehicle settle at its start marker with

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/vehicle/autopilot.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 /// An ad facade whose loaded ads the test decides, as the network adapter would report them.
 class ScriptedAds : public AdsManager {
@@ -37,22 +37,14 @@ protected:
 class LevelRules : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
-        eng::log().clearRecent();
+        test_support::freshEngine();
         MConstants::resetToStart();
         AdsManager::isRevive = AdsManager::isUnLockLevel = false;
         eng::Autopilot::disengage();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
-        dataDir_ =
-            std::filesystem::temp_directory_path() / ("tractor_level_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        eng::setDataDir(dataDir_);
+        dataDir_ = test_support::freshDataDir("level");
     }
     void TearDown() override {
-        eng::engine().reset();
-        std::filesystem::remove_all(dataDir_);
+        test_support::endTest(dataDir_);
     }
 
     /// A progress store, as the menu scene would have left it (before the level scene loads).
@@ -93,11 +85,7 @@ protected:
         ASSERT_NE(o, nullptr) << path;
         for (auto& c : o->components())
             if (const eng::OpInfo* info = c->typeInfo().findOp(op)) {
-                struct None : eng::RefResolver {
-                    eng::SceneObject* object(const std::string&) override { return nullptr; }
-                    eng::Component* component(const std::string&, const eng::TypeInfo&) override { return nullptr; }
-                    eng::SceneObject* templateRoot(const std::string&) override { return nullptr; }
-                } refs;
+                eng::NoRefs refs;
                 info->call(c.get(), {}, refs);
                 return;
             }

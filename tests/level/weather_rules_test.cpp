@@ -2,7 +2,6 @@
 // minimap hidden, scenes without variants, the precipitation over the camera, the scenery made
 // once, and the sky.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <set>
 
@@ -17,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_settings.h"
 #include "state/m_constants.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -27,11 +27,8 @@ const char* const kVariants[] = {"Clear", "Rain", "Snow", "Fog", "Dusk"};
 class WeatherRules : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
-        eng::log().clearRecent();
+        test_support::freshEngine();
         MConstants::resetToStart();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
     }
     void TearDown() override { eng::engine().reset(); }
 

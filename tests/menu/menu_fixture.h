@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -18,6 +17,7 @@
 #include "platform/os/url_opener.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 /// An ad facade whose loaded ads the test decides.
 class MenuScriptedAds : public AdsManager {
@@ -34,25 +34,17 @@ protected:
 class MenuScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
-        eng::log().clearRecent();
+        test_support::freshEngine(test_support::gameContentDir());
         MConstants::resetToStart();
         MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
         MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
         AdsManager::isUnLockLevel = AdsManager::isRevive = false;
         eng::UrlOpener::reset();
         eng::ShareSheet::reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("tractor_menu_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        eng::setDataDir(dataDir_);
+        dataDir_ = test_support::freshDataDir("menu");
     }
     void TearDown() override {
-        eng::engine().reset();
-        std::filesystem::remove_all(dataDir_);
+        test_support::endTest(dataDir_);
     }
 
     /// Loads "UIScene"; with `ads`, a scripted facade is there first (so the menu creates none).

@@ -22,6 +22,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -40,10 +41,9 @@ protected:
         eng::setDataDir(dir_);
     }
     void TearDown() override {
-        eng::engine().reset();
+        test_support::endTest(dir_);
         eng::settings().clear();
         eng::engine().setTargetFrameRate(-1);
-        std::filesystem::remove_all(dir_);
     }
     std::filesystem::path dir_;
     eng::SceneObject* object(const char* name) { return eng::engine().persistentScene().createObject(name); }

@@ -3,7 +3,6 @@
 // vehicle package and the buttons play through its groups, and nothing points at it once it
 // is gone.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -19,24 +18,18 @@
 #include "platform/ui/button.h"
 #include "platform/vehicle/vehicle_audio.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class SoundManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tractor_sound_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        eng::setDataDir(dir_);
+        test_support::freshEngine(test_support::gameContentDir());
+        dir_ = test_support::freshDataDir("sound");
     }
     void TearDown() override {
-        eng::engine().reset();
-        std::filesystem::remove_all(dir_);
+        test_support::endTest(dir_);
     }
 
     PlayerDataController& store(bool sound, bool music) {

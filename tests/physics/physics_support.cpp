@@ -4,6 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "support/engine_fixture.h"
 
 using namespace eng;
 
@@ -31,9 +32,7 @@ void Mover::onPhysicsStep() { transform().translate(velocity * Time::deltaTime()
 long currentStep() { return std::lround(Time::time() / Time::fixedDeltaTime()); }
 
 void startEmptyScene() {
-    engine().reset();
-    log().echo = false;
-    engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+    test_support::freshEngine();
     std::string err;
     if (!engine().loadSceneNow("physics_empty", &err)) throw std::runtime_error(err);
 }

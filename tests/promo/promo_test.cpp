@@ -21,6 +21,7 @@
 #include "promo/promo_controller.h"
 #include "promo/promo_data.h"
 #include "promo/promo_data_controller.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -35,15 +36,10 @@ protected:
         eng::UrlOpener::reset();
         eng::analytics().clearRecent();
         eng::Random::seed(11);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tractor_promo_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        eng::setDataDir(dir_);
+        dir_ = test_support::freshDataDir("promo");
     }
     void TearDown() override {
-        eng::engine().reset();
-        std::filesystem::remove_all(dir_);
+        test_support::endTest(dir_);
     }
     PromoController* catalogue(std::vector<AdsList> games) {
         eng::SceneObject* o = eng::engine().persistentScene().createObject("Catalogue");

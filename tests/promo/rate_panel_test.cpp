@@ -18,16 +18,15 @@
 #include "promo/rate_ui_menu_manager.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class RatePanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
+        test_support::freshEngine(test_support::gameContentDir());
         eng::UrlOpener::reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
         dir_ = std::filesystem::temp_directory_path() / ("tractor_rate_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         eng::setDataDir(dir_);
@@ -38,10 +37,9 @@ protected:
         panel = eng::engine().instantiate(*t);
     }
     void TearDown() override {
-        eng::engine().reset();
+        test_support::endTest(dir_);
         eng::UrlOpener::reset();
         eng::Time::setTimeScale(1.0f);
-        std::filesystem::remove_all(dir_);
     }
     void click(const char* path) { panel->transform.find(path)->object().get<eng::Button>()->click(); }
     bool shown(const char* path) { return panel->transform.find(path)->object().activeSelf(); }

@@ -6,15 +6,14 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::log().echo = false;
-        eng::engine().reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
         cam = eng::findObjectOfType<eng::Camera>();
         ASSERT_TRUE(cam);

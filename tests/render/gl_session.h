@@ -13,6 +13,7 @@
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "support/engine_fixture.h"
 
 namespace render_test {
 
@@ -25,9 +26,7 @@ protected:
     static constexpr int kHeight = 240;
 
     void SetUp() override {
-        eng::log().echo = false;
-        eng::engine().reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         eng::graphics().reset();
         eng::Quality::setLevel(1, true);
         eng::WindowOptions o;

@@ -8,12 +8,6 @@
 
 namespace {
 
-struct NoRefs : eng::RefResolver {
-    eng::SceneObject* object(const std::string&) override { return nullptr; }
-    eng::Component* component(const std::string&, const eng::TypeInfo&) override { return nullptr; }
-    eng::SceneObject* templateRoot(const std::string&) override { return nullptr; }
-};
-
 class MaterialTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,7 +19,7 @@ protected:
         eng::Codec<eng::Material>::read(m, j, refs);
         return m;
     }
-    NoRefs refs;
+    eng::NoRefs refs;
 };
 
 TEST_F(MaterialTest, ReadsNamedInlineAndBasedForms) {

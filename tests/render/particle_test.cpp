@@ -9,15 +9,14 @@
 #include "platform/core/scene_object.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/quality.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::log().echo = false;
-        eng::engine().reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         ASSERT_TRUE(eng::engine().loadSceneNow("render_empty"));
         eng::Quality::setLevel(4, true);
     }

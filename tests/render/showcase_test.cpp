@@ -9,14 +9,12 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/terrain.h"
 #include "render/gl_session.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 TEST(Showcase, LoadsAndRunsHeadlessWithoutErrors) {
-    eng::log().echo = false;
-    eng::engine().reset();
-    eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
-    eng::log().clearRecent();
+    test_support::freshEngine(test_support::gameContentDir());
     std::string error;
     ASSERT_TRUE(eng::engine().loadSceneNow("RenderShowcase", &error)) << error;
     eng::engine().advance(1.0);

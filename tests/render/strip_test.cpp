@@ -5,15 +5,14 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/strip_renderer.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class StripTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::log().echo = false;
-        eng::engine().reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         ASSERT_TRUE(eng::engine().loadSceneNow("render_empty"));
         strip = eng::engine().activeScene()->createObject("Marks")->add<eng::StripRenderer>();
     }

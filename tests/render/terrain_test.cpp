@@ -8,15 +8,14 @@
 #include "platform/core/scene_object.h"
 #include "platform/physics/terrain_collider.h"
 #include "platform/render/terrain_look.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class TerrainTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::log().echo = false;
-        eng::engine().reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         eng::engine().loadSceneNow("render_empty");
     }
     void TearDown() override { eng::engine().reset(); }

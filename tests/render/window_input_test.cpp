@@ -7,6 +7,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/window.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ TRACTOR_REGISTER(PauseProbe);
 class WindowInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::log().echo = false;
-        eng::engine().reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         ASSERT_TRUE(eng::engine().loadSceneNow("render_empty"));
         eng::WindowOptions o;
         o.width = 400;

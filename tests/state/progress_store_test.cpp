@@ -14,6 +14,7 @@
 #include "platform/core/template_library.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
 using eng::engine;
@@ -23,18 +24,11 @@ namespace {
 class ProgressStore : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine().reset();
-        eng::log().echo = false;
-        eng::log().clearRecent();
-        engine().contentDir = TRACTOR_SOURCE_DIR "/content";
-        dir_ = fs::temp_directory_path() / ("tractor_state_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        eng::setDataDir(dir_);
+        test_support::freshEngine(test_support::gameContentDir());
+        dir_ = test_support::freshDataDir("state");
     }
     void TearDown() override {
-        engine().reset();
-        fs::remove_all(dir_);
+        test_support::endTest(dir_);
     }
     /// Starts a process: the store is created from the game's own template, as the menu does.
     PlayerDataController& start() {

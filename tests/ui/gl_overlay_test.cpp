@@ -12,15 +12,14 @@
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class GlOverlayTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        eng::log().echo = false;
-        eng::engine().reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         eng::WindowOptions o;
         o.width = 320;
         o.height = 240;

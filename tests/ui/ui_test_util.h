@@ -15,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
+#include "support/engine_fixture.h"
 
 /// Records the calls bindings make.
 class UITestTarget : public eng::Component {
@@ -40,9 +41,7 @@ public:
 class UITest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::log().echo = false;
-        eng::engine().reset();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+        test_support::freshEngine();
         screen(1280, 720);
     }
     void TearDown() override {

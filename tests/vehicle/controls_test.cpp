@@ -10,6 +10,7 @@
 #include "platform/vehicle/control_scheme.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "support/engine_fixture.h"
 
 using namespace eng;
 
@@ -34,9 +35,7 @@ SceneObject* control(SceneObject* parent, const char* name, vec2 anchor, vec2 of
 
 /// A scene with the controls on a canvas and two vehicles without bodies (inputs only).
 ControlsRig build() {
-    engine().reset();
-    log().echo = false;
-    engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
+    test_support::freshEngine();
     std::string err;
     EXPECT_TRUE(engine().loadSceneNow("vehicle_course", &err)) << err;
     ControlScheme::tilt = ControlScheme::steeringWheel = false;

@@ -24,32 +24,25 @@
 #include "platform/vehicle/driving_controls.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
 class LevelScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
-        eng::log().clearRecent();
+        test_support::freshEngine();
         MConstants::resetToStart();
         MainMenuManager::isGoToCampaign = MainMenuManager::isGoToMountain = MainMenuManager::isModeScreen = false;
         eng::UrlOpener::reset();
         eng::Random::seed(7);
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("tractor_screens_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        eng::setDataDir(dataDir_);
+        dataDir_ = test_support::freshDataDir("screens");
         std::string err;
         ASSERT_TRUE(eng::engine().loadSceneNow("screens_hud", &err)) << err;
         eng::engine().frame(1.0f / 30.0f);
     }
     void TearDown() override {
-        eng::engine().reset();
-        std::filesystem::remove_all(dataDir_);
+        test_support::endTest(dataDir_);
     }
 
     PlayerDataController& addStore() {

@@ -12,6 +12,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ protected:
         menu->rankText = rank;
     }
     void TearDown() override {
-        eng::engine().reset();
-        std::filesystem::remove_all(dir_);
+        test_support::endTest(dir_);
     }
     /// The record as the save file holds it now.
     PlayerDataSerializeable saved() {

@@ -2,7 +2,6 @@
 // the ad notice and then stops it for the ad; resuming (also within those 0.4 s) leaves the
 // level running; retry and leave act once, after 2 s, with one analytics event each.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -20,6 +19,7 @@
 #include "platform/core/time.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
+#include "support/engine_fixture.h"
 
 /// An ad facade whose static interstitial the test loads.
 class PauseTestAds : public AdsManager {
@@ -38,15 +38,9 @@ namespace {
 class PauseScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::engine().reset();
-        eng::log().echo = false;
+        test_support::freshEngine();
         MConstants::resetToStart();
-        eng::engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("tractor_pause_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        eng::setDataDir(dataDir_);
+        dataDir_ = test_support::freshDataDir("pause");
         eng::analytics().clearRecent();
         eng::AudioListener::setVolume(1.0f);
         eng::engine().persistentScene().createObject("Analytics")->add<CustomEventScript>();
@@ -56,10 +50,9 @@ protected:
     }
     void TearDown() override {
         MConstants::OffCityEnv = "Offroad_City_Env_Final";
-        eng::engine().reset();
+        test_support::endTest(dataDir_);
         eng::Time::setTimeScale(1.0f);
         eng::AudioListener::setVolume(1.0f);
-        std::filesystem::remove_all(dataDir_);
     }
 
     PlayerDataController& addStore(bool soundOn = true) {
