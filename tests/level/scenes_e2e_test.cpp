@@ -7,7 +7,9 @@
 #include "e2e_fixture.h"
 #include "platform/core/time.h"
 #include "platform/ui/button.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "platform/vehicle/follow_camera.h"
 
 namespace {
@@ -45,6 +47,42 @@ TEST_F(AuthoredScenes, EverySceneLoadsAndRunsWithoutErrors) {
         MConstants::resetToStart();
     }
     EXPECT_GE(scenes, 3);
+}
+
+/// The bindings of every button, toggle and slider of the loaded scenes, inactive ones included,
+/// that do not name an operation their target has.
+std::string unresolvedBindings() {
+    std::string problems;
+    auto check = [&](const std::vector<eng::UIBinding>& list) {
+        for (const eng::UIBinding& b : list)
+            if (const auto r = b.resolve(); !r.info) problems += r.error + "\n";
+    };
+    for (eng::Scene* scene : {eng::engine().activeScene(), &eng::engine().persistentScene()}) {
+        for (eng::SceneObject* root : scene->roots()) {
+            std::vector<eng::Button*> buttons;
+            std::vector<eng::Toggle*> toggles;
+            std::vector<eng::Slider*> sliders;
+            root->getAllInChildren(buttons, true);
+            root->getAllInChildren(toggles, true);
+            root->getAllInChildren(sliders, true);
+            for (auto* c : buttons) check(c->onClick);
+            for (auto* c : toggles) check(c->onValueChanged);
+            for (auto* c : sliders) check(c->onValueChanged);
+        }
+    }
+    return problems;
+}
+
+TEST_F(AuthoredScenes, EveryButtonToggleAndSliderCallsAnOperationOfItsTarget) {
+    for (const auto& entry : std::filesystem::directory_iterator(TRACTOR_SOURCE_DIR "/content/scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
+        std::string err;
+        ASSERT_TRUE(eng::engine().loadSceneNow(name, &err)) << name << ": " << err;
+        EXPECT_EQ(unresolvedBindings(), "") << name;
+        eng::engine().reset();
+        MConstants::resetToStart();
+    }
 }
 
 /// Clicks an authored HUD button the way a press does (its bindings run).

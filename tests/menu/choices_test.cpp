@@ -31,6 +31,8 @@ protected:
     LevelUIController& button(int level) const {
         return *find("UI/LevelSelectMenu/Board/Grid/Level" + std::to_string(level))->get<LevelUIController>();
     }
+    /// Presses the level's button as a player does, through its authored binding.
+    void click(int level) const { button(level).levelButton->click(); }
     /// "playable", "current", "ad" or "locked".
     std::string state(int level) const {
         const LevelUIController& b = button(level);
@@ -72,7 +74,7 @@ TEST_F(Choices, AdUnlockMovesBothCountersAndEachModeShowsItsOwn) {
     EXPECT_EQ(state(2), "current");
     EXPECT_EQ(state(6), "playable");
     EXPECT_EQ(state(7), "ad");
-    LevelSelectionMenuManager::Instance->onLevelClick(&button(7));
+    click(7);
     EXPECT_TRUE(AdsManager::isUnLockLevel);
     ads->admobRewardedAdCallBack(true);
     EXPECT_EQ(data().LastUnlockedLevel, 7);
@@ -96,7 +98,7 @@ TEST_F(Choices, ChoosingALevelOpensTheGarageOnALaterFrame) {
     levels(MConstants::GAME_MODES::LEVEL);
     EXPECT_EQ(MConstants::CurrentLevelNumber, 15);
     data().CurrentEnvironment = 2;
-    LevelSelectionMenuManager::Instance->onLevelClick(&button(1));
+    click(1);
     EXPECT_EQ(data().CurrentEnvironment, 1);
     EXPECT_EQ(data().currentSelectLevel, 1);
     EXPECT_EQ(menu().currentMenuName, Menu::ENVIORNMENT_SELECTION);
@@ -104,9 +106,9 @@ TEST_F(Choices, ChoosingALevelOpensTheGarageOnALaterFrame) {
     EXPECT_EQ(menu().currentMenuName, Menu::VEHICLE_MENU);
     // A locked level does nothing; the level after the last unlocked one asks for an ad.
     menu().showMenu(Menu::ENVIORNMENT_SELECTION);
-    LevelSelectionMenuManager::Instance->onLevelClick(&button(5));
+    click(5);
     EXPECT_EQ(menu().currentMenuName, Menu::ENVIORNMENT_SELECTION);
-    LevelSelectionMenuManager::Instance->onLevelClick(&button(2));
+    click(2);
     EXPECT_EQ(menu().currentSubMenu, Sub::NO_VIDEO_POPUP);
 }
 

@@ -79,10 +79,11 @@ void UIBinding::reflect(Reflect<UIBinding>& r) {
     r.field("target", &UIBinding::target).field("op", &UIBinding::op).field("arg", &UIBinding::arg);
 }
 
-bool UIBinding::invoke(const json& eventValue) const {
+UIBinding::Resolved UIBinding::resolve() const {
+    Resolved r;
     if (!target || target->destroyed()) {
-        logError(describe(*this) + ": the target is missing");
-        return false;
+        r.error = describe(*this) + ": the target is missing";
+        return r;
     }
     std::string_view typeName, opName = op;
     if (const size_t dot = op.find('.'); dot != std::string::npos) {
@@ -91,22 +92,28 @@ bool UIBinding::invoke(const json& eventValue) const {
     }
     const TypeInfo* type = nullptr;
     if (!typeName.empty() && !(type = Registry::get().find(typeName))) {
-        logError(describe(*this) + ": unknown type '" + std::string(typeName) + "'");
-        return false;
+        r.error = describe(*this) + ": unknown type '" + std::string(typeName) + "'";
+        return r;
     }
-    Component* self = nullptr;
-    const OpInfo* info = nullptr;
     for (const auto& c : target->components()) {
         if (c->destroyed() || (type && !c->typeInfo().isA(*type))) continue;
-        if ((info = c->typeInfo().findOp(opName))) {
-            self = c.get();
-            break;
+        if ((r.info = c->typeInfo().findOp(opName))) {
+            r.self = c.get();
+            return r;
         }
     }
-    if (!info) {
-        logError(describe(*this) + ": no component of the target has that operation");
+    r.error = describe(*this) + ": no component of the target has that operation";
+    return r;
+}
+
+bool UIBinding::invoke(const json& eventValue) const {
+    const Resolved resolved = resolve();
+    if (!resolved.info) {
+        logError(resolved.error);
         return false;
     }
+    const OpInfo* info = resolved.info;
+    Component* self = resolved.self;
 
     std::vector<json> args;
     ArgRefs refs;

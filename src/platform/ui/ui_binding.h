@@ -46,6 +46,15 @@ struct UIBinding {
     std::string op;
     UIArg arg;
 
+    /// The operation a binding calls and the component it is called on, or why there is none.
+    struct Resolved {
+        Component* self = nullptr;
+        const OpInfo* info = nullptr;
+        std::string error;  ///< empty when the binding resolves
+    };
+    /// Finds the operation without calling it (also how authored scenes are checked).
+    Resolved resolve() const;
+
     /// Calls the operation; `eventValue` (null for none) is passed when no argument is
     /// authored and the operation takes one. False (and a log line) on failure.
     bool invoke(const json& eventValue = json()) const;
