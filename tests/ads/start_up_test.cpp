@@ -30,7 +30,7 @@ class StartUp : public AdRig {};
 TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
     struct Case {
         const char* name;
-        int status;        // 0: nothing listens
+        int status;        // 0: nothing listens; -1: not a web address
         double delay;      // seconds before the server answers
         bool online;
     };
@@ -39,6 +39,7 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         {"error status", 503, 0.0, false},
         {"refused port", 0, 0.0, false},
         {"answer after 7 s", 200, 7.0, false},
+        {"not a web address", -1, 0.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,9 +47,11 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         SetUp();
         std::unique_ptr<LocalServer> local;
         std::string url;
-        if (c.status) {
+        if (c.status > 0) {
             local = std::make_unique<LocalServer>(c.status, "ok", c.delay);
             url = local->url();
+        } else if (c.status < 0) {
+            url = "file:///etc/hostname";  // the probe only ever speaks http or https
         } else {
             url = "http://127.0.0.1:" + std::to_string(LocalServer::refusedPort()) + "/";
         }
