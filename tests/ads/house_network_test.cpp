@@ -142,6 +142,7 @@ TEST_F(House, ARewardedAdPaysOnlyOnceWatchedToItsEnd) {
         ASSERT_TRUE(until([&] { return ad->isLoaded(); }));
         ad->show();
         ASSERT_TRUE(until([&] { return seen.has("impression"); }));
+        eng::engine().frame(1.0f / 30.0f);  // the overlay follows the network at the next frame
         ASSERT_NE(overlay("Card/Close"), nullptr);
         auto state = net.onScreen();
         ASSERT_TRUE(state);
