@@ -23,10 +23,10 @@ void EnviornmentSelectionMenu::SelectEnviornMent(int id) {
     MainMenuManager* menu = menuManger ? menuManger : MainMenuManager::Instance;
     using Sub = MainMenuManager::SubMenuNames;
     p->CurrentEnvironment = id;
-    // A record whose ID does not match its place counts as unlocked; a missing one too.
-    const PlayerEnvironment* env = id >= 1 && id <= static_cast<int>(p->envioronmentList.size())
-                                       ? &p->envioronmentList[static_cast<size_t>(id - 1)]
-                                       : nullptr;
+    // A record whose ID does not match its place counts as unlocked; a missing one (a short list
+    // in a damaged save) too, with a log line.
+    const bool known = !MConstants::sceneForEnvironment(id).empty();
+    const PlayerEnvironment* env = known ? progress::environment(*p, id) : nullptr;
     if (env && env->ID == id && env->isLocked) {
         if (p->PlayerGold >= env->UnlockPrice) {
             if (menu) menu->showSubMenu(Sub::ENV_UNLOCK_POPUP);

@@ -175,11 +175,15 @@ TEST_F(Choices, PurchaseGuards) {
     const int price = data().CarsList[1].UnlockPrice;
     data().PlayerGold = price + 10;
     menu().openCarUnlockPopup();
+    eng::analytics().clearRecent();
     garage().Unlock();
     garage().Unlock();  // double confirm
     EXPECT_EQ(data().PlayerGold, 10);
     EXPECT_FALSE(data().CarsList[1].isLocked);
     EXPECT_EQ(data().LastUnlockedVehicle, 1);
+    ASSERT_EQ(eng::analytics().recent().size(), 1u);
+    EXPECT_EQ(eng::analytics().recent()[0].name, "Unlock");
+    EXPECT_EQ(eng::analytics().recent()[0].params, (eng::AnalyticsParams{{"CarId", "2"}}));
     // A stale pop-up after browsing on to a tractor the gold does not cover buys nothing.
     eng::engine().advance(1.6);
     garage().loadNextCar();  // tractor 3
@@ -231,6 +235,26 @@ TEST_F(Choices, EnvironmentPurchase) {
     EXPECT_EQ(names[names.size() - 2], "SelectEnviroment");
     EXPECT_EQ(names.back(), "UnlockEnviroment");
     EXPECT_EQ(eng::analytics().recent().back().params, (eng::AnalyticsParams{{"Enviroment", "2"}}));
+    frames(1);
+    EXPECT_EQ(eng::engine().activeScene()->name(), "Summer_5_day");
+}
+
+TEST_F(Choices, ADamagedEnvironmentListIsSkippedWithOneLogLine) {
+    open();
+    data().envioronmentList.resize(1);
+    auto* env = find("UI/GarageMenu")->get<EnviornmentSelectionMenu>();
+    const auto lines = [](const char* about) {
+        int n = 0;
+        for (const std::string& l : eng::log().recent()) n += l.find(about) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    eng::log().clearRecent();
+    env->SelectEnviornMent(4);  // no such environment: no loading screen that would stay up
+    EXPECT_EQ(lines("environment 4"), 1);
+    EXPECT_FALSE(menu().isSubMenuVisible);
+    env->SelectEnviornMent(2);  // its record is missing: played as an unlocked one
+    EXPECT_EQ(lines("environment 2"), 1);
+    EXPECT_EQ(menu().currentSubMenu, Sub::LOADING);
     frames(1);
     EXPECT_EQ(eng::engine().activeScene()->name(), "Summer_5_day");
 }

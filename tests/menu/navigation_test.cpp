@@ -5,6 +5,7 @@
 #include "menu/menu_fixture.h"
 #include "menu/mode_selection_menu.h"
 #include "menu/out_of_cash_menu.h"
+#include "platform/analytics/analytics.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/control_scheme.h"
 
@@ -117,6 +118,17 @@ TEST_F(MenuScene, HiddenUnlockButtonWorksFromThe51stPress) {
     EXPECT_EQ(find("UI/Header/Gold/Value")->get<eng::Text>()->text, "5000000");
     PlayerDataController::Instance->Load();
     EXPECT_EQ(data().PlayerGold, 5000000) << "saved";
+    // The second unlock button has no counter and sets 50000 of each.
+    data().LastUnlockedLevel = data().LastUnlockedMountainLevel = 1;
+    data().CarsList[2].isLocked = true;
+    menu().unlockAllLevels();
+    PlayerDataController::Instance->Load();
+    EXPECT_EQ(data().PlayerGold, 50000);
+    EXPECT_EQ(data().PlayerCash, 50000);
+    EXPECT_EQ(data().LastUnlockedLevel, 14);
+    EXPECT_EQ(data().LastUnlockedMountainLevel, 14);
+    EXPECT_FALSE(data().CarsList[2].isLocked);
+    EXPECT_EQ(find("UI/Header/Gold/Value")->get<eng::Text>()->text, "50000");
 }
 
 TEST_F(MenuScene, ControlSchemeByIndex) {
@@ -159,6 +171,57 @@ TEST_F(MenuScene, PlayRoutes) {
     EXPECT_EQ(data().CurrentEnvironment, 3);
     for (int i = 0; i < 200 && eng::engine().activeScene()->name() == "UIScene"; ++i) frames(1);
     EXPECT_EQ(eng::engine().activeScene()->name(), "Offroad_City_Env_Final");
+}
+
+TEST_F(MenuScene, MainMenuButtonsActThenReport) {
+    open();
+    struct Case {
+        const char* name;
+        void (MainMenuManager::*press)();
+        const char* event;  ///< "" for none
+        eng::AnalyticsParams params;
+        bool popup;  ///< the button opens `sub`
+        Sub sub;
+    };
+    const Case cases[] = {
+        {"play", &MainMenuManager::StartMenuDrive, "MainMenuPlay", {}, false, Sub::SETTING_MENU},
+        // The button itself reports nothing; the pop-up reports the scheme it shows.
+        {"settings", &MainMenuManager::openSettings, "ChangeController", {{"ControllerType", "Buttons"}}, true, Sub::SETTING_MENU},
+        {"free gold", &MainMenuManager::AdGold, "FreeGold", {{"position", "MainMenu"}}, true, Sub::FREE_GOLD_POPUP},
+        {"rate", &MainMenuManager::RateUs, "Rate Us", {}, false, Sub::SETTING_MENU},
+        {"more games", &MainMenuManager::MoreGames, "More Games", {}, true, Sub::MORE_GAMES},
+        {"video channel", &MainMenuManager::YoutubeSub, "Youtube", {}, false, Sub::SETTING_MENU},
+        {"social page", &MainMenuManager::FB, "FB", {}, false, Sub::SETTING_MENU},
+        {"leaderboard", &MainMenuManager::ShowLeaderBoard, "Leaderboard", {}, false, Sub::SETTING_MENU},
+        {"share", &MainMenuManager::shareText, "", {}, false, Sub::SETTING_MENU},
+    };
+    for (const Case& c : cases) {
+        menu().CloseSubMenu();
+        eng::analytics().clearRecent();
+        (menu().*c.press)();
+        const auto& sent = eng::analytics().recent();
+        if (*c.event == '\0') {
+            EXPECT_TRUE(sent.empty()) << c.name;
+        } else {
+            ASSERT_EQ(sent.size(), 1u) << c.name;
+            EXPECT_EQ(sent[0].name, c.event);
+            EXPECT_EQ(sent[0].params, c.params) << c.name;
+        }
+        EXPECT_EQ(menu().isSubMenuVisible, c.popup) << c.name;
+        if (c.popup) {
+            EXPECT_EQ(menu().currentSubMenu, c.sub) << c.name;
+        }
+    }
+    // Going to the background and back is only logged.
+    eng::log().clearRecent();
+    eng::engine().applicationPause(true);
+    eng::engine().applicationPause(false);
+    int lines = 0;
+    for (const std::string& l : eng::log().recent()) {
+        if (l.find("OnApplicationPause True") != std::string::npos) lines += 1;
+        if (l.find("OnApplicationPause False") != std::string::npos) lines += 10;
+    }
+    EXPECT_EQ(lines, 11);
 }
 
 TEST_F(MenuScene, OutsideLinksAndShare) {

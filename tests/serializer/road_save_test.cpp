@@ -30,6 +30,10 @@ TEST(RoadSave, TheFormatterReadsTheProgressOfAWonLevel) {
     EXPECT_TRUE(save.isNotFirstTime) << "the mode choice's first visit";
     EXPECT_GE(save.xpoints, 200);
     EXPECT_LT(save.xpoints, 300);
+    // A new save's 500 gold and 1000 cash, plus level 1's reward (and the gold of any coins).
+    EXPECT_GE(save.PlayerGold, 500 + 800);
+    EXPECT_GE(save.PlayerCash, 1000 + 500);
+    EXPECT_LT(save.PlayerCash, 1000 + 1000);
     EXPECT_EQ(save.CarsList.size(), 5u);
 }
 

@@ -38,7 +38,8 @@ public:
     eng::Text* cashReward = nullptr;
     eng::Text* xpReward = nullptr;
     eng::Text* levelTitle = nullptr;
-    /// The "next level" button; hidden after the last level of a series and in free mode.
+    /// The "next level" button; hidden in free mode. After the last level of a series it leads to
+    /// the mode choice.
     eng::SceneObject* nextButton = nullptr;
     /// Where the keyboard and controller focus starts after a win (NEXT) and a loss (RETRY).
     eng::Selectable* winFocus = nullptr;

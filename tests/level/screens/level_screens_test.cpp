@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "ads/ads_manager.h"
 #include "analytics/custom_event_script.h"
 #include "level/hud_menu_manager.h"
 #include "level/screens/game_over_menu_manager.h"
@@ -16,15 +17,26 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/os/url_opener.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/driving_controls.h"
+#include "platform/vehicle/minimap.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
 #include "support/engine_fixture.h"
+
+/// An ad facade with a full-screen ad ready for the level end.
+class LevelEndTestAds : public AdsManager {
+    TRACTOR_COMPONENT(LevelEndTestAds)
+protected:
+    bool staticInterstitialLoaded() override { return true; }
+};
+void LevelEndTestAds::reflect(eng::Reflect<LevelEndTestAds>& r) { r.base<AdsManager>(); }
+TRACTOR_REGISTER(LevelEndTestAds);
 
 namespace {
 
@@ -102,7 +114,9 @@ TEST_P(LevelEndOutcomes, PanelRewardsAndProgression) {
     EXPECT_EQ(shown("HUD/LevelEnd/Win"), complete);
     EXPECT_EQ(shown("HUD/LevelEnd/Fail"), !complete);
     EXPECT_EQ(shown("HUD/LevelEnd/Lose"), !complete);
-    if (!complete) EXPECT_EQ(text("HUD/LevelEnd/Reason"), e.reason);
+    if (!complete) {
+        EXPECT_EQ(text("HUD/LevelEnd/Reason"), e.reason);
+    }
     const GameOverMenuManager& s = screen();
     EXPECT_GE(s.gold, e.goldMin);
     EXPECT_LT(s.gold, e.goldMax);
@@ -229,6 +243,80 @@ TEST_F(LevelScreens, RetryUndoesTheWinsStepAndFallsBackToTheModesScene) {
     for (const std::string& line : eng::log().recent())
         fellBack |= line.find("environment 7 does not exist; playing Offroad_City_Env_Final") != std::string::npos;
     EXPECT_TRUE(fellBack);
+}
+
+TEST_F(LevelScreens, AReadyAdComesFirstAndTheScreenAfterASecond) {
+    addStore();
+    eng::engine().persistentScene().createObject("Ads")->add<LevelEndTestAds>();
+    eng::SceneObject* mapRoot = eng::engine().activeScene()->createObject("MapRoot");
+    eng::engine().activeScene()->createObject("Map", mapRoot)->add<eng::Minimap>();
+    end(1, true);
+    EXPECT_TRUE(shown("HUD/LevelEnd/ViewAd"));
+    EXPECT_FALSE(shown("HUD/LevelEnd/Content"));
+    EXPECT_TRUE(shown("HUD/LevelEnd/Complete")) << "paid and shown behind the notice";
+    EXPECT_FALSE(mapRoot->activeSelf()) << "the minimap is put away";
+    eng::engine().advance(0.9);
+    EXPECT_TRUE(shown("HUD/LevelEnd/ViewAd"));
+    eng::engine().advance(0.2);
+    EXPECT_FALSE(shown("HUD/LevelEnd/ViewAd"));
+    EXPECT_TRUE(shown("HUD/LevelEnd/Content"));
+}
+
+TEST_F(LevelScreens, WithoutAnAdTheScreenShowsAtOnce) {
+    addStore();
+    end(1, false);
+    EXPECT_FALSE(shown("HUD/LevelEnd/ViewAd"));
+    EXPECT_TRUE(shown("HUD/LevelEnd/Content"));
+    EXPECT_FALSE(screen().isInvoking("ShowAd"));
+}
+
+TEST_F(LevelScreens, NextLevelOfTheMountainSeriesReloadsTheSceneASecondLater) {
+    addStore();
+    MainMenuManager::isGoToGrage = true;
+    end(4, true, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+    screen().NextLevel();
+    EXPECT_TRUE(shown("HUD/Loading"));
+    EXPECT_TRUE(MainMenuManager::isGoToMountain);
+    EXPECT_FALSE(MainMenuManager::isGoToCampaign);
+    EXPECT_FALSE(MainMenuManager::isGoToGrage);
+    EXPECT_EQ(MConstants::CurrentLevelNumber, 5);
+    eng::engine().advance(0.9);
+    EXPECT_TRUE(find("HUD/LevelEnd")->activeSelf()) << "still the ended level";
+    eng::engine().advance(0.3);
+    EXPECT_EQ(eng::engine().activeScene()->name(), "screens_hud");
+    EXPECT_FALSE(find("HUD/LevelEnd")->activeSelf()) << "a fresh copy of the level's scene";
+}
+
+TEST_F(LevelScreens, ContinueLeavesForTheMenuAfterTwoSecondsThenReports) {
+    eng::engine().persistentScene().createObject("Analytics")->add<CustomEventScript>();
+    addStore();
+    end(2, false);
+    eng::analytics().clearRecent();
+    screen().Continue();
+    screen().Continue();  // a double press
+    EXPECT_TRUE(shown("HUD/Loading"));
+    eng::engine().advance(1.9);
+    EXPECT_EQ(eng::engine().activeScene()->name(), "screens_hud");
+    EXPECT_TRUE(eng::analytics().recent().empty());
+    eng::engine().advance(0.2);
+    EXPECT_EQ(eng::engine().activeScene()->name(), "UIScene");
+    ASSERT_EQ(eng::analytics().recent().size(), 1u);
+    EXPECT_EQ(eng::analytics().recent()[0].name, "GameOverExit");
+    EXPECT_TRUE(eng::analytics().recent()[0].params.empty());
+}
+
+TEST_F(LevelScreens, RetrySendsTheLevelStartOfItsSeries) {
+    eng::engine().persistentScene().createObject("Analytics")->add<CustomEventScript>();
+    addStore().playerData.CurrentEnvironment = 2;
+    end(6, false, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+    eng::analytics().clearRecent();
+    screen().Retry();
+    ASSERT_EQ(eng::analytics().recent().size(), 1u);
+    EXPECT_EQ(eng::analytics().recent()[0].name, "level_start_m");
+    EXPECT_EQ(eng::analytics().recent()[0].params, (eng::AnalyticsParams{{"level_index", "6"}}));
+    bool fellBack = false;
+    for (const std::string& line : eng::log().recent()) fellBack |= line.find("does not exist") != std::string::npos;
+    EXPECT_FALSE(fellBack) << "environment 2 is the mountain's own scene";
 }
 
 TEST_F(LevelScreens, LastLevelLeadsToTheModeChoice) {
