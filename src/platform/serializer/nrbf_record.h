@@ -25,6 +25,10 @@
 //   std::vector<std::string> warnings;
 //   auto data = eng::nrbf::decode<PlayerDataSerializeable>(bytes, &warnings);
 //
+// Records of plain fields and lists of such records (the save file) take a fast path straight
+// from the layout, with the same bytes and the same results (nrbf_typed_stream.h); any other
+// record, and any stream not in exactly the writer's form, takes the general graph.
+//
 // Decoding takes members by name, in any order, from a file of any library (another build). A
 // member the file lacks keeps the struct's default and a member the struct lacks is skipped;
 // both add a warning. Everything else that does not fit (another class, a member of another
@@ -34,6 +38,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 
@@ -226,18 +231,32 @@ T fromObject(const Object& object, std::vector<std::string>* warnings) {
     return out;
 }
 
+namespace fast {
+// nrbf_typed_stream.h: records of plain fields and lists of them, straight from the layout.
+template <Declared T>
+std::optional<std::vector<std::uint8_t>> encode(const T& value, std::string_view library);
+template <Declared T>
+std::optional<T> decode(std::span<const std::uint8_t> bytes);
+}  // namespace fast
+
 /// The stream of `value` (throws Error, see write()).
 template <Declared T>
 std::vector<std::uint8_t> encode(const T& value, std::string_view library = kGameLibrary) {
+    if (auto bytes = fast::encode(value, library)) return std::move(*bytes);
     return write(toObject(value, library));
 }
 
 /// The struct a stream holds; read() and fromObject() warnings go to `warnings`.
 template <Declared T>
 T decode(std::span<const std::uint8_t> bytes, std::vector<std::string>* warnings = nullptr) {
+    // The exact form the writer (and the reference formatter) gives such a record has nothing to
+    // warn about; anything else takes the general reader.
+    if (auto value = fast::decode<T>(bytes)) return std::move(*value);
     ReadResult r = read(bytes);
     if (warnings) warnings->insert(warnings->end(), r.warnings.begin(), r.warnings.end());
     return fromObject<T>(r.root, warnings);
 }
 
 }  // namespace eng::nrbf
+
+#include "platform/serializer/nrbf_typed_stream.h"
