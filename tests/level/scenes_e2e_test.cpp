@@ -6,11 +6,14 @@
 
 #include "e2e_fixture.h"
 #include "platform/core/time.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/vehicle/follow_camera.h"
+#include "state/player_data_controller.h"
+#include "support/ui_reach.h"
 
 namespace {
 
@@ -140,6 +143,47 @@ TEST_F(AuthoredScenes, HudButtonsAreWiredToTheirOperations) {
     click("HUD/LevelEnd/Content/Card/Fail/RetryButton");
     EXPECT_FALSE(MConstants::isGameOver) << "the level starts over";
     EXPECT_TRUE(shown("HUD/MissionPanel"));
+}
+
+TEST_F(AuthoredScenes, ThePauseAndLevelEndButtonsCanBePressedOnADesktopAndAPhone) {
+    using test_support::unreachable;
+    struct ScreenBack {  // the later tests get the desktop screen again, however this one ends
+        ~ScreenBack() { eng::graphics().setScreenSize(1280, 720); }
+    } screenBack;
+    for (const eng::vec2 size : {eng::vec2(1280, 720), eng::vec2(2400, 1080)}) {
+        eng::graphics().setScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        auto* store = eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
+        store->playerData.PlayerGold = 900;  // the lost level offers the skip
+        store->playerData.LastUnlockedLevel = store->playerData.currentSelectLevel = 2;
+        load("Offroad_City_Env_Final", 2);
+        ASSERT_FALSE(HasFatalFailure());
+        click("HUD/MissionPanel/Card/StartButton");
+        click("HUD/PauseButton");
+        eng::engine().frame(eng::engine().fixedFrameTime());
+        EXPECT_EQ(unreachable(eng::engine().find("HUD/PausePanel")), "") << size.x;
+        click("HUD/PausePanel/Card/GiveUpButton");
+        eng::engine().frame(eng::engine().fixedFrameTime());
+        ASSERT_TRUE(shown("HUD/LevelEnd/Content/Card/Fail/SkipButton"));
+        EXPECT_EQ(unreachable(eng::engine().find("HUD/LevelEnd")), "") << size.x << " failure panel";
+        click("HUD/LevelEnd/Content/Card/Fail/SkipButton");
+        eng::engine().frame(eng::engine().fixedFrameTime());
+        EXPECT_EQ(unreachable(eng::engine().find("HUD/LevelEnd/SkipPopup")), "") << size.x << " skip question";
+
+        load("Offroad_City_Env_Final", 2);
+        ASSERT_FALSE(HasFatalFailure());
+        LevelOutcome::end(true);  // on to level 3: the rate prompt opens over the completion panel
+        eng::engine().frame(eng::engine().fixedFrameTime());
+        ASSERT_TRUE(shown("HUD/LevelEnd/RatePopup"));
+        EXPECT_EQ(unreachable(eng::engine().find("HUD/LevelEnd/RatePopup")), "") << size.x << " rate question";
+        click("HUD/LevelEnd/RatePopup/Page1/YesButton");
+        eng::engine().frame(eng::engine().fixedFrameTime());
+        EXPECT_EQ(unreachable(eng::engine().find("HUD/LevelEnd/RatePopup")), "") << size.x << " rate page";
+        click("HUD/LevelEnd/RatePopup/Page2/LaterButton");
+        eng::engine().frame(eng::engine().fixedFrameTime());
+        EXPECT_EQ(unreachable(eng::engine().find("HUD/LevelEnd")), "") << size.x << " completion panel";
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(AuthoredScenes, DecliningTheReviveShowsTheLevelEnd) {

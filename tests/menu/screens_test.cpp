@@ -1,13 +1,16 @@
 // The mode choice's interstitial moment and lock, the loading bar and overlay, the reduced
-// garage, and driving the menus with the keyboard.
+// garage, driving the menus with the keyboard, and every button within a press's reach on a
+// desktop's and a phone's screen.
 #include "menu/custom_loading.h"
 #include "menu/loading.h"
 #include "menu/menu_fixture.h"
 #include "menu/mode_selection_menu.h"
 #include "menu/vehicle_menu_manager_off_road.h"
+#include "platform/render/graphics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_system.h"
+#include "support/ui_reach.h"
 
 namespace {
 
@@ -157,6 +160,38 @@ TEST_F(MenuScene, KeyboardMovesTheFocusAndEnterPresses) {
     EXPECT_EQ(menu().currentMenuName, Menu::MODE_SELCT_MENU);
     back();
     EXPECT_EQ(menu().currentMenuName, Menu::MAIN_MENU);
+}
+
+TEST_F(MenuScene, EveryButtonOfEveryMenuAndPopUpCanBePressed) {
+    struct ScreenBack {  // the later tests get the desktop screen again, however this one ends
+        ~ScreenBack() { eng::graphics().setScreenSize(1280, 720); }
+    } screenBack;
+    for (const eng::vec2 size : {eng::vec2(1280, 720), eng::vec2(2400, 1080)}) {
+        eng::graphics().setScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        open();
+        data().LastUnlockedLevel = 6;  // the mode choice's lock is off, every card can be pressed
+        for (int m = 0; m < 4; ++m) {
+            menu().showMenu(static_cast<Menu>(m));
+            frames(1);
+            menu().CloseSubMenu();  // the level list's loading cover
+            frames(1);
+            EXPECT_EQ(test_support::unreachable(menu().menusList[static_cast<size_t>(m)]), "") << size.x << " menu " << m;
+        }
+        menu().showMenu(Menu::MAIN_MENU);
+        for (int p = 0; p < 14; ++p) {
+            if (p == static_cast<int>(Sub::LOADING) || p == static_cast<int>(Sub::VIEWING_AD)) continue;  // no buttons
+            menu().showSubMenu(static_cast<Sub>(p));
+            frames(1);
+            EXPECT_EQ(test_support::unreachable(menu().subMenusList[static_cast<size_t>(p)]), "") << size.x << " pop-up " << p;
+            menu().CloseSubMenu();
+        }
+        menu().menusStack = {Menu::MAIN_MENU};
+        back();
+        ASSERT_TRUE(shown("UI/ExitMenu"));
+        EXPECT_EQ(test_support::unreachable(find("UI/ExitMenu")), "") << size.x;
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
