@@ -157,6 +157,30 @@ TEST_F(TownLevels, FreeDriveHasCoinsOverTheMapTrafficAndAnEmptyTrolley) {
     EXPECT_EQ(store.playerData.PlayerGold, gold + 10);
 }
 
+TEST_F(TownLevels, TheMapIsFencedInOnEverySide) {
+    load(kTown, 1, MConstants::GAME_MODES::FREE);
+    ASSERT_FALSE(HasFatalFailure());
+    eng::VehicleController* car = vehicle()->get<eng::VehicleController>();
+    car->canControl = false;  // the test holds the pedals
+    car->externalController = true;
+    const struct {
+        eng::vec2 at;  ///< where the run-up starts, 40 m inside the fence
+        float yaw;     ///< heading straight at it
+    } sides[] = {{{0, 232}, 0}, {{0, -232}, 180}, {{232, 60}, 90}, {{-232, 60}, 270}};
+    eng::Engine& e = eng::engine();
+    for (const auto& side : sides) {
+        SCOPED_TRACE("heading " + std::to_string(side.yaw));
+        // Dropped a few metres above the ground, facing the fence, with full gas for 20 s.
+        place({side.at.x, 12.0f, side.at.y}, side.yaw);
+        for (double t = 0.0; t < 20.0; t += e.fixedFrameTime()) {
+            car->setInput({.gas = 1.0f});
+            e.frame(e.fixedFrameTime());
+        }
+        const eng::vec3 p = vehicle()->transform.position();
+        EXPECT_LT(std::max(std::abs(p.x), std::abs(p.z)), 272.0f) << "through the fence at " << p.x << ", " << p.z;
+    }
+}
+
 TEST_F(TownLevels, AHardSlalomAtTopSpeedThrowsCratesOffTheHardLevels) {
     for (int n : {13, 14, 15}) {
         SCOPED_TRACE("level " + std::to_string(n));
