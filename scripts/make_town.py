@@ -438,7 +438,7 @@ def preview(field, path, marks=()):
 GATE_SPACING = 42.0
 LEVEL_LANE = 2.2     # metres right of the road's middle that the gates aim at: drive on the right
 GATE_TURN = 38.0     # degrees of heading change after which the next gate comes early
-CORNER_RADIUS = 15.0
+CORNER_RADIUS = 18.0
 
 GOODS_LOOKS = {  # what waits at a pick-up zone: (mesh, scale, material)
     "SACK_GOODS": ("sphere", (0.8, 0.3, 0.5), {"color": "#b59b6d", "texture": "noise"}),
@@ -887,7 +887,7 @@ def farm_yard(field):
 
 
 def barn_yard(field):
-    return [placed("Barn", "EastBarn", 161, 38, field, 270), placed("HayStack", "EastHay1", 128, 62, field, 10, layer=NEAR),
+    return [placed("Barn", "EastBarn", 171, 46, field, 270), placed("HayStack", "EastHay1", 128, 62, field, 10, layer=NEAR),
             placed("HayStack", "EastHay2", 122, 57, field, 80, layer=NEAR)]
 
 
@@ -1296,31 +1296,31 @@ LEVELS = [
          hurdles=[(60, -3.8, "FallenTree"), (135, -3.8, "FallenTree"), (215, -3.9, "FallenTree"), (300, -3.4, "HayBarrier")],
          mission="A storm brought trees down on the west road. Get the planks from the mill to town in time, "
                  "steering round the fallen trunks."),
-    dict(n=13, title="survival: logs round the south road for 110 seconds", goods="TREE_GOODS", time=110, survival=True,
+    dict(n=13, title="survival: logs round the south road for 90 seconds", goods="TREE_GOODS", time=90, survival=True,
          route=[(-186, -250), (-110, -248), (0, -248), (120, -240), (203, -194), (175, -178), (135, -158), (95, -150),
                 (0, -150), (0, 0), (52, 0)],
          hurdles=[(300, 6.2, "RoadBarrier", 90), (345, 6.0, "ConeRow", 90), (420, 6.2, "RoadBarrier", 90)],
          enemies=[dict(route=[(118, -236), (0, -244), (-110, -244), (-180, -246)], loop=False, spawn=(150, -226)),
                   dict(route=[(40, -244), (-110, -244), (-180, -246)], loop=False, spawn=(60, -244))],
-         mission="Survive 110 seconds with the logs on board on the bumpy south road. Watch for trees across "
-                 "the road and for cars coming the other way!"),
+         mission="Survive 90 seconds with the logs on board on the bumpy south road. Logs roll: take it "
+                 "steady, and watch for road works and for cars coming the other way!"),
     dict(n=14, title="the grand tour: boxes from the depot to the farm by way of the dock, timed", goods="BOX_GOODS",
-         time=135,
-         route=[(0, -200), (0, -75), (95, -75), (150, -75), (158, -28), (182, 2), (140, 47), (152, 78), (150, 116),
-                (100, 140), (55, 160)],
-         hurdles=[(60, 6.0, "ConeRow", 90), (170, 6.2, "RoadBarrier", 90), (330, -3.4, "HayBarrier")],
+         time=170,
+         route=[(0, -200), (0, -150), (-110, -150), (-110, -75), (95, -75), (150, -75), (158, -28), (182, 2), (140, 47),
+                (152, 78), (150, 116), (100, 140), (55, 160)],
+         hurdles=[(100, 6.0, "ConeRow", 90), (300, 6.2, "RoadBarrier", 90), (470, -3.4, "HayBarrier")],
          enemies=[dict(route=[(4, -90), (4, 40)], loop=False, spawn=(4, -105)),
                   dict(route=[(90, -71), (20, -71), (-100, -71)], loop=False, spawn=(80, -71))],
-         mission="The grand tour: boxes from the depot through town, round the circuit's back straight, past the "
-                 "lake dock and up to the farm. Traffic, road works and a tight clock!"),
-    dict(n=15, title="the hay harvest: from the farm to the building site, timed", goods="HEYSACK_GOODS", time=175,
-         route=[(55, 160), (20, 105), (0, 45), (0, -150), (-110, -150), (-110, -215), (-110, -248), (0, -248),
-                (120, -240), (203, -194)],
-         hurdles=[(40, -3.4, "HayBarrier"), (240, 6.2, "RoadBarrier", 90), (400, 6.0, "ConeRow", 90),
-                  (560, 6.2, "RoadBarrier", 90), (700, 6.0, "ConeRow", 90)],
+         mission="The grand tour: boxes from the depot round the west blocks, across town, along the circuit's back "
+                 "straight, past the lake dock and up to the farm. Traffic, road works and a tight clock!"),
+    dict(n=15, title="the hay harvest: from the farm to the building site, timed", goods="HEYSACK_GOODS", time=200,
+         route=[(55, 160), (20, 105), (0, 45), (0, 0), (52, 0), (52, -150), (-110, -150), (-110, -215), (-110, -248),
+                (0, -248), (120, -240), (203, -194)],
+         hurdles=[(40, -3.4, "HayBarrier"), (290, 6.2, "RoadBarrier", 90), (450, 6.0, "ConeRow", 90),
+                  (700, 6.2, "RoadBarrier", 90), (850, 6.0, "ConeRow", 90)],
          enemies=[dict(route=[(-4, 30), (-4, -200)], loop=False, spawn=(-4, 20)),
                   dict(route=[(150, -226), (0, -244), (-110, -244)], loop=False, spawn=(160, -222))],
-         mission="Harvest time! Bring the farm's hay all the way across town and along the south road to the "
+         mission="Harvest time! Bring the farm's hay all the way through town and along the south road to the "
                  "building site's stables. The longest drive of the town: traffic, obstacles and a tight clock."),
 ]
 
