@@ -24,14 +24,14 @@
 class HudMenuManager : public eng::Component {
     TRACTOR_COMPONENT(HudMenuManager)
 public:
-    void Revive() { log.push_back("Revive"); }
-    void GameOverByNoRevive() { log.push_back("GameOverByNoRevive"); }
+    void Revive() { log.emplace_back("Revive"); }
+    void GameOverByNoRevive() { log.emplace_back("GameOverByNoRevive"); }
     std::vector<std::string> log;
 };
 class LevelSelectionMenuManager : public eng::Component {
     TRACTOR_COMPONENT(LevelSelectionMenuManager)
 public:
-    void UnlockLevel() { log.push_back("UnlockLevel"); }
+    void UnlockLevel() { log.emplace_back("UnlockLevel"); }
     std::vector<std::string> log;
 };
 class MainMenuManager : public eng::Component {

@@ -160,7 +160,9 @@ TEST_F(House, ARewardedAdPaysOnlyOnceWatchedToItsEnd) {
         EXPECT_EQ(overlay("Card"), nullptr) << "the ad is gone from the screen";
         const auto ev = seen.all();
         EXPECT_EQ(std::count(ev.begin(), ev.end(), "reward"), watchAll ? 1 : 0);
-        if (watchAll) EXPECT_LT(std::find(ev.begin(), ev.end(), "reward"), std::find(ev.begin(), ev.end(), "closed"));
+        if (watchAll) {
+            EXPECT_LT(std::find(ev.begin(), ev.end(), "reward"), std::find(ev.begin(), ev.end(), "closed"));
+        }
         EXPECT_FALSE(ad->isLoaded()) << "one showing per load";
     }
 }

@@ -294,7 +294,9 @@ TEST_F(RoutesInPlay, TheHouseNetworkPaysEveryRouteOnlyForAWholeVideo) {
             r.ask(*this);
             watchHouseAd(watch);
             EXPECT_EQ(r.paid(*this), watch > 20);
-            if (std::string(r.name) == "revive") EXPECT_EQ(shownInHierarchy("HUD/LevelEnd"), watch < 20);
+            if (std::string(r.name) == "revive") {
+                EXPECT_EQ(shownInHierarchy("HUD/LevelEnd"), watch < 20);
+            }
             bool impression = false;
             for (const auto& e : eng::analytics().recent())
                 impression |= e.name == "Ads_Analysis" && !e.params.empty() && e.params.begin()->second == "ADMOB_REWARDED";

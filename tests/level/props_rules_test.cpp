@@ -420,7 +420,11 @@ protected:
         car->add<eng::VehicleController>();
         car->add<eng::AIDriver>();
         eng::SceneObject* road = make("Road");
-        for (int i = 0; i < 6; ++i) make("W" + std::to_string(i), road)->transform.setPosition({80.0f + 20 * i, 0, 2});
+        for (int i = 0; i < 6; ++i) {
+            std::string name = "W";
+            name += std::to_string(i);
+            make(name, road)->transform.setPosition({80.0f + 20 * i, 0, 2});
+        }
         road->add<eng::WaypointRoute>();
         eng::SceneObject* o = make("Traffic");
         system = o->add<eng::TrafficSystem>();

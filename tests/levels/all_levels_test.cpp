@@ -72,7 +72,9 @@ TEST_P(AllLevels, AreWonByTheAutopilotWithEveryCrateKept) {
     EXPECT_TRUE(run.won) << run.reason;
     EXPECT_GT(run.cratesLoaded, 0) << "no load was carried";
     EXPECT_EQ(run.cratesOnBed, run.cratesLoaded) << "crates were lost";
-    if (level->isPickUpLevel) EXPECT_TRUE(run.pickedAtFinish) << "the finish was reached without the pick-up";
+    if (level->isPickUpLevel) {
+        EXPECT_TRUE(run.pickedAtFinish) << "the finish was reached without the pick-up";
+    }
     if (timed && !survival) {
         EXPECT_LE(run.finishTime, 0.8 * level->time) << "less than a fifth of the time was left";
         EXPECT_FALSE(MConstants::isTimeOver);

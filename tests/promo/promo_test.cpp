@@ -197,8 +197,11 @@ TEST_F(Promo, ThePictureShowsUnclickedGamesAndAClickMarksEveryRecordOfIt) {
     ASSERT_TRUE(shown == 1 || shown == 2);
     EXPECT_EQ(img->sprite, house->promoSpriteList[shown - 1]);
     house->PromoteGame();
-    for (const auto& r : s->playerData.PromoListList)
-        if (r.Id == shown) EXPECT_TRUE(r.isPromoClicked);
+    for (const auto& r : s->playerData.PromoListList) {
+        if (r.Id == shown) {
+            EXPECT_TRUE(r.isPromoClicked);
+        }
+    }
     ASSERT_EQ(eng::UrlOpener::opened().size(), 1u);
     EXPECT_EQ(eng::UrlOpener::opened()[0], kDefaults[shown - 1].gameLink);
     ASSERT_FALSE(eng::analytics().recent().empty());

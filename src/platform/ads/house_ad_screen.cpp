@@ -176,11 +176,13 @@ void HouseAdScreen::TapBanner(int index) {
 void HouseAdScreen::sync(HouseNetwork& net) {
     const auto banners = net.visibleBanners();
     const auto full = net.onScreen();
+    // What is on screen as one key; appended piece by piece into the one buffer.
     std::string want;
-    for (const auto& b : banners)
-        want += "b" + std::to_string(reinterpret_cast<uintptr_t>(b.id)) + ":" + b.creative.id + ":" +
-                std::to_string(int(b.position)) + ";";
-    if (full) want += "f" + std::to_string(reinterpret_cast<uintptr_t>(full->id)) + ":" + full->creative.id;
+    for (const auto& b : banners) {
+        want.append("b").append(std::to_string(reinterpret_cast<uintptr_t>(b.id))).append(":");
+        want.append(b.creative.id).append(":").append(std::to_string(int(b.position))).append(";");
+    }
+    if (full) want.append("f").append(std::to_string(reinterpret_cast<uintptr_t>(full->id))).append(":").append(full->creative.id);
     HouseAdScreen* screen = net.screen_;
     if (!screen) {
         if (want.empty()) return;
