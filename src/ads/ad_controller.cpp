@@ -7,10 +7,10 @@
 #include "platform/core/scene_object.h"
 
 AdController* AdController::instance = nullptr;
-NotificationSlot AdController::loadNextScene;
-NotificationSlot AdController::gaveRewardMethod;
-NotificationSlot AdController::noRewardedVideoMethod;
-NotificationSlot AdController::cancelRewardedAdMethod;
+AdController::LoadNextScene AdController::loadNextScene;
+AdController::rewardedVideoWatched AdController::gaveRewardMethod;
+AdController::noRewardedVideo AdController::noRewardedVideoMethod;
+AdController::noRewardedVideo AdController::cancelRewardedAdMethod;
 
 void AdController::reflect(eng::Reflect<AdController>& r) {
     r.field("staticAdCount", &AdController::staticAdCount).field("internetAvailable", &AdController::internetAvailable);

@@ -15,10 +15,15 @@ public:
     int staticAdCount = 1;
     bool internetAvailable = false;
 
-    static NotificationSlot loadNextScene;
-    static NotificationSlot gaveRewardMethod;
-    static NotificationSlot noRewardedVideoMethod;
-    static NotificationSlot cancelRewardedAdMethod;
+    // The slots' delegate types: each takes parameterless subscribers.
+    using LoadNextScene = NotificationSlot;
+    using rewardedVideoWatched = NotificationSlot;
+    using noRewardedVideo = NotificationSlot;
+
+    static LoadNextScene loadNextScene;
+    static rewardedVideoWatched gaveRewardMethod;
+    static noRewardedVideo noRewardedVideoMethod;
+    static noRewardedVideo cancelRewardedAdMethod;
 
     void onCreate() override;
     void onDestroy() override;

@@ -1,6 +1,7 @@
 #include "ads/admob_ad_listener.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "ads/ad_constants.h"
 #include "ads/ads_manager.h"
@@ -61,21 +62,22 @@ void AdmobAdListener::onDestroy() {
 
 // ---- posting from SDK threads ------------------------------------------------------------------
 
-std::function<void()> AdmobAdListener::posting(int kind, uint64_t gen, void (AdmobAdListener::*work)()) {
+template <class F>
+std::function<void()> AdmobAdListener::posting(int kind, uint64_t gen, F work) {
     return [kind, gen, work] {
         eng::ads::dispatcher().post([kind, gen, work] {
             AdmobAdListener* self = instance;
-            if (self && self->gen_[kind] == gen) (self->*work)();
+            if (self && self->gen_[kind] == gen) std::invoke(work, *self);
         });
     };
 }
 
-template <class A>
-std::function<void(const A&)> AdmobAdListener::postingWith(int kind, uint64_t gen, void (AdmobAdListener::*work)(const A&)) {
+template <class A, class F>
+std::function<void(const A&)> AdmobAdListener::postingWith(int kind, uint64_t gen, F work) {
     return [kind, gen, work](const A& arg) {
         eng::ads::dispatcher().post([kind, gen, work, arg] {
             AdmobAdListener* self = instance;
-            if (self && self->gen_[kind] == gen) (self->*work)(arg);
+            if (self && self->gen_[kind] == gen) std::invoke(work, *self, arg);
         });
     };
 }
@@ -122,7 +124,7 @@ void AdmobAdListener::RequestBannerAd() {
     if (bannerView || !net) return;
     if (isSmartBanner) adSize = eng::ads::AdSize::SmartBanner();
     eng::ads::BannerEvents ev;
-    ev.loaded = posting(Banner, ++gen_[Banner], &AdmobAdListener::onBannerLoaded);
+    ev.loaded = posting(Banner, ++gen_[Banner], &AdmobAdListener::Banner_OnAdLoaded);
     bannerView = net->createBanner(admobBanner, adSize, bannerPosition, std::move(ev));
     bannerView->loadAd({});
 }
@@ -132,7 +134,7 @@ void AdmobAdListener::placeBannerBackdrop() {
         BgManager::instance->SetPosition(bannerView->widthInPixels(), bannerView->heightInPixels(), bannerPosition);
 }
 
-void AdmobAdListener::onBannerLoaded() {
+void AdmobAdListener::Banner_OnAdLoaded() {
     if (!showBannerWhenLoaded || (AdsManager::instance && AdsManager::instance->removeAds)) {
         HideBannerAd();
         return;
@@ -180,26 +182,26 @@ void AdmobAdListener::RequestNativeBannerAd() {
     if (nativeBannerView || !net) return;
     eng::ads::BannerEvents ev;
     const uint64_t gen = ++gen_[Native];
-    ev.loaded = posting(Native, gen, &AdmobAdListener::onNativeLoaded);
-    ev.opening = posting(Native, gen, &AdmobAdListener::onNativeOpen);
-    ev.closed = posting(Native, gen, &AdmobAdListener::onNativeClosed);
+    ev.loaded = posting(Native, gen, &AdmobAdListener::NativeBanner_OnAdLoaded);
+    ev.opening = posting(Native, gen, &AdmobAdListener::HandleNativeBannerOpen);
+    ev.closed = posting(Native, gen, &AdmobAdListener::NativeBanner_OnAdClosed);
     nativeBannerView = net->createBanner(admobNativeBanner, eng::ads::AdSize::MediumRectangle(), nativeBannerPosition,
                                          std::move(ev));
     nativeBannerView->loadAd({});
 }
 
-void AdmobAdListener::onNativeLoaded() {
+void AdmobAdListener::NativeBanner_OnAdLoaded() {
     eng::logInfo("Hide ad");
     MConstants::ISNATIVE_AD_LOADED = true;
     nativeBannerView->hide();
 }
 
-void AdmobAdListener::onNativeOpen() {
+void AdmobAdListener::HandleNativeBannerOpen() {
     adViewed = true;
     eng::logInfo("NativeBannerOpen True");
 }
 
-void AdmobAdListener::onNativeClosed() {
+void AdmobAdListener::NativeBanner_OnAdClosed() {
     eng::logInfo(std::string("Interstitial_OnAdClosed ") + (adViewed ? "True" : "False"));
     adViewed = false;  // the player is back; the next tap counts again
 }
@@ -231,9 +233,11 @@ eng::Routine AdmobAdListener::RequestStaticAd() {
         if (interstitialStatic) interstitialStatic->destroy();
         const uint64_t gen = ++gen_[Static];
         FullScreenEvents ev;
-        ev.closed = posting(Static, gen, &AdmobAdListener::onInterstitialClosed);
-        ev.failedToLoad = postingWith<AdError>(Static, gen, &AdmobAdListener::onStaticFailed);
-        ev.loaded = posting(Static, gen, &AdmobAdListener::onStaticLoaded);
+        ev.closed = posting(Static, gen, &AdmobAdListener::Interstitial_OnAdClosed);
+        ev.failedToLoad = postingWith<AdError>(Static, gen, [](AdmobAdListener& a, const AdError& e) {
+            a.Interstitial_OnAdFailedToLoad(Static, e);
+        });
+        ev.loaded = posting(Static, gen, [](AdmobAdListener& a) { a.Interstitial_OnAdLoaded(Static); });
         ev.failedToShow = postingWith<AdError>(Static, gen, &AdmobAdListener::onInterstitialFailedToShow);
         interstitialStatic = net->createFullScreen(FullScreenKind::StaticInterstitial, admobStatic, std::move(ev));
         interstitialStatic->loadAd({});
@@ -247,9 +251,11 @@ eng::Routine AdmobAdListener::RequestVideoAd() {
         if (interstitialVideo) interstitialVideo->destroy();
         const uint64_t gen = ++gen_[Video];
         FullScreenEvents ev;
-        ev.closed = posting(Video, gen, &AdmobAdListener::onInterstitialClosed);
-        ev.failedToLoad = postingWith<AdError>(Video, gen, &AdmobAdListener::onVideoFailed);
-        ev.loaded = posting(Video, gen, &AdmobAdListener::onVideoLoaded);
+        ev.closed = posting(Video, gen, &AdmobAdListener::Interstitial_OnAdClosed);
+        ev.failedToLoad = postingWith<AdError>(Video, gen, [](AdmobAdListener& a, const AdError& e) {
+            a.Interstitial_OnAdFailedToLoad(Video, e);
+        });
+        ev.loaded = posting(Video, gen, [](AdmobAdListener& a) { a.Interstitial_OnAdLoaded(Video); });
         ev.failedToShow = postingWith<AdError>(Video, gen, &AdmobAdListener::onInterstitialFailedToShow);
         interstitialVideo = net->createFullScreen(FullScreenKind::VideoInterstitial, admobInterstitial, std::move(ev));
         interstitialVideo->loadAd({});
@@ -288,7 +294,7 @@ bool AdmobAdListener::IsVideoAdAvailAble() { return !AdConstants::limitAds && lo
 bool AdmobAdListener::IsStaticAdAvailAble() { return loaded(interstitialStatic); }
 bool AdmobAdListener::IsRewardedAdLoaded() { return loaded(rewardBasedVideo); }
 
-void AdmobAdListener::onInterstitialClosed() {
+void AdmobAdListener::Interstitial_OnAdClosed() {
     if (staticAdOpened) {
         staticAdOpened = false;
         if (online()) startRoutine(RequestStaticAd());
@@ -301,7 +307,7 @@ void AdmobAdListener::onInterstitialClosed() {
 
 void AdmobAdListener::onInterstitialFailedToShow(const AdError& e) {
     eng::logWarning("Interstitial failed to show: " + e.message);
-    onInterstitialClosed();  // nothing is on screen: clear the flag and ask for the next one
+    Interstitial_OnAdClosed();  // nothing is on screen: clear the flag and ask for the next one
 }
 
 void AdmobAdListener::RequestIntertialVideoAd() {
@@ -324,10 +330,10 @@ eng::Routine AdmobAdListener::RequestAdmobRewardedAd() {
         isAdmobRewardedAdLoaded = false;
         const uint64_t gen = ++gen_[Rewarded];
         FullScreenEvents ev;
-        ev.loaded = posting(Rewarded, gen, &AdmobAdListener::onRewardedLoaded);
-        ev.failedToLoad = postingWith<AdError>(Rewarded, gen, &AdmobAdListener::onRewardedFailed);
-        ev.userEarnedReward = postingWith<eng::ads::Reward>(Rewarded, gen, &AdmobAdListener::onRewardedEarned);
-        ev.closed = posting(Rewarded, gen, &AdmobAdListener::onRewardedClosed);
+        ev.loaded = posting(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoLoaded);
+        ev.failedToLoad = postingWith<AdError>(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoFailedToLoad);
+        ev.userEarnedReward = postingWith<eng::ads::Reward>(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoRewarded);
+        ev.closed = posting(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoClosed);
         ev.failedToShow = postingWith<AdError>(Rewarded, gen, &AdmobAdListener::onRewardedFailedToShow);
         rewardBasedVideo = net->createFullScreen(FullScreenKind::Rewarded, admobRewarded, std::move(ev));
         request = {};
@@ -356,14 +362,16 @@ void AdmobAdListener::ShowRewardedAd() {
         });
 }
 
-void AdmobAdListener::onRewardedLoaded() {
+void AdmobAdListener::HandleRewardBasedVideoLoaded() {
     isAdmobRewardedAdLoaded = true;
-    loadedOk(Rewarded);
+    retries_[Rewarded] = 0;
 }
 
-void AdmobAdListener::onRewardedFailed(const AdError& e) {
+void AdmobAdListener::HandleRewardBasedVideoFailedToLoad(const AdError& e) {
     isAdmobRewardedAdLoaded = false;
-    failedToLoad(Rewarded, e);
+    eng::logInfo("AdFailedToLoadEventArgs = " + e.message);
+    OnAdFailedToLoad(e);
+    retryLater(Rewarded);
 }
 
 eng::Routine AdmobAdListener::GaveReward() {
@@ -416,11 +424,15 @@ void AdmobAdListener::finishRewardedShowing() {
 
 // ---- load failures -----------------------------------------------------------------------------
 
-void AdmobAdListener::failedToLoad(Kind kind, const AdError& e) {
+void AdmobAdListener::Interstitial_OnAdFailedToLoad(Kind kind, const AdError& e) {
     eng::logInfo("AdFailedToLoadEventArgs = " + e.message);
+    OnAdFailedToLoad(e);
+    retryLater(kind);
+}
+
+void AdmobAdListener::OnAdFailedToLoad(const AdError& e) {
     eng::logInfo("Load error string: " + e.fullText());
     eng::logInfo("Response info: " + e.responseInfo);
-    retryLater(kind);
 }
 
 void AdmobAdListener::retryLater(Kind kind) {

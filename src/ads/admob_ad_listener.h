@@ -90,30 +90,30 @@ private:
     bool loaded(const std::shared_ptr<eng::ads::FullScreenAd>& ad) const { return ad && ad->isLoaded(); }
     /// An SDK handler's work: posted to the dispatcher, run on the main thread only while the
     /// adapter lives and the ad of `kind` that raised it (generation `gen`) is still current.
-    static std::function<void()> posting(int kind, uint64_t gen, void (AdmobAdListener::*work)());
-    template <class A> static std::function<void(const A&)> postingWith(int kind, uint64_t gen, void (AdmobAdListener::*work)(const A&));
+    /// `work` is a member function or a callable taking the adapter (and the event's value).
+    template <class F> static std::function<void()> posting(int kind, uint64_t gen, F work);
+    template <class A, class F> static std::function<void(const A&)> postingWith(int kind, uint64_t gen, F work);
     void placeBannerBackdrop();
-    void failedToLoad(Kind kind, const eng::ads::AdError& error);
-    void onStaticFailed(const eng::ads::AdError& e) { failedToLoad(Static, e); }
-    void onVideoFailed(const eng::ads::AdError& e) { failedToLoad(Video, e); }
-    void onRewardedFailed(const eng::ads::AdError& e);
-    void onStaticLoaded() { loadedOk(Static); }
-    void onVideoLoaded() { loadedOk(Video); }
     void retryLater(Kind kind);
-    void loadedOk(Kind kind) { retries_[kind] = 0; }
     void finishRewardedShowing();
 
-    // Main-thread handlers of the SDK's events.
-    void onBannerLoaded();
-    void onNativeLoaded();
-    void onNativeOpen();
-    void onNativeClosed();
-    void onRewardedLoaded();
-    void onRewardedFailedToShow(const eng::ads::AdError& e);
-    void onRewardedEarned(const eng::ads::Reward&) { startRoutine(GaveReward()); }
-    void onRewardedClosed() { startRoutine(ClosedReward()); }
-    void onInterstitialClosed();
+    // The SDK's event handlers, run on the main thread (posted by the SDK thread's handler).
+    void Banner_OnAdLoaded();
+    void NativeBanner_OnAdLoaded();
+    void HandleNativeBannerOpen();
+    void NativeBanner_OnAdClosed();
+    /// A good load ends the back-off of its kind.
+    void Interstitial_OnAdLoaded(Kind kind) { retries_[kind] = 0; }
+    void Interstitial_OnAdFailedToLoad(Kind kind, const eng::ads::AdError& e);
+    void Interstitial_OnAdClosed();
+    void HandleRewardBasedVideoLoaded();
+    void HandleRewardBasedVideoFailedToLoad(const eng::ads::AdError& e);
+    void HandleRewardBasedVideoRewarded(const eng::ads::Reward&) { startRoutine(GaveReward()); }
+    void HandleRewardBasedVideoClosed() { startRoutine(ClosedReward()); }
+    /// Logs the whole load error and what the network said about the request.
+    void OnAdFailedToLoad(const eng::ads::AdError& e);
     void onInterstitialFailedToShow(const eng::ads::AdError& e);
+    void onRewardedFailedToShow(const eng::ads::AdError& e);
 
     uint64_t gen_[KindCount] = {};
     int retries_[KindCount] = {};
