@@ -12,12 +12,15 @@ void PluginCallBackManager::reflect(eng::Reflect<PluginCallBackManager>& r) {
 TRACTOR_REGISTER(PluginCallBackManager);
 
 void PluginCallBackManager::onCreate() {
+    // Listening is enough here: the screen's SceneLoadingScript does the loading.
+    load_ = AdController::loadNextScene.subscribe([] {});
     reward_ = AdController::gaveRewardMethod.subscribe([this] { rewarded(); });
     cancel_ = AdController::cancelRewardedAdMethod.subscribe([] { eng::logError("Cancelled rewarded ad"); });
     noVideo_ = AdController::noRewardedVideoMethod.subscribe([this] { noVideo(); });
 }
 
 void PluginCallBackManager::onDisable() {
+    load_.reset();
     reward_.reset();
     cancel_.reset();
     noVideo_.reset();

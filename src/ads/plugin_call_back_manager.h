@@ -1,6 +1,6 @@
 // PluginCallBackManager: the placement controller's test screen's listener. It subscribes to
-// the controller's reward, cancel and no-video slots while it lives, counts the test reward
-// and opens the "no ads" alert.
+// all four of the controller's slots from its creation until it is disabled, counts the test
+// reward and opens the "no ads" alert.
 #pragma once
 
 #include "ads/notification_slot.h"
@@ -20,5 +20,5 @@ public:
 private:
     void rewarded();
     void noVideo();
-    NotificationSlot::Subscription reward_, cancel_, noVideo_;
+    NotificationSlot::Subscription load_, reward_, cancel_, noVideo_;
 };

@@ -2,7 +2,9 @@
 // scale, and the no-video alert opens once and closes with its OK button.
 #include "ads/ad_controller.h"
 #include "ads/ad_fixture.h"
+#include "ads/find_ads_plugin_folder.h"
 #include "ads/plugin_call_back_manager.h"
+#include "ads/plugin_references_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/button.h"
@@ -26,6 +28,11 @@ TEST_F(TestScreen, ButtonsDriveTheControllerAndTheAlertClosesItself) {
     ASSERT_TRUE(eng::engine().loadSceneNow("AdTestScene", &err)) << err;
     pump(2);
     ASSERT_NE(AdController::instance, nullptr);
+    ASSERT_NE(PluginReferencesScript::Instance, nullptr);
+    EXPECT_EQ(PluginReferencesScript::Instance->adControllerTemplate.root, &AdController::instance->object());
+    ASSERT_NE(eng::findObjectOfType<FindAdsPluginFolder>(), nullptr);
+    EXPECT_NE(eng::findObjectOfType<FindAdsPluginFolder>()->object().get<AdmobAdListener>(), nullptr)
+        << "the marker sits on the advertising object";
     click("TestScreen/OnHalfSummaryMenu");
     EXPECT_EQ(AdConstants::currentState, AdConstants::States::OnHalfSummaryMenu);
     click("TestScreen/TimeZero");
@@ -49,6 +56,13 @@ TEST_F(TestScreen, ButtonsDriveTheControllerAndTheAlertClosesItself) {
     AdController::instance->GaveReward();
     EXPECT_EQ(eng::findObjectOfType<PluginCallBackManager>()->coins, 20);
     EXPECT_FALSE(AdConstants::sawRewardedAd);
+
+    // The screen's listeners hold all four slots until they are disabled.
+    NotificationSlot* slots[] = {&AdController::loadNextScene, &AdController::gaveRewardMethod,
+                                 &AdController::noRewardedVideoMethod, &AdController::cancelRewardedAdMethod};
+    for (NotificationSlot* slot : slots) EXPECT_TRUE(slot->hasSubscribers());
+    eng::engine().find("TestScreen")->setActive(false);
+    for (NotificationSlot* slot : slots) EXPECT_FALSE(slot->hasSubscribers());
 }
 
 }  // namespace
