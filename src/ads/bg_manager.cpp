@@ -1,6 +1,7 @@
 #include "ads/bg_manager.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "ads/ads_manager.h"
 #include "platform/ads/ad_sdk.h"
@@ -52,7 +53,9 @@ void BgManager::onDestroy() {
 
 int BgManager::bannerSizeToPixels(int size) {
     const float dpi = eng::ads::screenDpi();
-    eng::logInfo("Screen.dpi " + std::to_string(static_cast<int>(std::lround(dpi))));
+    char density[32];
+    std::snprintf(density, sizeof density, "%g", static_cast<double>(dpi));  // the density as it is, not rounded
+    eng::logInfo(std::string("Screen.dpi ") + density);
     return size * static_cast<int>(std::nearbyint(dpi / 160.0f));  // halves go to the even integer
 }
 

@@ -144,6 +144,7 @@ TEST_F(Backdrop, MarginsFollowTheScreenDensity) {
         const eng::vec2 size = bg->rectTransformTop->screenRect().size();
         EXPECT_NEAR(size.x, 640.0f + c.extraW, 0.5f);
         EXPECT_NEAR(size.y, 100.0f + c.extraH, 0.5f);
+        EXPECT_GE(countLog("Screen.dpi " + std::to_string(c.dpi)), 1);
         EXPECT_TRUE(bg->rectTransformTop->object().activeSelf());
         EXPECT_FALSE(bg->rectTransformTopRight->object().activeSelf());
         bg->SetNativePosition(600, 500, eng::ads::AdPosition::BottomLeft);
