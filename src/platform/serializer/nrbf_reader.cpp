@@ -83,7 +83,7 @@ public:
 
     std::string_view name(const char* what) {
         std::string_view s = text(Limits::maxNameBytes, what);
-        if (s.empty()) fail(std::string("empty ") + what);
+        if (s.empty()) fail(std::string("empty ").append(what));
         return s;
     }
 
