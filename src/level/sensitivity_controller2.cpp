@@ -20,9 +20,12 @@ void SensitivityController2::onEnable() {
         eng::logWarning("SensitivityController2 on '" + object().path() + "' has no slider");
         return;
     }
-    // Showing the saved value is not a change by the player: nothing is stored.
-    if (PlayerDataController::Instance)
-        slr->setValueWithoutNotify(PlayerDataController::Instance->playerData.SensitivityValue);
+    // Showing the saved value is not a change by the player: nothing is stored. A saved 0 (or
+    // less) is a record that never chose one (the slider cannot store it): it shows the middle,
+    // which steers as authored.
+    if (!PlayerDataController::Instance) return;
+    const float saved = PlayerDataController::Instance->playerData.SensitivityValue;
+    slr->setValueWithoutNotify(saved > 0.0f ? saved : kNeutral);
 }
 
 void SensitivityController2::OnValueChanged() {
@@ -40,7 +43,7 @@ void SensitivityController2::OnValueChanged() {
 
 float SensitivityController2::steeringFactor(float sensitivityValue) {
     if (sensitivityValue <= 0.0f) return 1.0f;
-    return std::clamp(sensitivityValue / 0.5f, 0.25f, 2.0f);
+    return std::clamp(sensitivityValue / kNeutral, 0.25f, 2.0f);
 }
 
 void SensitivityController2::applySaved(eng::DrivingControls& controls) {

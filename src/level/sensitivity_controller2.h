@@ -19,6 +19,8 @@ public:
 
     /// The lowest value the slider keeps.
     static constexpr float kMinimum = 0.04f;
+    /// The value that steers as authored (shown for a record that never chose one).
+    static constexpr float kNeutral = 0.5f;
 
     void onEnable() override;
     /// The slider's change event (authored).

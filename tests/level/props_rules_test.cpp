@@ -382,6 +382,12 @@ TEST_F(Props, TheSensitivitySliderShowsAndStoresTheSavedValue) {
     control->slr = slider;
     o->setActive(true);
     EXPECT_FLOAT_EQ(slider->value(), 0.3f);
+    // A record that never chose shows the middle, and stores nothing for it.
+    store.playerData.SensitivityValue = 0.0f;
+    o->setActive(false);
+    o->setActive(true);
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+    EXPECT_FLOAT_EQ(store.playerData.SensitivityValue, 0.0f);
 
     slider->setValueWithoutNotify(0.8f);
     control->OnValueChanged();

@@ -11,9 +11,12 @@
 #include "level/explosion_controller.h"
 #include "level/hurdle_creator.h"
 #include "level/pick_passengers.h"
+#include "level/sensitivity_controller2.h"
 #include "platform/core/random.h"
 #include "platform/ui/image.h"
+#include "platform/ui/slider.h"
 #include "platform/vehicle/ai_racer.h"
+#include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/traffic_system.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/player_data_controller.h"
@@ -212,6 +215,32 @@ TEST_F(TownLevels, AHardSlalomAtTopSpeedThrowsCratesOffTheHardLevels) {
         eng::engine().reset();
         MConstants::resetToStart();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TownLevels, TheSettingsSensitivitySliderStoresTheChoiceAndTheLevelSteersWithIt) {
+    std::string err;
+    ASSERT_TRUE(eng::engine().loadSceneNow("UIScene", &err)) << err;
+    eng::engine().advance(0.2);
+    ASSERT_NE(PlayerDataController::Instance, nullptr);
+    SensitivityController2* control = eng::findObjectOfType<SensitivityController2>();
+    ASSERT_EQ(control, nullptr) << "the pop-up is closed";
+    std::vector<SensitivityController2*> all;
+    for (eng::SceneObject* root : eng::engine().activeScene()->roots()) root->getAllInChildren(all, true);
+    ASSERT_FALSE(all.empty()) << "the settings pop-up has the sensitivity slider";
+    control = all.front();
+    for (eng::Transform* up = &control->object().transform; up; up = up->parent())
+        if (!up->object().activeSelf()) up->object().setActive(true);
+    ASSERT_NE(control->slr, nullptr);
+    control->slr->setValue(0.9f);  // as a drag would: through the slider's change event
+    EXPECT_FLOAT_EQ(PlayerDataController::Instance->playerData.SensitivityValue, 0.9f);
+
+    load(kTown, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FLOAT_EQ(eng::DrivingControls::instance->sensitivity, 1.8f);
 }
 
 }  // namespace
