@@ -81,6 +81,29 @@ TEST_F(WindowInputTest, KeysGoDownStayHeldAndComeUp) {
     EXPECT_FALSE(input().key(eng::Key::W));
 }
 
+TEST_F(WindowInputTest, WhileTheConsoleHasTheKeyboardNoPressReachesTheGame) {
+    key(SDLK_w, SDL_SCANCODE_W, true);  // driving when the console opens
+    pollInto();
+    bool typing = true;
+    window.input().keyboardTaken = [&](eng::Key k) { return typing && k != eng::Key::Backquote; };
+    input().endFrame();
+    key(SDLK_c, SDL_SCANCODE_C, true);  // the c of a word: no camera switch
+    key(SDLK_SPACE, SDL_SCANCODE_SPACE, true);
+    key(SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, true);  // the console's own key still works
+    key(SDLK_w, SDL_SCANCODE_W, false);             // and the held key still comes up
+    pollInto();
+    EXPECT_FALSE(input().key(eng::Key::C));
+    EXPECT_FALSE(input().key(eng::Key::Space));
+    EXPECT_TRUE(input().keyDown(eng::Key::Backquote));
+    EXPECT_TRUE(input().keyUp(eng::Key::W));
+    EXPECT_FALSE(input().key(eng::Key::W));
+    input().endFrame();
+    typing = false;
+    key(SDLK_c, SDL_SCANCODE_C, true);
+    pollInto();
+    EXPECT_TRUE(input().keyDown(eng::Key::C));
+}
+
 TEST_F(WindowInputTest, DeviceBackKeyIsEscape) {
     key(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, true);
     pollInto();

@@ -1,5 +1,6 @@
 // The UI on a real GL context (hidden window, offscreen driver): the overlay draws after the
 // scene, into screenshots too, laid out for their size.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/dev_overlay.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
 #include "support/engine_fixture.h"
@@ -34,6 +36,7 @@ protected:
         ASSERT_TRUE(eng::engine().loadSceneNow("ui_overlay", &error)) << error;
     }
     void TearDown() override {
+        eng::devOverlay().setConsoleOpen(false);
         eng::engine().reset();
         eng::detachUI();
         renderer.reset();
@@ -81,6 +84,34 @@ TEST_P(GlOverlayTest, TheUIIsDrawnOverTheSceneAndIntoScreenshotsAtTheirSize) {
     // Input keeps using the screen's layout after a large capture.
     EXPECT_NE(eng::ui().raycast({80.0f, 60.0f}), nullptr);
     EXPECT_EQ(eng::ui().raycast({240.0f, 60.0f}), nullptr);
+}
+
+TEST_P(GlOverlayTest, TypingInTheOpenConsoleDoesNotDriveTheGame) {
+    auto press = [&](SDL_Keycode sym, SDL_Scancode scan) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scan;
+        e.key.windowID = SDL_GetWindowID(window.sdlWindow());
+        SDL_PushEvent(&e);
+    };
+    auto frame = [&] {
+        eng::engine().input.endFrame();
+        window.pollEvents(eng::engine().input);
+        eng::engine().frame(1.0f / 60.0f);
+    };
+    eng::devOverlay().setConsoleOpen(true);
+    for (int i = 0; i < 3; ++i) frame();  // the console's input line takes the keyboard
+    press(SDLK_w, SDL_SCANCODE_W);
+    press(SDLK_c, SDL_SCANCODE_C);
+    window.pollEvents(eng::engine().input);
+    EXPECT_FALSE(eng::engine().input.key(eng::Key::W)) << "typing 'w' drove the tractor";
+    EXPECT_FALSE(eng::engine().input.key(eng::Key::C)) << "typing 'c' switched the camera";
+    eng::devOverlay().setConsoleOpen(false);
+    for (int i = 0; i < 3; ++i) frame();
+    press(SDLK_w, SDL_SCANCODE_W);
+    window.pollEvents(eng::engine().input);
+    EXPECT_TRUE(eng::engine().input.key(eng::Key::W));
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, GlOverlayTest, ::testing::Values(false, true),

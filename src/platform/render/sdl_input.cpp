@@ -236,7 +236,11 @@ void SdlInput::handle(const SDL_Event& e, Input& input, glm::ivec2 windowSize, g
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
             const Key k = keyOf(e.key.keysym);
-            if (k != Key::None && !e.key.repeat) input.setKey(k, down);
+            if (k == Key::None || e.key.repeat) break;
+            // A press that something else has the keyboard for (the console's typing) is not the
+            // game's; a release always is, so no key stays held.
+            if (down && keyboardTaken && keyboardTaken(k)) break;
+            input.setKey(k, down);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:  // the mouse is a touch while a button is held

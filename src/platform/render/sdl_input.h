@@ -9,15 +9,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/core/math.h"
 
 union SDL_Event;
 
 namespace eng {
-
-class Input;
 
 class SdlInput {
 public:
@@ -37,6 +37,10 @@ public:
     void sample(Input& input);
     /// Forgets the touches in progress (the input was cleared: the application paused).
     void releaseTouches() { touchSlots_.clear(); }
+
+    /// Asked at every key press: true while something else has the keyboard (the console or a
+    /// text field), so the press does not reach the game. Releases always do.
+    std::function<bool(Key)> keyboardTaken;
 
 private:
     void updateTilt(Input& input);

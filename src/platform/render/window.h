@@ -80,6 +80,8 @@ public:
 
     /// Called with every SDL event before the window handles it (e.g. the ImGui backend).
     std::vector<std::function<void(const SDL_Event&)>> eventListeners;
+    /// What the window's input events become (SdlInput::keyboardTaken: who has the keyboard).
+    SdlInput& input() { return input_; }
 
 private:
     void handleEvent(const SDL_Event& e, Input& input, bool& quit);

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/dev_overlay.h"
 #include "platform/ui/imgui_host.h"
 #include "platform/ui/ui_system.h"
 
@@ -38,6 +39,11 @@ bool attachUI(Window& window, Renderer& renderer) {
     attached.window = &window;
     attached.renderer = &renderer;
     window.eventListeners.push_back([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+    // While the console or a text field takes the typing, no key press drives the game (the
+    // console's own key still closes it).
+    window.input().keyboardTaken = [](Key k) {
+        return k != Key::Backquote && (devOverlay().wantsKeyboard() || ImGui::GetIO().WantTextInput);
+    };
     attached.listener = window.eventListeners.size() - 1;
     ui().setBackend({[] {
                          ImGui_ImplOpenGL3_NewFrame();
@@ -63,6 +69,7 @@ void detachUI() {
     attached.renderer->removeOverlay(attached.overlay);
     auto& listeners = attached.window->eventListeners;
     if (attached.listener < listeners.size()) listeners.erase(listeners.begin() + static_cast<long>(attached.listener));
+    attached.window->input().keyboardTaken = nullptr;
     ui().setBackend({});
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
