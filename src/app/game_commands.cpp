@@ -35,13 +35,22 @@ bool parseNumber(const std::string& s, double& out) {
     }
 }
 
-void autopilotCommand(eng::Console&, const Args& a, std::ostream& out) {
+void autopilotCommand(eng::Console& console, const Args& a, std::ostream& out) {
     if (a.size() == 1 && a[0] == "off") {
         disengageCheckpointAutopilot();
         out << "autopilot off\n";
         return;
     }
     if (a.empty() || a[0] != "on" || a.size() > 2) throw eng::Console::Usage();
+    // It follows a level's checkpoint chain with the level's player vehicle: without both there
+    // is nothing to drive, and saying "on" would mislead.
+    const eng::Scene* scene = console.engine().activeScene();
+    const std::string where = scene ? "the scene " + scene->name() : "no scene";
+    const VehicleSceneManager* vehicles = eng::findObjectOfType<VehicleSceneManager>();
+    if (!vehicles || !vehicles->newVehicle)
+        throw std::runtime_error("autopilot: no level is in play (" + where + " has no player vehicle); start one with 'level N'");
+    if (!eng::findObjectOfType<CheckPointController>())
+        throw std::runtime_error("autopilot: " + where + " has no checkpoint chain to follow (free driving has none)");
     double kmh = eng::Autopilot::kDefaultSpeed;
     if (a.size() == 2 && !(parseNumber(a[1], kmh) && kmh > 0.0 && kmh <= 200.0))
         throw std::runtime_error("autopilot: the speed must be a number of km/h above 0 and up to 200, got '" + a[1] +

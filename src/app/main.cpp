@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "app/options.h"
 #include "app/session.h"
@@ -11,6 +12,8 @@
 #include "platform/core/console.h"
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/folder_lock.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
@@ -26,13 +29,24 @@ std::filesystem::path contentDir(const char* argv0) {
     return std::filesystem::path(TRACTOR_SOURCE_DIR) / "content";
 }
 
+// Largest console script --exec reads from a file.
+constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+
 int runConsole(const std::string& file) {
     if (file == "-") return eng::console().run(std::cin, std::cout, std::cerr) == 0 ? 0 : 1;
-    std::ifstream in(file);
-    if (!in) {
-        std::cerr << "tractor: cannot read " << file << "\n";
+    // A script is a regular file, read whole (bounded), or a pipe, read line by line (each line
+    // bounded by the console): never a folder or a device.
+    if (eng::fileKind(file) == "a FIFO") {
+        std::ifstream in(file);
+        if (in) return eng::console().run(in, std::cout, std::cerr) == 0 ? 0 : 1;
+    }
+    std::string why;
+    const auto text = eng::readFile(file, kMaxScriptBytes, &why);
+    if (!text) {
+        std::cerr << "tractor: cannot run the script " << file << ": " << why << "\n";
         return 2;
     }
+    std::istringstream in(*text);
     return eng::console().run(in, std::cout, std::cerr) == 0 ? 0 : 1;
 }
 
@@ -45,6 +59,12 @@ int main(int argc, char** argv) {
     eng::Engine& e = eng::engine();
     e.contentDir = contentDir(argv[0]);
     eng::setDataDir(opt.dataDir.empty() ? eng::defaultDataDir() : std::filesystem::path(opt.dataDir));
+    // One process per data folder: a second one would race this one's saves and log.
+    static eng::FolderLock dataDirLock;
+    if (std::string why; !dataDirLock.acquire(eng::dataDir(), &why)) {
+        std::cerr << "tractor: " << why << "; close that one first, or give this one another --data-dir\n";
+        return 3;
+    }
     eng::log().openFile(eng::dataDir() / "tractor.log");
     eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
     eng::settings().load();

@@ -1,13 +1,15 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <iostream>
 
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Tractor: drive a tractor and its trolley of crates to the delivery point.", "tractor"};
     app.add_flag("--headless", o.headless, "Run without a window, GL or audio device, as fast as the CPU allows");
     app.add_option("--data-dir", o.dataDir, "Folder for the save file, settings and log (also $TRACTOR_DATA_DIR)");
-    app.add_option("--seed", o.seed, "Seed of the random source, so a run can be repeated");
+    std::string seed;
+    app.add_option("--seed", seed, "Seed of the random source (0 to 18446744073709551615), so a run can be repeated");
     app.add_option("--exec", o.exec, "Run console commands from FILE, or from standard input with -");
     app.add_option("--scene", o.scene, "Scene to start in (default UIScene)");
     app.add_flag("--demo", o.demo, "Headless demo: drive level 1 with the autopilot and print the outcome");
@@ -22,6 +24,16 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     } catch (const CLI::ParseError& e) {
         std::cerr << "tractor: " << e.what() << "\nRun 'tractor --help' for the options.\n";
         return 2;
+    }
+    if (!seed.empty()) {
+        // Digits only: a sign or a number out of range would silently become another seed.
+        uint64_t value = 0;
+        const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), value);
+        if (ec != std::errc() || end != seed.data() + seed.size()) {
+            std::cerr << "tractor: --seed takes a whole number from 0 to 18446744073709551615, got '" << seed << "'\n";
+            return 2;
+        }
+        o.seed = value;
     }
     if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {
         std::cerr << "tractor: --scene takes a scene name such as UIScene\n";

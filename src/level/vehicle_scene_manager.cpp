@@ -6,6 +6,7 @@
 #include "level/check_point_controller.h"
 #include "level/goods_behaviour_controller.h"
 #include "level/level.h"
+#include "level/level_outcome.h"
 #include "level/levels_manager.h"
 #include "level/sensitivity_controller2.h"
 #include "platform/core/engine.h"
@@ -177,6 +178,10 @@ void VehicleSceneManager::isReset() {
 }
 
 void VehicleSceneManager::onFrame() {
+    // A vehicle that has fallen out of the world (through a gap in the ground, off a broken
+    // authored ground) would fall for ever and the level never end: it ends as a crash.
+    if (newVehicle && !MConstants::isGameOver && newVehicle->transform.position().y < kFellOutOfTheWorld)
+        LevelOutcome::lose();
     const eng::Input& in = eng::engine().input;
     if (!in.keyDown(eng::Key::Escape) && !in.padDown(eng::PadButton::Start)) return;
     if (PauseMenu && PauseMenu->activeSelf()) {

@@ -19,6 +19,9 @@ class VehicleSceneManager : public eng::Component {
     TRACTOR_COMPONENT(VehicleSceneManager)
 public:
     static VehicleSceneManager* instance;
+    /// Height, metres, below which the player vehicle has fallen out of the world (every ground
+    /// lies far above it): the level is lost as a crash.
+    static constexpr float kFellOutOfTheWorld = -100.0f;
 
     /// The drivable vehicle templates; vehicle number n is element n - 1.
     std::vector<eng::VehicleController*> selectableVehicles;

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "promo/promo_data.h"
+#include "state/record_file.h"
 
 PromoDataController* PromoDataController::Instance = nullptr;
 
@@ -35,55 +36,49 @@ void PromoDataController::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-std::filesystem::path PromoDataController::path() const { return eng::dataDir().string() + fileName; }
-
-namespace {
-/// A free name beside `file` that says it is damaged: Promodata.Gd.damaged, .damaged-2, ...
-std::filesystem::path damagedName(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path p = file.string() + ".damaged";
-    for (int n = 2; std::filesystem::exists(p, ec); ++n) p = file.string() + ".damaged-" + std::to_string(n);
-    return p;
-}
-}  // namespace
+std::filesystem::path PromoDataController::path() const { return record_file::inDataDir(fileName, "/Promodata.Gd", refusedFileName_); }
 
 void PromoDataController::Load() {
     const std::filesystem::path file = path();
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
         LoadSaveDeafultData();
         return;
     }
-    eng::logInfo("Path " + eng::dataDir().string() + fileName);
-    std::string problem;
-    if (const auto bytes = eng::readFile(file)) {
-        try {
-            std::vector<std::string> warnings;
-            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-            playerData = eng::nrbf::decode<PromoDataSrialized>({data, bytes->size()}, &warnings);
-            for (const auto& w : warnings) eng::logWarning("promo file: " + w);
-            return;
-        } catch (const eng::nrbf::Error& e) {
-            problem = e.what();
-        }
-    } else {
-        problem = "it cannot be read";
+    eng::logInfo("Path " + file.string());
+    PromoDataSrialized record = defaultRecord();
+    const record_file::ReadReport r = record_file::read(file, record);
+    for (const auto& w : r.warnings) eng::logWarning("promo file: " + w);
+    if (r.read && r.mismatch.empty()) {
+        playerData = std::move(record);
+        return;
     }
-    const std::filesystem::path aside = damagedName(file);
-    std::filesystem::rename(file, aside, ec);
-    eng::logError("The promo file " + file.string() + " is damaged (" + problem + "); it was kept as " +
-                  (ec ? std::string("it is (it could not be moved)") : aside.string()) + " and a new one was made.");
+    const std::string aside = record_file::keepAside(file);
+    if (r.read) {
+        eng::logError("The promo file " + file.string() + " does not match its record (" +
+                      record_file::describe(r.mismatch) + "); it was kept as " + aside +
+                      ", and what could be read was kept.");
+        playerData = std::move(record);
+        Save();
+        return;
+    }
+    eng::logError("The promo file " + file.string() + " is damaged (" + r.problem + "); it was kept as " + aside +
+                  " and a new one was made.");
     LoadSaveDeafultData();
 }
 
-void PromoDataController::LoadSaveDeafultData() {
+PromoDataSrialized PromoDataController::defaultRecord() const {
     PromoDataSrialized fresh;
     const PromoData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->get<PromoData>() : nullptr;
     if (defaults)
         for (const PromoDataScript& d : defaults->PromoListList) fresh.PromoListList.push_back({d.Id, d.gameLink, d.isPromoClicked});
     else
         eng::logWarning("PromoDataController: no PromoData defaults authored; the promo file starts empty");
-    playerData = std::move(fresh);
+    return fresh;
+}
+
+void PromoDataController::LoadSaveDeafultData() {
+    playerData = defaultRecord();
     Save();
 }
 

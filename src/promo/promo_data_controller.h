@@ -17,18 +17,23 @@ public:
     PromoDataSrialized playerData;
     /// Carries the PromoData defaults.
     eng::SceneObject* defaultPlayerDataObject = nullptr;
-    /// Appended unchanged to the data folder (it begins with the path separator).
+    /// Appended to the data folder (it begins with the path separator); a name that would lead
+    /// out of the folder is refused for the default, with a log line.
     std::string fileName = "/Promodata.Gd";
 
     void onCreate() override;
     void onDestroy() override;
 
+    /// Reads the file as the progress store reads the save file (PlayerDataController::Load).
     void Load();
     void LoadSaveDeafultData();
+    /// The records of a new file: the authored defaults (defaultPlayerDataObject).
+    PromoDataSrialized defaultRecord() const;
     /// On failure the records stay in memory, one line is logged, and the next Save() retries.
     void Save();
     std::filesystem::path path() const;
 
 private:
     bool saveFailing_ = false;
+    mutable std::string refusedFileName_;  // the refused fileName logged last
 };

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "state/player_data.h"
+#include "state/record_file.h"
 
 PlayerDataController* PlayerDataController::Instance = nullptr;
 
@@ -20,49 +21,40 @@ void PlayerDataController::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-std::filesystem::path PlayerDataController::path() const { return eng::dataDir().string() + fileName; }
-
-namespace {
-/// A free name beside `file` that says it is damaged: GameState.Gd.damaged, .damaged-2, ...
-std::filesystem::path damagedName(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path p = file.string() + ".damaged";
-    for (int n = 2; std::filesystem::exists(p, ec); ++n) p = file.string() + ".damaged-" + std::to_string(n);
-    return p;
-}
-}  // namespace
+std::filesystem::path PlayerDataController::path() const { return record_file::inDataDir(fileName, "/GameState.Gd", refusedFileName_); }
 
 void PlayerDataController::Load() {
     const std::filesystem::path file = path();
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
         LoadSaveDeafultData();
         return;
     }
-    eng::logInfo("Path " + eng::dataDir().string() + fileName);
-    std::string problem;
-    if (const auto bytes = eng::readFile(file)) {
-        try {
-            std::vector<std::string> warnings;
-            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-            playerData = eng::nrbf::decode<PlayerDataSerializeable>({data, bytes->size()}, &warnings);
-            for (const auto& w : warnings) eng::logWarning("save file: " + w);
-            return;
-        } catch (const eng::nrbf::Error& e) {
-            problem = e.what();
-        }
-    } else {
-        problem = "it cannot be read";
+    eng::logInfo("Path " + file.string());
+    PlayerDataSerializeable record = defaultRecord();
+    const record_file::ReadReport r = record_file::read(file, record);
+    for (const auto& w : r.warnings) eng::logWarning("save file: " + w);
+    if (r.read && r.mismatch.empty()) {
+        playerData = std::move(record);
+        return;
     }
-    // Nothing the player earned is deleted: the damaged file is kept for support.
-    const std::filesystem::path aside = damagedName(file);
-    std::filesystem::rename(file, aside, ec);
-    eng::logError("The save file " + file.string() + " is damaged (" + problem + "); it was kept as " +
-                  (ec ? std::string("it is (it could not be moved)") : aside.string()) + " and a new game was started.");
+    // Nothing the player earned is deleted: the file is kept for support before a new one is
+    // written, and of a file that does not match its record, what could be read is kept.
+    const std::string aside = record_file::keepAside(file);
+    if (r.read) {
+        eng::logError("The save file " + file.string() + " does not match its record (" +
+                      record_file::describe(r.mismatch) + "); it was kept as " + aside +
+                      ", and what could be read was kept.");
+        playerData = std::move(record);
+        Save();
+        return;
+    }
+    eng::logError("The save file " + file.string() + " is damaged (" + r.problem + "); it was kept as " + aside +
+                  " and a new game was started.");
     LoadSaveDeafultData();
 }
 
-void PlayerDataController::LoadSaveDeafultData() {
+PlayerDataSerializeable PlayerDataController::defaultRecord() const {
     PlayerDataSerializeable record;
     const PlayerData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->get<PlayerData>() : nullptr;
     if (defaults) {
@@ -74,7 +66,11 @@ void PlayerDataController::LoadSaveDeafultData() {
     } else {
         eng::logWarning("PlayerDataController: no PlayerData defaults authored; the new record has no vehicles");
     }
-    playerData = std::move(record);
+    return record;
+}
+
+void PlayerDataController::LoadSaveDeafultData() {
+    playerData = defaultRecord();
     Save();
 }
 

@@ -17,16 +17,22 @@ public:
     PlayerDataSerializeable playerData;
     /// Carries the authored PlayerData that seeds a new record.
     eng::SceneObject* defaultPlayerDataObject = nullptr;
-    /// Appended unchanged to the data folder (it begins with the path separator).
+    /// Appended to the data folder (it begins with the path separator); a name that would lead
+    /// out of the folder is refused for the default, with a log line.
     std::string fileName = "/GameState.Gd";
 
     void onCreate() override;
     void onDestroy() override;
 
     /// Reads the save file, or builds and saves a new record when there is none. A file that
-    /// cannot be read is kept aside as "<name>.damaged" and a new record is built.
+    /// cannot be read (damaged, too large, not a regular file) is kept aside as
+    /// "<name>.damaged" and a new record is built; a file whose members do not match the record
+    /// is kept aside too, and what could be read from it is kept over a new record's values.
     void Load();
     void LoadSaveDeafultData();
+    /// The record of a new game: the authored defaults (defaultPlayerDataObject) over the
+    /// record's own.
+    PlayerDataSerializeable defaultRecord() const;
     /// Replaces the save file atomically; on failure the progress stays in memory, one line is
     /// logged, and the next Save() tries again.
     void Save();
@@ -35,4 +41,5 @@ public:
 
 private:
     bool saveFailing_ = false;
+    mutable std::string refusedFileName_;  // the refused fileName logged last
 };

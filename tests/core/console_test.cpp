@@ -15,7 +15,7 @@ struct Gauge {
     std::vector<int> marks{4, 5};
     TRACTOR_RECORD(Gauge)
 };
-void Gauge::reflect(eng::Reflect<Gauge>& r) { r.field("level", &Gauge::level).field("marks", &Gauge::marks); }
+void Gauge::reflect(eng::Reflect<Gauge>& r) { r.field("level", &Gauge::level, {0, 100}).field("marks", &Gauge::marks); }
 
 struct GlobalState {
     static int Counter;
@@ -112,6 +112,35 @@ TEST_F(ConsoleTest, ErrorsNameTheLineAndExecutionGoesOn) {
         EXPECT_NE(r.err.find(m), std::string::npos) << m << " in " << r.err;
     EXPECT_NE(r.err.find("out of range"), std::string::npos);
     EXPECT_NE(r.err.find("unknown command 'frobnicate'"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, BoundsRefuseAValueAndTheFieldKeepsItsOwn) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const Result r = runScript(
+        "set #Dash gauges[0].level 101\n"
+        "set #Dash pressed 3000000000\n"
+        "set #Dash pressed " + deep + "\n"
+        "set A position [1e39,0,0]\n"
+        "set A position [2000000,0,0]\n"
+        "get #Dash gauges[0].level\n"
+        "get #Dash pressed\n"
+        "get A position\n");
+    EXPECT_EQ(r.failures, 5) << r.err;
+    EXPECT_EQ(r.out, "1\n0\n[0.0,0.0,0.0]\n");
+    for (const char* m : {"line 1: [0]: level: must be from 0 to 100, got 101",
+                          "line 2: expected a whole number from -2147483648 to 2147483647",
+                          "line 3: the value is nested deeper than 256",
+                          "line 4: expected finite numbers within the float range",
+                          "line 5: a position must lie within 1000000 m of the origin"})
+        EXPECT_NE(r.err.find(m), std::string::npos) << m << " in " << r.err;
+}
+
+TEST_F(ConsoleTest, ALineBeyondTheLimitEndsTheRun) {
+    const Result r = runScript("set GlobalState Counter 2\necho " + std::string(eng::Console::kMaxLineBytes, 'x') +
+                               "\nset GlobalState Counter 3\n");
+    EXPECT_EQ(r.failures, 1);
+    EXPECT_NE(r.err.find("line 2: longer than 1048576 bytes; the rest is not read"), std::string::npos) << r.err;
+    EXPECT_EQ(GlobalState::Counter, 2);
 }
 
 TEST_F(ConsoleTest, QuitStopsAndDumpPrintsJson) {

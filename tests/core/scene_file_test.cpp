@@ -40,12 +40,15 @@ public:
     std::vector<int> ints;
     std::vector<Recorder*> recs;
     std::vector<Crate> crates;
+    int count = 0;         ///< authored within 0..10
+    std::vector<int> few;  ///< at most 3 elements
     int Sum(int a, int b2) { return a + b2 + i; }
 };
 void Kinds::reflect(eng::Reflect<Kinds>& r) {
     r.field("i", &Kinds::i).field("f", &Kinds::f).field("b", &Kinds::b).field("s", &Kinds::s).field("mood", &Kinds::mood);
     r.field("v", &Kinds::v).field("q", &Kinds::q).field("c", &Kinds::c).field("obj", &Kinds::obj).field("rec", &Kinds::rec);
     r.field("tpl", &Kinds::tpl).field("ints", &Kinds::ints).field("recs", &Kinds::recs).field("crates", &Kinds::crates);
+    r.field("count", &Kinds::count, {0, 10}).field("few", &Kinds::few, {0, 3});
     r.op("Sum", &Kinds::Sum);
 }
 TRACTOR_REGISTER(Kinds);
@@ -195,8 +198,52 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"objects": [{"template": "Box", "id": "b"}, {"name": "X", "components": [{"type": "Kinds", "obj": "@b/Nope"}]}]})",
                 {"field 'obj'", "dangling reference '@b/Nope'"}},
         BadCase{"NotJson", R"({"objects": [ {"name": )", {"not valid JSON"}},
-        BadCase{"UnknownObjectKey", R"({"objects": [{"name": "X", "colour": 1}]})", {"'X'", "'colour'", "unknown key"}}),
+        BadCase{"UnknownObjectKey", R"({"objects": [{"name": "X", "colour": 1}]})", {"'X'", "'colour'", "unknown key"}},
+        // Numbers: finite, within their type, within the field's range; positions in the world.
+        BadCase{"FloatBeyondItsRange", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "f": 1e300}]}]})",
+                {"field 'f'", "a finite number within the float range"}},
+        BadCase{"VectorBeyondFloats", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "v": [1e39, 0, 0]}]}]})",
+                {"field 'v'", "finite numbers within the float range"}},
+        BadCase{"IntegerBeyond32Bits", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "i": 4294967298}]}]})",
+                {"field 'i'", "a whole number from -2147483648 to 2147483647"}},
+        BadCase{"FractionForAnInteger", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "i": 2.5}]}]})",
+                {"field 'i'", "a whole number"}},
+        BadCase{"OutOfTheFieldsRange", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "count": 11}]}]})",
+                {"'X'", "component 'Kinds'", "field 'count'", "must be from 0 to 10, got 11"}},
+        BadCase{"TooManyElements", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "few": [1, 2, 3, 4]}]}]})",
+                {"field 'few'", "the count must be from 0 to 3, got 4 elements"}},
+        BadCase{"PositionOutOfTheWorld", R"({"objects": [{"name": "Ground", "position": [0, 3e38, 0]}]})",
+                {"'Ground'", "'position'", "within 1000000 m of the origin"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// `depth` objects, each the only child of the one before.
+std::string nestedObjects(int depth) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) s += R"({"name": "N", "children": [)";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s + "]}";
+}
+
+TEST_F(SceneFileTest, NestingIsBoundedWithOneMessage) {
+    ASSERT_EQ(load(nestedObjects(200)), "") << "deep, but within the bound";
+    ASSERT_EQ(load(R"({"objects": [{"name": "Good"}]})"), "");
+    // 20,000 levels crashed the loader by recursion; so did a value nested as deep.
+    const std::string value = std::string(20000, '[') + std::string(20000, ']');
+    const struct {
+        std::string json;
+        const char* message;
+    } cases[] = {
+        {nestedObjects(257), "objects nested deeper than 256"},
+        {nestedObjects(20000), "values nested deeper than 1024"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "ints": )" + value + "}]}]}",
+         "values nested deeper than 1024"},
+    };
+    for (const auto& c : cases) {
+        const std::string err = load(c.json);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err.substr(0, 200);
+        EXPECT_NE(engine().find("Good"), nullptr) << "the previous scene stays";
+    }
+}
 
 TEST_F(SceneFileTest, TemplateThatContainsItselfFails) {
     write("templates/Loop.json", R"({"object": {"name": "L", "children": [{"template": "Loop"}]}})");

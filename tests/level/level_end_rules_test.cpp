@@ -5,6 +5,7 @@
 #include "level/explosion_controller.h"
 #include "level/finish_line_controller.h"
 #include "level/helper.h"
+#include "level/level_outcome.h"
 #include "level/timer.h"
 #include "level_fixture.h"
 #include "platform/audio/audio_source.h"
@@ -70,6 +71,19 @@ TEST_F(LevelRules, DrivingIntoWaterLosesInEveryMode) {
         ASSERT_TRUE(splash);
         EXPECT_TRUE(splash->object().get<eng::AudioSource>()->isPlaying());
     }
+}
+
+TEST_F(LevelRules, AVehicleFallenOutOfTheWorldLosesAsACrash) {
+    start(1);
+    pressStart();
+    MConstants::isPlayerWin = true;
+    // Off a broken ground it would fall for ever and the level never end.
+    vehicle()->transform.setPosition({0, VehicleSceneManager::kFellOutOfTheWorld - 1.0f, 0});
+    step(0.1);
+    EXPECT_TRUE(MConstants::isGameOver);
+    EXPECT_FALSE(MConstants::isPlayerWin);
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(LevelOutcome::current().reason, "You Crashed!");
 }
 
 TEST_F(LevelRules, ACrateFallingOnTheGroundLoses) {

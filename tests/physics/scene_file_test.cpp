@@ -2,11 +2,15 @@
 // is reported and skipped.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "physics_support.h"
 #include "platform/core/log.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/terrain_collider.h"
 #include "platform/physics/wheel_collider.h"
+#include "support/engine_fixture.h"
 
 using namespace eng;
 
@@ -82,6 +86,36 @@ TEST(PhysicsSceneFile, BadShapeDataIsReportedNotFatal) {
     EXPECT_TRUE(logged("'Field' (TerrainCollider): 2 heights for resolution 4"));
     EXPECT_TRUE(logged("'Hull' (MeshCollider) belongs to a moving body"));
     EXPECT_NEAR(m->transform.position().y, 0.0f, 0.05f);  // rests on the flat fallback field
+}
+
+TEST(PhysicsSceneFile, SizesCountsAndMassesOutOfBoundsAreRefusedAndTheSceneStays) {
+    startEmptyScene();
+    const std::filesystem::path dir = test_support::freshDataDir("physics_bounds");
+    std::filesystem::create_directories(dir / "scenes");
+    engine().contentDir = dir;
+    std::ofstream(dir / "scenes" / "ok.json") << R"({"objects": [{"name": "Good"}]})";
+    ASSERT_TRUE(engine().loadSceneNow("ok"));
+    const struct {
+        const char* component;
+        const char* message;  ///< after "field "
+    } cases[] = {
+        // A resolution of 100,000 ended in a bare std::bad_alloc and a half-built scene.
+        {R"({"type": "TerrainCollider", "resolution": 100000})", "'resolution': must be from 2 to 1025, got 100000"},
+        {R"({"type": "TerrainCollider", "size": [0, 10, 0]})", "'size': each component must be from 0.01 to 100000"},
+        {R"({"type": "Rigidbody", "mass": 1e300})", "'mass': expected a finite number within the float range"},
+        {R"({"type": "Rigidbody", "mass": 3e38})", "'mass': must be from 0.001 to 1000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.component);
+        std::ofstream(dir / "scenes" / "bad.json", std::ios::trunc)
+            << R"({"objects": [{"name": "Ground", "components": [)" << c.component << "]}]}";
+        std::string err;
+        EXPECT_FALSE(engine().loadSceneNow("bad", &err));
+        EXPECT_NE(err.find("bad.json: object 'Ground': component '"), std::string::npos) << err;
+        EXPECT_NE(err.find(std::string("field ") + c.message), std::string::npos) << err;
+        EXPECT_NE(engine().find("Good"), nullptr) << "the previous scene stays";
+    }
+    test_support::endTest(dir);
 }
 
 }  // namespace

@@ -70,12 +70,16 @@ Stream arrayBox(std::int32_t length) {
 }
 
 /// A root whose single member is a list (id 3) of `size` elements in an array of 4 nulls; its
-/// third member is `third`, its items declared as `itemsClass`.
-Stream listBox(std::int32_t size, const std::string& third = "_version", const std::string& itemsClass = "E[]") {
+/// third member is `third`, its items declared as `itemsClass` of the library `itemsLibrary`
+/// (the list's own is "Lib").
+Stream listBox(std::int32_t size, const std::string& third = "_version", const std::string& itemsClass = "E[]",
+               const std::string& itemsLibrary = "Lib") {
     const std::string name = "System.Collections.Generic.List`1[[E, Lib]]";
     Stream s = box(WireType::system(name)).ref(3);
+    const std::int32_t library = itemsLibrary == "Lib" ? 2 : 5;
+    if (library != 2) s.library(library, itemsLibrary);
     s.classRecord(3, name,
-                  {{"_items", WireType::cls(itemsClass, 2)},
+                  {{"_items", WireType::cls(itemsClass, library)},
                    {"_size", WireType::prim(PrimitiveType::Int32)},
                    {third, WireType::prim(PrimitiveType::Int32)}},
                   0);
@@ -221,6 +225,8 @@ TEST(Damaged, MalformedStreamsNameTheirFault) {
         {"negative list size", listBox(-1).bytes, "list _size -1 outside its array of 4"},
         {"list with another member", listBox(0, "_syncRoot").bytes, "list has unexpected member \"_syncRoot\""},
         {"list items of another class", listBox(0, "_version", "F[]").bytes, "list _items declared as F[], not E[]"},
+        {"list items of another library", listBox(0, "_version", "E[]", "Other").bytes,
+         "list _items declared as E[] of library \"Other\", not of the list's \"Lib\""},
         {"65537 records", manyRecords().bytes, "more than 65536 records"},
         {"one string referenced 65536 times", stringMultiplied().bytes, "graph larger than"},
         {"more than 1 MiB", Bytes(nrbf::Limits::maxInputBytes + 1, 0), "larger than 1048576"},

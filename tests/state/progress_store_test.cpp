@@ -4,6 +4,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,6 +112,75 @@ TEST_F(ProgressStore, DamagedFileIsKeptAsideAndANewGameStarts) {
     std::ofstream(saveFile(), std::ios::binary | std::ios::trunc) << "again";
     start();
     EXPECT_TRUE(fs::exists(dir_ / "GameState.Gd.damaged-2"));
+}
+
+TEST_F(ProgressStore, SpecialAndOversizeFilesAreKeptAsideWithoutBeingRead) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    } cases[] = {
+        // A FIFO hung the start; a link to /dev/zero filled the memory.
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "it is a FIFO"},
+        {"link to a device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "it is a device"},
+        {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "it is a folder"},
+        {"oversize file",
+         [](const fs::path& f) { std::ofstream(f, std::ios::binary) << std::string((1 << 20) + 1, '\0'); },
+         "larger than 1048576 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        eng::log().clearRecent();
+        c.make(saveFile());
+        const PlayerDataSerializeable& p = start().playerData;
+        EXPECT_EQ(p.PlayerGold, 500) << "a new game";
+        EXPECT_TRUE(logged(c.reason));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir_ / "GameState.Gd.damaged"))) << "kept aside as it was";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(saveFile()))) << "and a new save written";
+    }
+}
+
+TEST_F(ProgressStore, AMemberOfAnotherNameIsKeptAsideAndWhatCouldBeReadIsKept) {
+    PlayerDataController& store = start();
+    store.playerData.PlayerGold = 4321;
+    store.playerData.LastUnlockedLevel = 7;
+    store.Save();
+    // One flipped bit renames a member: CarsList becomes CassList.
+    std::string bytes = *eng::readFile(saveFile());
+    const size_t at = bytes.find("CarsList");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 2] = 's';
+    std::ofstream(saveFile(), std::ios::binary | std::ios::trunc) << bytes;
+
+    const PlayerDataSerializeable& p = start().playerData;
+    EXPECT_TRUE(logged("does not match its record (missing PlayerDataSerializeable.CarsList; not known "
+                       "PlayerDataSerializeable.CassList)"));
+    EXPECT_EQ(*eng::readFile(dir_ / "GameState.Gd.damaged"), bytes) << "the file as it was, for support";
+    EXPECT_EQ(p.PlayerGold, 4321);
+    EXPECT_EQ(p.LastUnlockedLevel, 7);
+    EXPECT_EQ(p.CarsList.size(), 5u) << "the tractors a new game has, rather than none";
+    // What was kept is saved at once, and reads back cleanly.
+    eng::log().clearRecent();
+    EXPECT_EQ(start().playerData.PlayerGold, 4321);
+    EXPECT_FALSE(logged("does not match"));
+    EXPECT_FALSE(fs::exists(dir_ / "GameState.Gd.damaged-2"));
+}
+
+TEST_F(ProgressStore, AFileNameCannotLeadOutOfTheDataFolder) {
+    PlayerDataController& store = start();
+    store.playerData.PlayerGold = 99;
+    const std::string out = dir_.filename().string() + "_escaped";  // beside the data folder
+    for (const std::string& name : {"/../" + out, "/../../tmp/" + out, out, std::string("/"), "/sub/../../" + out}) {
+        SCOPED_TRACE(name);
+        store.fileName = name;
+        EXPECT_EQ(store.path(), saveFile());
+        store.Save();
+        EXPECT_TRUE(logged("The file name '" + name + "' leads out of the data folder"));
+    }
+    EXPECT_FALSE(fs::exists(dir_.parent_path() / out));
+    EXPECT_EQ(start().playerData.PlayerGold, 99);
 }
 
 TEST_F(ProgressStore, UnwritableFileKeepsProgressInMemoryAndRetries) {

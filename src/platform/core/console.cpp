@@ -168,6 +168,7 @@ void setObjectProperty(SceneObject& o, const std::string& n, const json& v, RefR
     else {
         vec3 p;
         Codec<vec3>::read(p, v, refs);
+        if (n == "position" || n == "localPosition") checkPosition(p);
         if (n == "position") o.transform.setPosition(p);
         else if (n == "localPosition") o.transform.setLocalPosition(p);
         else if (n == "rotation") o.transform.setEulerAngles(p);
@@ -176,11 +177,16 @@ void setObjectProperty(SceneObject& o, const std::string& n, const json& v, RefR
 }
 
 json parseValue(const std::string& word) {
+    json v;
     try {
-        return json::parse(word);
+        v = json::parse(word);
     } catch (const json::parse_error&) {
         return word;  // a bare word is a string
     }
+    // Reading and printing values recurses: a value nested deeper would exhaust the stack.
+    if (nestedDeeperThan(v, Console::kMaxValueDepth))
+        throw ReflectError("the value is nested deeper than " + std::to_string(Console::kMaxValueDepth));
+    return v;
 }
 
 json dumpObject(const SceneObject& o, bool fields) {
@@ -455,10 +461,36 @@ bool Console::execLine(const std::string& line, std::ostream& out, std::ostream&
     return false;
 }
 
+namespace {
+/// One line of at most kMaxLineBytes into `line`; false at the end of the stream or when the
+/// line is longer (then `tooLong` is set and the rest of the stream is left unread).
+bool readLine(std::istream& in, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+        if (c == '\n') return true;
+        if (line.size() == Console::kMaxLineBytes) {
+            tooLong = true;
+            return false;
+        }
+        line += static_cast<char>(c);
+    }
+    return !line.empty();
+}
+}  // namespace
+
 int Console::run(std::istream& in, std::ostream& out, std::ostream& err) {
     int failures = 0;
     std::string line;
-    for (int n = 1; !quit_ && std::getline(in, line); ++n) {
+    bool tooLong = false;
+    for (int n = 1; !quit_; ++n) {
+        if (!readLine(in, line, tooLong)) {
+            if (tooLong) {
+                ++failures;
+                err << "line " << n << ": longer than " << kMaxLineBytes << " bytes; the rest is not read\n";
+            }
+            break;
+        }
         std::ostringstream msg;
         if (!execLine(line, out, msg)) {
             ++failures;

@@ -14,6 +14,7 @@
 // them as "line N: message" and goes on with the next line.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <map>
 #include <span>
@@ -57,6 +58,11 @@ public:
     void addCommands(std::span<const Command> commands);
     /// Runs one line; false (message on `err`) on error.
     bool execLine(const std::string& line, std::ostream& out, std::ostream& err);
+    /// Longest line run() reads; a longer one ends the run with an error.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
+    /// Deepest nesting of a value (JSON arrays and objects) a command takes.
+    static constexpr std::size_t kMaxValueDepth = 256;
+
     /// Runs lines until the stream ends or "quit"; returns the number of failed lines. Errors are
     /// reported as "line N: message".
     int run(std::istream& in, std::ostream& out, std::ostream& err);

@@ -1,6 +1,7 @@
 // Small file helpers: whole-file reads and atomic replacement.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,10 +9,24 @@
 
 namespace eng {
 
-/// The whole file, or nullopt when it cannot be read.
-std::optional<std::string> readFile(const std::filesystem::path& path);
+/// Largest file readFile() takes unless told otherwise.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
+
+/// The whole of a regular file of at most `maxBytes`, or nullopt with the reason in `error`
+/// ("it is not a regular file", "it is larger than N bytes", or the system's message). A FIFO, a
+/// device or a folder is never read, so it can neither hang the caller nor flood its memory; a
+/// link to a regular file is followed.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxReadBytes,
+                                    std::string* error = nullptr);
+/// What `path` is, for a message: "a folder", "a FIFO", "a device", "a socket", "missing" or "a
+/// regular file" (links followed).
+std::string fileKind(const std::filesystem::path& path);
+/// `path` is `folder` or lies inside it (both made absolute, links resolved as far as they exist,
+/// ".." taken into account).
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 /// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
-/// file: writes a temporary file in the same folder, flushes it to disk, renames it over.
+/// file: writes a temporary file of this writer's own in the same folder (so two writers never
+/// share one), flushes it to disk, renames it over.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 
 }  // namespace eng

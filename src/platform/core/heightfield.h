@@ -18,6 +18,10 @@
 
 namespace eng {
 
+/// Largest authored terrain: samples per side (memory goes as its square) and metres per side.
+inline constexpr int kMaxTerrainResolution = 1025;
+inline constexpr double kMaxTerrainSize = 100000.0;
+
 struct Heightfield {
     int resolution = 0;          ///< samples per side (at least 2 when valid)
     vec3 size{0.0f};             ///< metres: x width, y height range, z length

@@ -1,8 +1,12 @@
 #include "platform/core/json_codecs.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "platform/core/reflect_builders.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
 
 namespace eng {
 
@@ -14,6 +18,18 @@ std::string rootedPath(const SceneObject& o) {
     return p;
 }
 }  // namespace
+
+bool nestedDeeperThan(const json& value, std::size_t limit) {
+    std::vector<std::pair<const json*, std::size_t>> stack{{&value, 0}};
+    while (!stack.empty()) {
+        const auto [v, depth] = stack.back();
+        stack.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth + 1 > limit) return true;
+        for (const json& child : *v) stack.emplace_back(&child, depth + 1);
+    }
+    return false;
+}
 
 namespace detail {
 
@@ -38,23 +54,48 @@ void badValue(const char* expected, const json& got) {
     throw ReflectError(std::string("expected ") + expected + ", got " + shown);
 }
 
+void badWholeNumber(const json& got, double min, double maxExclusive) {
+    char text[96];
+    std::snprintf(text, sizeof text, "a whole number from %.0f to %.0f", min, maxExclusive - 1.0);
+    badValue(text, got);
+}
+
 void readFloats(float* out, size_t n, const json& j, const char* what) {
+    auto component = [&](const json& c) {
+        if (!c.is_number()) badValue(what, j);
+        const double d = c.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            badValue("finite numbers within the float range", j);
+        return static_cast<float>(d);
+    };
     if (j.is_array() && j.size() == n) {
-        for (size_t i = 0; i < n; ++i) {
-            if (!j[i].is_number()) badValue(what, j);
-            out[i] = j[i].get<float>();
-        }
+        for (size_t i = 0; i < n; ++i) out[i] = component(j[i]);
         return;
     }
     static const char* keys[] = {"x", "y", "z", "w"};
     if (j.is_object() && j.size() == n) {
         for (size_t i = 0; i < n; ++i) {
-            if (!j.contains(keys[i]) || !j[keys[i]].is_number()) badValue(what, j);
-            out[i] = j[keys[i]].get<float>();
+            if (!j.contains(keys[i])) badValue(what, j);
+            out[i] = component(j[keys[i]]);
         }
         return;
     }
     badValue(what, j);
+}
+
+void outOfRange(const FieldRange& range, const std::string& got, const char* what) {
+    auto number = [](double d) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10g", d);
+        return std::string(text);
+    };
+    throw ReflectError(std::string(what) + "must be from " + number(range.min) + " to " + number(range.max) + ", got " +
+                       (got.size() > 60 ? got.substr(0, 57) + "..." : got));
+}
+
+void checkCount(std::size_t count, const FieldRange& range) {
+    const double n = static_cast<double>(count);
+    if (!(n >= range.min && n <= range.max)) outOfRange(range, std::to_string(count) + " elements", "the count ");
 }
 
 json writeComponentRef(const Component* c) {
@@ -87,6 +128,14 @@ void copyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap
 
 }  // namespace detail
 
+void checkPosition(const vec3& p) {
+    const float e = kWorldExtent;
+    if (std::abs(p.x) <= e && std::abs(p.y) <= e && std::abs(p.z) <= e) return;
+    char text[160];
+    std::snprintf(text, sizeof text, "a position must lie within %.0f m of the origin, got [%g, %g, %g]", e, p.x, p.y, p.z);
+    throw ReflectError(text);
+}
+
 json Codec<quat>::write(const quat& q) { return {{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}}; }
 
 void Codec<quat>::read(quat& q, const json& j, RefResolver&) {
@@ -116,7 +165,8 @@ void Codec<Color>::read(Color& c, const json& j, RefResolver&) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float v[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) detail::badValue("a colour [r, g, b, a]", j);
+            if (!j[i].is_number() || !std::isfinite(j[i].get<double>()) || std::abs(j[i].get<double>()) > 1e6)
+                detail::badValue("a colour [r, g, b, a]", j);
             v[i] = j[i].get<float>();
         }
         c = {v[0], v[1], v[2], v[3]};

@@ -12,6 +12,9 @@
 // caller adds where the value was (file, object, component, field).
 #pragma once
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -26,6 +29,11 @@ namespace eng {
 template <class E> struct EnumTraits {
     static constexpr bool defined = false;
 };
+
+/// True when `value` nests arrays and objects more than `limit` deep (checked without recursion,
+/// so a hostile value cannot exhaust the stack here; anything that walks values recursively, such
+/// as dump(), must be given only values that pass).
+bool nestedDeeperThan(const json& value, std::size_t limit);
 
 namespace detail {
 std::vector<std::string> splitNames(const char* list);
@@ -56,23 +64,47 @@ template <> struct Codec<bool> {
     static void copy(bool& d, const bool& s, const CloneMap&) { d = s; }
 };
 
+namespace detail {
+[[noreturn]] void badWholeNumber(const json& got, double min, double maxExclusive);
+
+/// A JSON number as a whole number that fits T, or an error saying why not.
+template <class T> T wholeNumber(const json& j) {
+    using L = std::numeric_limits<T>;
+    // The range as doubles that are exact: [-2^digits, 2^digits) signed, [0, 2^digits) unsigned.
+    const double top = std::ldexp(1.0, L::digits);
+    const double bottom = L::is_signed ? -top : 0.0;
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() <= static_cast<uint64_t>(L::max())) return static_cast<T>(j.get<uint64_t>());
+    } else if (j.is_number_integer()) {
+        const int64_t i = j.get<int64_t>();
+        if (i >= static_cast<int64_t>(L::min()) && (i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(L::max())))
+            return static_cast<T>(i);
+    } else if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (d == std::floor(d) && d >= bottom && d < top) return static_cast<T>(d);
+    } else {
+        badValue("an integer", j);
+    }
+    badWholeNumber(j, bottom, top);
+}
+}  // namespace detail
+
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static json write(T v) { return v; }
-    static void read(T& v, const json& j, RefResolver&) {
-        if (j.is_number_integer()) v = static_cast<T>(j.get<int64_t>());
-        else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<int64_t>(j.get<double>())))
-            v = static_cast<T>(j.get<double>());
-        else detail::badValue("an integer", j);
-    }
+    static void read(T& v, const json& j, RefResolver&) { v = detail::wholeNumber<T>(j); }
     static void copy(T& d, const T& s, const CloneMap&) { d = s; }
 };
 
+/// Numbers are finite and within the type's range: 1e300 is refused rather than read as infinity.
 template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static json write(T v) { return v; }
     static void read(T& v, const json& j, RefResolver&) {
         if (!j.is_number()) detail::badValue("a number", j);
-        v = j.get<T>();
+        const double d = j.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            detail::badValue("a finite number within the float range", j);
+        v = static_cast<T>(d);
     }
     static void copy(T& d, const T& s, const CloneMap&) { d = s; }
 };
@@ -123,6 +155,10 @@ template <glm::length_t N> struct Codec<glm::vec<N, float, glm::defaultp>> {
     static void read(V& v, const json& j, RefResolver&) { detail::readFloats(&v[0], N, j, "a vector"); }
     static void copy(V& d, const V& s, const CloneMap&) { d = s; }
 };
+
+/// Refuses a position (authored or set from the console) farther than kWorldExtent
+/// (transform.h) from the origin on any axis.
+void checkPosition(const vec3& p);
 
 /// Quaternions are authored as Euler degrees [x, y, z] or as {"x","y","z","w"}.
 template <> struct Codec<quat> {

@@ -3,6 +3,7 @@
 // the macros that declare and register types.
 //
 // Index
+//   [SECTION] Field ranges: FieldRange, the checks behind Reflect<T>::field(name, member, range)
 //   [SECTION] Calling operations with JSON arguments
 //   [SECTION] Reflect<T> and StaticReflect
 //   [SECTION] Building and registering types
@@ -21,6 +22,36 @@
 #include "platform/core/type_registry.h"
 
 namespace eng {
+
+// [SECTION] Field ranges
+
+/// The bounds of an authored number, inclusive.
+struct FieldRange {
+    double min;
+    double max;
+};
+
+namespace detail {
+template <class M> struct IsVector : std::false_type {};
+template <class E> struct IsVector<std::vector<E>> : std::true_type {};
+
+[[noreturn]] void outOfRange(const FieldRange& range, const std::string& got, const char* what);
+void checkCount(std::size_t count, const FieldRange& range);
+
+template <class F> void checkRange(const F& v, const FieldRange& range) {
+    if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
+        const double d = static_cast<double>(v);
+        if (!(d >= range.min && d <= range.max)) outOfRange(range, Codec<F>::write(v).dump(), "");
+    } else if constexpr (requires { v.length(); v[0]; }) {
+        for (int i = 0; i < static_cast<int>(v.length()); ++i) {
+            const double d = static_cast<double>(v[i]);
+            if (!(d >= range.min && d <= range.max)) outOfRange(range, Codec<F>::write(v).dump(), "each component ");
+        }
+    } else {
+        static_assert(std::is_arithmetic_v<F>, "a range applies to numbers, vectors of numbers and arrays");
+    }
+}
+}  // namespace detail
 
 // [SECTION] Calling operations with JSON arguments
 
@@ -68,6 +99,27 @@ template <class T> struct Reflect {
             Codec<F>::copy(detail::self<T>(d)->*member, detail::self<T>(s)->*member, m);
         };
         info.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    /// A number field (or a vector's components, or an array's length) that authored data and
+    /// the console may set only within `range`: sizes and counts that memory depends on, and
+    /// quantities the simulation needs in bounds. A value outside is refused and the field
+    /// keeps its value.
+    template <class F> Reflect& field(std::string_view name, F T::*member, FieldRange range) {
+        field(name, member);
+        info.fields.back().read = [member, range](void* p, const json& j, RefResolver& refs) {
+            F& target = detail::self<T>(p)->*member;
+            if constexpr (detail::IsVector<F>::value) {
+                if (j.is_array()) detail::checkCount(j.size(), range);
+                Codec<F>::read(target, j, refs);
+            } else {
+                F value = target;
+                Codec<F>::read(value, j, refs);
+                detail::checkRange(value, range);
+                target = std::move(value);
+            }
+        };
         return *this;
     }
 

@@ -1,7 +1,10 @@
 #include "platform/core/scene_file.h"
 
+#include <algorithm>
 #include <functional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/files.h"
 #include "platform/core/reflect.h"
@@ -50,6 +53,26 @@ struct FileRefs : RefResolver {
     }
 };
 
+/// Levels of objects from `t` up to its root (a root is 1).
+std::size_t depthOf(const Transform* t) {
+    std::size_t n = 0;
+    for (; t; t = t->parent()) ++n;
+    return n;
+}
+
+/// Levels of objects in the tree under `root` (itself 1), walked without recursion.
+std::size_t treeDepth(const SceneObject& root) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const Transform*, std::size_t>> stack{{&root.transform, 1}};
+    while (!stack.empty()) {
+        const auto [t, d] = stack.back();
+        stack.pop_back();
+        deepest = std::max(deepest, d);
+        for (const Transform* c : t->children()) stack.emplace_back(c, d + 1);
+    }
+    return deepest;
+}
+
 struct Pending {
     Component* component;
     const json* fields;
@@ -75,12 +98,17 @@ public:
                                  : obj.contains("template") && obj["template"].is_string() ? obj["template"].get<std::string>()
                                                                                            : "Object";
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        // Loading, cloning and activating walk object trees recursively: deeper trees are refused.
+        const std::size_t depth = depthOf(parent) + 1;
+        if (depth > kMaxObjectDepth) fail(path, "objects nested deeper than " + std::to_string(kMaxObjectDepth));
         SceneObject* o = nullptr;
         if (obj.contains("template")) {
             if (!obj["template"].is_string()) fail(path, "'template' must be a template name");
             std::string err;
             SceneObject* tpl = templates_.get(obj["template"].get<std::string>(), err);
             if (!tpl) fail(path, err);
+            if (depth - 1 + treeDepth(*tpl) > kMaxObjectDepth)
+                fail(path, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " with the template's own");
             BuiltTree copy = cloneTree(*tpl);
             o = copy.roots.front();
             for (auto& p : copy.objects) out_.objects.push_back(std::move(p));
@@ -165,6 +193,7 @@ private:
                 } else if (key == "position") {
                     vec3 p;
                     Codec<vec3>::read(p, value, refs_);
+                    checkPosition(p);
                     o.transform.setLocalPosition(p);
                 } else if (key == "rotation") {
                     quat q;
@@ -239,14 +268,17 @@ private:
 bool buildFile(const std::filesystem::path& file, TemplateLibrary& templates, BuiltTree& out, std::string& error,
                bool isTemplate) {
     out = {};
-    const auto text = readFile(file);
+    std::string why;
+    const auto text = readFile(file, kMaxReadBytes, &why);
     if (!text) {
-        error = file.string() + ": cannot be read";
+        error = file.string() + ": cannot be read (" + why + ")";
         return false;
     }
     try {
         const json doc = json::parse(*text, nullptr, true, /*ignore_comments=*/true);
         if (!doc.is_object()) throw LoadError(file.string() + ": the file must hold a JSON object");
+        if (nestedDeeperThan(doc, kMaxValueDepth))
+            throw LoadError(file.string() + ": values nested deeper than " + std::to_string(kMaxValueDepth));
         Builder b(file, templates, out);
         if (isTemplate) {
             if (!doc.contains("object")) throw LoadError(file.string() + ": a template needs an \"object\"");

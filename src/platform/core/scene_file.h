@@ -22,6 +22,7 @@
 // "template:Name". Comments are allowed. Every error names the file, the object and the field.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -30,6 +31,11 @@
 namespace eng {
 
 class TemplateLibrary;
+
+/// Deepest nesting of objects in a loaded tree, template instances included.
+inline constexpr std::size_t kMaxObjectDepth = 256;
+/// Deepest nesting of JSON values in a scene or template file.
+inline constexpr std::size_t kMaxValueDepth = 1024;
 
 /// Builds the objects of a scene file, taking template instances from `templates`; false with a
 /// message on any error (nothing is kept).

@@ -11,6 +11,10 @@ namespace eng {
 
 class SceneObject;
 
+/// Metres from the origin within which positions from authored data and the console must lie:
+/// farther out, floats lose the precision physics needs.
+inline constexpr float kWorldExtent = 1.0e6f;
+
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(owner) {}

@@ -38,7 +38,7 @@ Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::reflect(Reflect<Rigidbody>& r) {
-    r.field("mass", &Rigidbody::mass_)
+    r.field("mass", &Rigidbody::mass_, {0.001, 1.0e6})
         .field("drag", &Rigidbody::drag_)
         .field("angularDrag", &Rigidbody::angularDrag_)
         .field("useGravity", &Rigidbody::useGravity_)

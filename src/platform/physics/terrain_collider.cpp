@@ -19,9 +19,9 @@ TerrainCollider::~TerrainCollider() { dropShape(); }
 
 void TerrainCollider::reflect(Reflect<TerrainCollider>& r) {
     r.base<Collider>()
-        .field("resolution", &TerrainCollider::resolution)
-        .field("size", &TerrainCollider::size)
-        .field("heights", &TerrainCollider::heights)
+        .field("resolution", &TerrainCollider::resolution, {2, kMaxTerrainResolution})
+        .field("size", &TerrainCollider::size, {0.01, kMaxTerrainSize})
+        .field("heights", &TerrainCollider::heights, {0, double(kMaxTerrainResolution) * kMaxTerrainResolution})
         .field("seed", &TerrainCollider::seed)
         .field("hillSpacing", &TerrainCollider::hillSpacing);
 }

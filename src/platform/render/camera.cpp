@@ -15,7 +15,7 @@ void Camera::reflect(Reflect<Camera>& r) {
     r.field("backgroundColor", &Camera::backgroundColor).field("depth", &Camera::depth).field("rect", &Camera::rect);
     r.field("cullingMask", &Camera::cullingMask).field("layerCullDistances", &Camera::layerCullDistances);
     r.field("layerCullSpherical", &Camera::layerCullSpherical).field("targetTexture", &Camera::targetTexture);
-    r.field("targetSize", &Camera::targetSize).field("drawInterval", &Camera::drawInterval);
+    r.field("targetSize", &Camera::targetSize, {1, 8192}).field("drawInterval", &Camera::drawInterval);
 }
 TRACTOR_REGISTER(Camera);
 

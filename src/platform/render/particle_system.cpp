@@ -13,9 +13,9 @@ namespace eng {
 void ParticleSettings::reflect(Reflect<ParticleSettings>& r) {
     using S = ParticleSettings;
     r.field("preset", &S::preset).field("looping", &S::looping).field("duration", &S::duration);
-    r.field("rateOverTime", &S::rateOverTime)
-        .field("burstCount", &S::burstCount)
-        .field("maxParticles", &S::maxParticles);
+    r.field("rateOverTime", &S::rateOverTime, {0, 100000})
+        .field("burstCount", &S::burstCount, {0, 100000})
+        .field("maxParticles", &S::maxParticles, {0, 100000});
     r.field("startLifetime", &S::startLifetime).field("lifetimeVariation", &S::lifetimeVariation);
     r.field("startSpeed", &S::startSpeed).field("speedVariation", &S::speedVariation);
     r.field("startSize", &S::startSize).field("endSize", &S::endSize);

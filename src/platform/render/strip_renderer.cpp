@@ -6,7 +6,7 @@ namespace eng {
 
 void StripRenderer::reflect(Reflect<StripRenderer>& r) {
     r.base<Renderable>();
-    r.field("maxSegments", &StripRenderer::maxSegments).field("width", &StripRenderer::width);
+    r.field("maxSegments", &StripRenderer::maxSegments, {2, 100000}).field("width", &StripRenderer::width);
     r.field("groundOffset", &StripRenderer::groundOffset).field("minDistance", &StripRenderer::minDistance);
     r.field("maxJoinDistance", &StripRenderer::maxJoinDistance).field("material", &StripRenderer::material);
     r.op("Clear", &StripRenderer::clear);

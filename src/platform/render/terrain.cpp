@@ -10,7 +10,10 @@ namespace eng {
 
 void Terrain::reflect(Reflect<Terrain>& r) {
     r.base<Renderable>();
-    r.field("resolution", &Terrain::resolution).field("size", &Terrain::size).field("heights", &Terrain::heights);
+    // Memory goes as resolution^2: bounded, as the size must be positive for a ground to stand on.
+    r.field("resolution", &Terrain::resolution, {2, kMaxTerrainResolution})
+        .field("size", &Terrain::size, {0.01, kMaxTerrainSize})
+        .field("heights", &Terrain::heights, {0, double(kMaxTerrainResolution) * kMaxTerrainResolution});
     r.field("seed", &Terrain::seed).field("hillSpacing", &Terrain::hillSpacing).field("center", &Terrain::center);
     r.field("material", &Terrain::material).field("grassColor", &Terrain::grassColor);
     r.field("dirtColor", &Terrain::dirtColor).field("rockColor", &Terrain::rockColor);

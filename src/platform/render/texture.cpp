@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -219,8 +220,19 @@ bool savePng(const std::filesystem::path& file, const PixelImage& image, std::st
         return false;
     }
     if (file.has_parent_path()) {
+        // Folders are made only inside the data folder: a path from a script or the command
+        // line must not create folders anywhere else.
         std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
+        const std::filesystem::path folder = file.parent_path();
+        if (!std::filesystem::is_directory(folder, ec)) {
+            if (!isInside(folder, dataDir())) {
+                if (error)
+                    *error = "the folder " + folder.string() +
+                             " does not exist (folders are made only inside the data folder " + dataDir().string() + ")";
+                return false;
+            }
+            std::filesystem::create_directories(folder, ec);
+        }
     }
     return writeFileAtomic(file, png, error);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/heightfield.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/bounds.h"
 
@@ -9,8 +10,8 @@ namespace eng {
 
 void WaterSurface::reflect(Reflect<WaterSurface>& r) {
     r.base<Renderable>();
-    r.field("size", &WaterSurface::size)
-        .field("cells", &WaterSurface::cells)
+    r.field("size", &WaterSurface::size, {0.01, kMaxTerrainSize})
+        .field("cells", &WaterSurface::cells, {1, 1024})
         .field("waveHeight", &WaterSurface::waveHeight);
     r.field("waveLength", &WaterSurface::waveLength).field("waveSpeed", &WaterSurface::waveSpeed);
     r.field("material", &WaterSurface::material);

@@ -683,9 +683,13 @@ private:
             const RawType& t = l.types[i];
             const bool int32 = t.kind == BinaryType::Primitive && t.primitive == PrimitiveType::Int32;
             if (l.names[i] == "_items") {
-                if (t.className != list.elementClass + "[]" || t.library != list.elementLibrary) {
+                if (t.className != list.elementClass + "[]") {
                     fail(r,
                          "list _items declared as " + std::string(t.className) + ", not " + list.elementClass + "[]");
+                }
+                if (t.library != list.elementLibrary) {
+                    fail(r, "list _items declared as " + std::string(t.className) + " of library \"" +
+                                std::string(t.library) + "\", not of the list's \"" + list.elementLibrary + "\"");
                 }
                 items = &r.slots[i];
             } else if (l.names[i] == "_size" && int32) {
@@ -701,7 +705,7 @@ private:
         const Record& a = target(*items);
         if (a.kind != Record::Kind::Array || a.element.kind != BinaryType::Class ||
             a.element.className != list.elementClass || a.element.library != list.elementLibrary) {
-            fail(r, "list _items is not an array of " + list.elementClass);
+            fail(r, "list _items is not an array of " + list.elementClass + " of library \"" + list.elementLibrary + "\"");
         }
         const std::int32_t count = primitive(*size).asInt32();
         if (count < 0 || std::uint32_t(count) > a.length) {

@@ -31,8 +31,13 @@
 //
 // Decoding takes members by name, in any order, from a file of any library (another build). A
 // member the file lacks keeps the struct's default and a member the struct lacks is skipped;
-// both add a warning. Everything else that does not fit (another class, a member of another
-// type, a null list or list element) and every damaged stream throws eng::nrbf::Error.
+// both add a warning (and, for decodeInto, a Mismatch entry). Everything else that does not fit
+// (another class, a member of another type, a null list or list element) and every damaged
+// stream throws eng::nrbf::Error.
+//
+// decodeInto(bytes, record, &warnings, &mismatch) reads over a record the caller has filled
+// (with the defaults of a new game, say): what the file lacks keeps the caller's value, list
+// elements by position, and `mismatch` names what did not match.
 #pragma once
 
 #include <algorithm>
@@ -88,10 +93,19 @@ using LayoutOf = decltype(nrbfRecord(Tag<T>{}));
 template <Declared T>
 inline constexpr std::size_t kFieldCount = std::tuple_size_v<decltype(LayoutOf<T>::fields)>;
 
+/// Members that did not match while a record was read, as "Class.Member".
+struct Mismatch {
+    std::vector<std::string> missing;  ///< declared by the struct, absent from the file
+    std::vector<std::string> unknown;  ///< in the file, not declared by the struct
+    bool empty() const { return missing.empty() && unknown.empty(); }
+};
+
 template <Declared T>
 Object toObject(const T& value, std::string_view library = kGameLibrary);
 template <Declared T>
 T fromObject(const Object& object, std::vector<std::string>* warnings = nullptr);
+template <Declared T>
+void readInto(const Object& object, T& out, std::vector<std::string>* warnings = nullptr, Mismatch* mismatch = nullptr);
 
 namespace detail {
 /// Converts to any member type, so an aggregate's members can be counted by how many
@@ -153,12 +167,17 @@ void put(Object& o, std::string_view name, const M& v, std::string_view library)
     }
 }
 
+inline void note(std::vector<std::string>* names, std::string name) {
+    if (names && std::find(names->begin(), names->end(), name) == names->end()) names->push_back(std::move(name));
+}
+
 template <class M>
-void take(const Object& o, std::string_view name, M& out, std::vector<std::string>* warnings) {
+void take(const Object& o, std::string_view name, M& out, std::vector<std::string>* warnings, Mismatch* mismatch) {
     const Member* m = o.find(name);
     const auto where = [&] { return o.className + "." + std::string(name); };
     if (!m) {
         warn(warnings, where() + " is missing; the default is kept");
+        note(mismatch ? &mismatch->missing : nullptr, where());
         return;
     }
     const auto primitive = [&](PrimitiveType type, const char* typeName) -> const Primitive& {
@@ -187,13 +206,16 @@ void take(const Object& o, std::string_view name, M& out, std::vector<std::strin
         if (!list) throw Error(where() + (m->value.isNull() ? " is null" : " is not a list"));
         if (list->elementClass != element)
             throw Error(where() + " is a list of " + list->elementClass + ", not " + std::string(element));
-        out.clear();
-        out.reserve(list->items.size());
-        for (const Value& item : list->items) {
-            const Object* record = item.get<Object>();
+        // Element i is read over what `out` held at i, so its missing members keep that value.
+        M items;
+        items.reserve(list->items.size());
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Object* record = list->items[i].get<Object>();
             if (!record) throw Error(where() + " holds a null element");
-            out.push_back(fromObject<R>(*record, warnings));
+            items.push_back(i < out.size() ? out[i] : R{});
+            readInto<R>(*record, items.back(), warnings, mismatch);
         }
+        out = std::move(items);
     }
 }
 
@@ -210,24 +232,31 @@ Object toObject(const T& value, std::string_view library) {
     return o;
 }
 
-/// The struct held by `object`; see the top of this file for what is tolerated.
+/// Reads `object` over `out`: members the file lacks keep their value in `out`.
 template <Declared T>
-T fromObject(const Object& object, std::vector<std::string>* warnings) {
+void readInto(const Object& object, T& out, std::vector<std::string>* warnings, Mismatch* mismatch) {
     static_assert(detail::listsEveryMember<T>(), "the layout (nrbfRecord) must list every member of the struct");
     const auto layout = nrbfRecord(Tag<T>{});
     if (object.className != layout.className) {
         throw Error("expected a " + std::string(layout.className) + " record, found " + object.className);
     }
-    T out{};
-    std::apply([&](const auto&... f) { (detail::take(object, f.name, out.*(f.member), warnings), ...); },
+    std::apply([&](const auto&... f) { (detail::take(object, f.name, out.*(f.member), warnings, mismatch), ...); },
                layout.fields);
     const auto names = std::apply(
         [](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; }, layout.fields);
     for (const Member& m : object.members) {
         if (std::find(names.begin(), names.end(), m.name) == names.end()) {
             detail::warn(warnings, object.className + "." + m.name + " is not known; it is skipped");
+            detail::note(mismatch ? &mismatch->unknown : nullptr, object.className + "." + m.name);
         }
     }
+}
+
+/// The struct held by `object`; see the top of this file for what is tolerated.
+template <Declared T>
+T fromObject(const Object& object, std::vector<std::string>* warnings) {
+    T out{};
+    readInto(object, out, warnings);
     return out;
 }
 
@@ -255,6 +284,18 @@ T decode(std::span<const std::uint8_t> bytes, std::vector<std::string>* warnings
     ReadResult r = read(bytes);
     if (warnings) warnings->insert(warnings->end(), r.warnings.begin(), r.warnings.end());
     return fromObject<T>(r.root, warnings);
+}
+
+/// Reads the stream over `out` (see the top of this file); throws Error as decode() does, and
+/// then leaves `out` as it was.
+template <Declared T>
+void decodeInto(std::span<const std::uint8_t> bytes, T& out, std::vector<std::string>* warnings = nullptr,
+                Mismatch* mismatch = nullptr) {
+    ReadResult r = read(bytes);
+    if (warnings) warnings->insert(warnings->end(), r.warnings.begin(), r.warnings.end());
+    T merged = out;
+    readInto(r.root, merged, warnings, mismatch);
+    out = std::move(merged);
 }
 
 }  // namespace eng::nrbf

@@ -1,0 +1,46 @@
+#include "state/record_file.h"
+
+#include <system_error>
+
+#include "platform/core/data_dir.h"
+#include "platform/core/log.h"
+
+namespace record_file {
+
+std::string describe(const eng::nrbf::Mismatch& mismatch) {
+    auto list = [](const std::vector<std::string>& names) {
+        std::string out;
+        for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+        return out;
+    };
+    std::string out;
+    if (!mismatch.missing.empty()) out = "missing " + list(mismatch.missing);
+    if (!mismatch.unknown.empty()) out += (out.empty() ? "not known " : "; not known ") + list(mismatch.unknown);
+    return out;
+}
+
+std::string keepAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path aside = file.string() + ".damaged";
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+        aside = file.string() + ".damaged-" + std::to_string(n);
+    std::filesystem::rename(file, aside, ec);
+    return ec ? "it is (it could not be moved: " + ec.message() + ")" : aside.string();
+}
+
+std::filesystem::path inDataDir(const std::string& fileName, std::string_view fallback, std::string& lastRefused) {
+    const std::filesystem::path file = eng::dataDir().string() + fileName;
+    bool inside = fileName.size() > 1 && fileName[0] == '/' && fileName.back() != '/' &&
+                  fileName.find('\0') == std::string::npos;
+    for (const auto& step : std::filesystem::path(fileName))
+        if (step == "..") inside = false;
+    if (inside && eng::isInside(file, eng::dataDir())) return file;
+    if (lastRefused != fileName) {
+        lastRefused = fileName;
+        eng::logError("The file name '" + fileName + "' leads out of the data folder; " + std::string(fallback) +
+                      " is used instead.");
+    }
+    return eng::dataDir().string() + std::string(fallback);
+}
+
+}  // namespace record_file

@@ -1,0 +1,99 @@
+// Files from outside: only regular files of a bounded size are read (a FIFO, a device or a folder
+// is refused at once), paths are checked to stay inside a folder, and one data folder is held by
+// one process at a time.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/files.h"
+#include "platform/core/folder_lock.h"
+#include "support/engine_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::freshEngine();
+        dir_ = test_support::freshDataDir("files");
+    }
+    void TearDown() override { test_support::endTest(dir_); }
+    fs::path dir_;
+};
+
+TEST_F(Files, OnlyBoundedRegularFilesAreRead) {
+    std::ofstream(dir_ / "small") << "12345";
+    std::ofstream(dir_ / "big") << std::string(2000, 'x');
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir_ / "zero");
+    fs::create_symlink(dir_ / "small", dir_ / "link");
+    fs::create_directories(dir_ / "folder");
+    const struct {
+        const char* name;
+        const char* error;  ///< part of the message, or nullptr when it reads
+    } cases[] = {
+        {"small", nullptr},
+        {"link", nullptr},  // a link to a regular file is followed
+        {"big", "it is larger than 1000 bytes"},
+        {"fifo", "it is not a regular file (it is a FIFO)"},  // would hang a plain open()
+        {"zero", "it is not a regular file (it is a device)"},  // would fill the memory
+        {"folder", "it is not a regular file (it is a folder)"},
+        {"nothing", "No such file"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto text = eng::readFile(dir_ / c.name, 1000, &error);
+        if (!c.error) {
+            ASSERT_TRUE(text.has_value()) << c.name << ": " << error;
+            EXPECT_EQ(*text, "12345") << c.name;
+        } else {
+            EXPECT_FALSE(text.has_value()) << c.name;
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        }
+    }
+}
+
+TEST_F(Files, InsideTakesDotDotAndLinksIntoAccount) {
+    fs::create_directories(dir_ / "shots");
+    fs::create_symlink("/tmp", dir_ / "out");
+    EXPECT_TRUE(eng::isInside(dir_ / "shots" / "a.png", dir_));
+    EXPECT_TRUE(eng::isInside(dir_ / "new" / "deeper" / "a.png", dir_));  // not there yet
+    EXPECT_TRUE(eng::isInside(dir_, dir_));
+    EXPECT_FALSE(eng::isInside(dir_ / ".." / "x", dir_));
+    EXPECT_FALSE(eng::isInside(dir_ / "shots" / ".." / ".." / "x", dir_));
+    EXPECT_FALSE(eng::isInside(dir_.string() + "2/x", dir_));  // a sibling with the same prefix
+    EXPECT_FALSE(eng::isInside(dir_ / "out" / "x", dir_));     // through a link to elsewhere
+}
+
+TEST_F(Files, TwoHoldersOfOneDataFolder) {
+    eng::FolderLock first, second;
+    std::string error;
+    ASSERT_TRUE(first.acquire(dir_, &error)) << error;
+    EXPECT_FALSE(second.acquire(dir_, &error));
+    EXPECT_NE(error.find("another instance of the game is using the data folder " + dir_.string()), std::string::npos)
+        << error;
+    first.release();
+    EXPECT_TRUE(second.acquire(dir_, &error)) << error;
+}
+
+TEST_F(Files, AtomicWritesLeaveNoTemporaryFileAndNeverWriteThroughALink) {
+    const fs::path save = dir_ / "GameState.Gd";
+    std::ofstream(dir_ / "elsewhere") << "untouched";
+    // A link where an old build put its temporary file: the write must not follow it.
+    fs::create_symlink(dir_ / "elsewhere", dir_ / "GameState.Gd.tmp");
+    std::string error;
+    ASSERT_TRUE(eng::writeFileAtomic(save, "first", &error)) << error;
+    ASSERT_TRUE(eng::writeFileAtomic(save, "second", &error)) << error;
+    EXPECT_EQ(*eng::readFile(save), "second");
+    EXPECT_EQ(*eng::readFile(dir_ / "elsewhere"), "untouched");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 3) << "the save, the file elsewhere and the old link, and no temporary file";
+}
+
+}  // namespace
