@@ -291,6 +291,11 @@ T decode(std::span<const std::uint8_t> bytes, std::vector<std::string>* warnings
 template <Declared T>
 void decodeInto(std::span<const std::uint8_t> bytes, T& out, std::vector<std::string>* warnings = nullptr,
                 Mismatch* mismatch = nullptr) {
+    // The exact form holds every member, so nothing of `out` shows through: the fast path serves.
+    if (auto value = fast::decode<T>(bytes)) {
+        out = std::move(*value);
+        return;
+    }
     ReadResult r = read(bytes);
     if (warnings) warnings->insert(warnings->end(), r.warnings.begin(), r.warnings.end());
     T merged = out;
