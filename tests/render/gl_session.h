@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,14 @@ class GlTest : public ::testing::TestWithParam<bool> {
 protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
+
+    /// Where the tests put their pictures; the capture itself makes no folders outside the data
+    /// folder, so a fresh build tree needs this one made here.
+    static std::string shotsDir() {
+        const std::string dir = std::string(TRACTOR_BINARY_DIR) + "/render_shots";
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
 
     void SetUp() override {
         test_support::freshEngine();
@@ -68,7 +77,7 @@ protected:
 
     /// Saves a picture beside the build for looking at it after a failure.
     void keep(const eng::PixelImage& img, const std::string& name) {
-        eng::savePng(std::string(TRACTOR_BINARY_DIR) + "/render_shots/" + name + "_" + contextName(GetParam()) + ".png",
+        eng::savePng(shotsDir() + "/" + name + "_" + contextName(GetParam()) + ".png",
                      img);
     }
 

@@ -1,6 +1,9 @@
 // Particle systems simulate without GL: emission, bursts, lifetimes, presets, the quality budget.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/engine.h"
@@ -132,7 +135,8 @@ TEST_F(ParticleTest, BoxVolumesFallStraightDownInsideTheirBox) {
 TEST_F(ParticleTest, SettingsAreAuthoredFromAPresetWithChanges) {
     eng::BuiltTree tree;
     std::string error;
-    const auto file = std::filesystem::path(TRACTOR_BINARY_DIR) / "render_particles.json";
+    const auto file = std::filesystem::path(TRACTOR_BINARY_DIR) /
+                      ("render_particles_" + std::to_string(::getpid()) + ".json");
     {
         std::ofstream(file) << R"({ "objects": [ { "name": "Rain", "components": [
             { "type": "ParticleSystem", "settings": { "preset": "Rain", "rateOverTime": 800 } } ] } ] })";
@@ -152,6 +156,7 @@ TEST_F(ParticleTest, SettingsAreAuthoredFromAPresetWithChanges) {
     eng::BuiltTree bad;
     EXPECT_FALSE(eng::buildSceneFile(file, eng::engine().templates(), bad, error));
     EXPECT_NE(error.find("preset"), std::string::npos) << error;
+    std::filesystem::remove(file);
 }
 
 }  // namespace
