@@ -13,8 +13,10 @@
 #include "ads/ads_manager.h"
 #include "ads/internet_check.h"
 #include "ads/local_server.h"
+#include "level/check_point_controller.h"
 #include "level/hud_menu_manager.h"
 #include "level/ready_to_go.h"
+#include "level/timer.h"
 #include "level/vehicle_scene_manager.h"
 #include "menu/congrats_popup.h"
 #include "menu/level_selection_menu_manager.h"
@@ -229,12 +231,29 @@ TEST_F(RoutesInPlay, AReviveInALevel) {
         openMenu(false);
         loseLevel();
         ASSERT_TRUE(shownInHierarchy("HUD/RevivePopup")) << "a rewarded ad is ready, so the revive is offered";
+        // The tractor was lost away from its last checkpoint.
+        eng::SceneObject* player = eng::findWithTag("PlayerMain");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(CheckPointController::instance, nullptr);
+        ASSERT_NE(CheckPointController::instance->resetPoint, nullptr);
+        const eng::vec3 point = CheckPointController::instance->resetPoint->transform.position();
+        player->transform.setPosition(point + eng::vec3(30.0f, 2.0f, 0.0f));
+        Timer::Instance->time = 60.0f;  // a minute into the level
         HudMenuManager::instance->VedioAddRevive();
         auto ad = shown();
         play(o);
         EXPECT_EQ(HudMenuManager::instance->revive, o.rewarded);
         EXPECT_EQ(MConstants::isGameOver, !o.rewarded);
         EXPECT_EQ(shownInHierarchy("HUD/LevelEnd"), !o.rewarded) << "no reward: the level ends";
+        const eng::vec3 at = player->transform.position();
+        const float fromPoint = glm::length(eng::vec2(at.x - point.x, at.z - point.z));
+        if (o.rewarded) {
+            EXPECT_LT(fromPoint, 2.0f) << "the level goes on from the last checkpoint";
+            EXPECT_LT(Timer::Instance->time, 5.0f) << "the clock starts again";
+        } else {
+            EXPECT_GT(fromPoint, 20.0f) << "an ended level moves nothing";
+            EXPECT_GE(Timer::Instance->time, 60.0f);
+        }
         lateEvents(ad);
         EXPECT_EQ(HudMenuManager::instance->revive, o.rewarded) << "a reward after the level ended revives nothing";
         EXPECT_EQ(shownInHierarchy("HUD/LevelEnd"), !o.rewarded);
