@@ -21,8 +21,15 @@ function(tractor_pch_user target kind)
   target_precompile_headers(${target} REUSE_FROM tractor_pch_${kind})
 endfunction()
 
-# One static library per folder of src/. Every .cpp in the folder belongs to it, so a new file
-# needs no CMake edit. Libraries are linked whole (their types register themselves at start-up).
+# The game's modules: one static library per folder of src/, each defined by one
+# tractor_module line (src/CMakeLists.txt) after the modules it uses. Every .cpp in the folder
+# belongs to it, so a new file needs no CMake edit. The modules defined, in that order, are the
+# game's module set (global property TRACTOR_MODULES).
+#
+# A module never links another module: it takes the others' usage requirements (include
+# folders, outside libraries) only. Executables link modules through tractor_link_modules or
+# tractor_link_game, which add every module they need exactly once and whole (their types
+# register themselves at start-up), so no list has to name dependencies or keep an order.
 function(tractor_module name dir)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -33,28 +40,65 @@ function(tractor_module name dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   tractor_pch_user(${name} modules)
+  set(uses "")
+  set(outside "")
   foreach(dep ${M_DEPS})
     if(dep MATCHES "^(eng|game)_")
-      # Our own modules are always linked whole, wherever they appear.
-      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+      if(NOT TARGET ${dep})
+        message(FATAL_ERROR "module ${name} uses ${dep}, which is not defined before it")
+      endif()
+      get_property(dep_uses GLOBAL PROPERTY TRACTOR_USES_${dep})
+      get_property(dep_outside GLOBAL PROPERTY TRACTOR_OUTSIDE_${dep})
+      list(APPEND uses ${dep_uses} ${dep})
+      list(APPEND outside ${dep_outside})
     else()
-      target_link_libraries(${name} PUBLIC ${dep})
+      list(APPEND outside ${dep})
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES uses)
+  list(REMOVE_DUPLICATES outside)
+  target_link_libraries(${name} PUBLIC ${outside})
+  set_property(GLOBAL PROPERTY TRACTOR_USES_${name} ${uses})
+  set_property(GLOBAL PROPERTY TRACTOR_OUTSIDE_${name} ${outside})
+  set_property(GLOBAL APPEND PROPERTY TRACTOR_MODULES ${name})
 endfunction()
 
-# Links module libraries whole, so their static registrations are kept.
-function(tractor_link_whole target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+# Links the given modules and every module they use, each once and whole.
+function(tractor_link_modules target)
+  set(wanted "")
+  foreach(m ${ARGN})
+    if(NOT TARGET ${m})
+      message(FATAL_ERROR "${target} links ${m}, which is not a module")
+    endif()
+    get_property(m_uses GLOBAL PROPERTY TRACTOR_USES_${m})
+    list(APPEND wanted ${m} ${m_uses})
   endforeach()
+  get_property(all GLOBAL PROPERTY TRACTOR_MODULES)
+  set(ordered "")
+  foreach(m ${all})
+    if(m IN_LIST wanted)
+      list(PREPEND ordered ${m})  # users before what they use
+    endif()
+  endforeach()
+  if(ordered)
+    list(JOIN ordered "," joined)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${joined}>")
+  endif()
+endfunction()
+
+# Links the whole game: every module (the executable, and the tests and benchmarks that load the
+# authored scenes, whose objects may name a type of any module).
+function(tractor_link_game target)
+  get_property(all GLOBAL PROPERTY TRACTOR_MODULES)
+  tractor_link_modules(${target} ${all})
 endfunction()
 
 # One test executable per folder of tests/, registered as one CTest test; with CASES, one CTest
 # test per case instead (named <name>_<case>, running the GoogleTest filter *<case>*), so long
-# cases run in parallel processes.
+# cases run in parallel processes. DEPS names the modules under test (what they use comes with
+# them); GAME links the whole game instead.
 function(tractor_test name dir)
-  cmake_parse_arguments(T "" "" "DEPS;CASES" ${ARGN})
+  cmake_parse_arguments(T "GAME" "" "DEPS;CASES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   foreach(dep ${T_DEPS})
     if(NOT TARGET ${dep})
@@ -69,7 +113,11 @@ function(tractor_test name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   tractor_pch_user(${name} tests)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
-  tractor_link_whole(${name} ${T_DEPS})
+  if(T_GAME)
+    tractor_link_game(${name})
+  else()
+    tractor_link_modules(${name} ${T_DEPS})
+  endif()
   target_compile_definitions(${name} PRIVATE
     TRACTOR_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TRACTOR_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(tests ${name})
