@@ -34,6 +34,7 @@ void PlayerDataController::Load() {
     PlayerDataSerializeable record = defaultRecord();
     const record_file::ReadReport r = record_file::read(file, record);
     for (const auto& w : r.warnings) eng::logWarning("save file: " + w);
+    if (r.read) completeLists(record);
     if (r.read && r.mismatch.empty()) {
         playerData = std::move(record);
         return;
@@ -67,6 +68,21 @@ PlayerDataSerializeable PlayerDataController::defaultRecord() const {
         eng::logWarning("PlayerDataController: no PlayerData defaults authored; the new record has no vehicles");
     }
     return record;
+}
+
+// A save cut short (damage, or an older build with fewer vehicles or environments) gets the
+// missing entries from the defaults, so every authored tractor and environment has its record;
+// what was saved is kept as it is.
+void PlayerDataController::completeLists(PlayerDataSerializeable& record) const {
+    const PlayerDataSerializeable defaults = defaultRecord();
+    const size_t cars = record.CarsList.size();
+    const size_t environments = record.envioronmentList.size();
+    for (size_t i = cars; i < defaults.CarsList.size(); ++i) record.CarsList.push_back(defaults.CarsList[i]);
+    for (size_t i = environments; i < defaults.envioronmentList.size(); ++i)
+        record.envioronmentList.push_back(defaults.envioronmentList[i]);
+    if (record.CarsList.size() != cars || record.envioronmentList.size() != environments)
+        eng::logWarning("save file: it held " + std::to_string(cars) + " vehicles and " + std::to_string(environments) +
+                        " environments; the missing ones start from their defaults");
 }
 
 void PlayerDataController::LoadSaveDeafultData() {

@@ -40,6 +40,8 @@ public:
     std::filesystem::path path() const;
 
 private:
+    void completeLists(PlayerDataSerializeable& record) const;
+
     bool saveFailing_ = false;
     mutable std::string refusedFileName_;  // the refused fileName logged last
 };

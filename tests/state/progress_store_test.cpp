@@ -99,6 +99,27 @@ TEST_F(ProgressStore, SavedRecordReadsBackFieldForFieldAndUnsavedChangesAreLost)
     EXPECT_EQ(again.playerData.CurrentSelectedVehicle, 1);
 }
 
+TEST_F(ProgressStore, AShortListGetsItsMissingEntriesFromTheDefaultsAndKeepsWhatWasSaved) {
+    PlayerDataController& store = start();
+    store.playerData.CarsList[1].isLocked = false;
+    store.playerData.CarsList[1].Speed = 99.0f;
+    store.playerData.CarsList.resize(2);
+    store.playerData.envioronmentList.resize(1);
+    store.Save();
+
+    PlayerDataController& again = start();
+    const PlayerDataSerializeable& p = again.playerData;
+    ASSERT_EQ(p.CarsList.size(), 5u);
+    EXPECT_FALSE(p.CarsList[1].isLocked);
+    EXPECT_FLOAT_EQ(p.CarsList[1].Speed, 99.0f);
+    for (size_t i = 2; i < p.CarsList.size(); ++i) {
+        EXPECT_EQ(p.CarsList[i].ID, static_cast<int>(i) + 1);
+        EXPECT_TRUE(p.CarsList[i].isLocked);
+    }
+    EXPECT_EQ(p.envioronmentList.size(), again.defaultRecord().envioronmentList.size());
+    EXPECT_TRUE(logged("it held 2 vehicles and 1 environments"));
+}
+
 TEST_F(ProgressStore, DamagedFileIsKeptAsideAndANewGameStarts) {
     start();
     std::ofstream(saveFile(), std::ios::binary | std::ios::trunc) << "not a save file at all";
