@@ -86,7 +86,7 @@ TEST_F(AnalyticsRoad, EveryEventOfTheRoadIsInTheFileInOrder) {
     click("HUD/PauseButton");
     click("HUD/PausePanel/Card/ResumeButton");
     click("HUD/PauseButton");
-    click("HUD/PausePanel/Card/GiveUpButton");  // resumes, then gives the level up
+    click("HUD/PausePanel/Card/GiveUpButton");  // closes the screen, then gives the level up
     run(2.0);
     ASSERT_TRUE(eng::engine().find("HUD/LevelEnd")->activeInHierarchy());
     eng::findObjectOfType<GameOverMenuManager>()->Retry();
@@ -123,8 +123,7 @@ TEST_F(AnalyticsRoad, EveryEventOfTheRoadIsInTheFileInOrder) {
         "MainMenuPlay",
         "SelectMode GameMode=2",
         "level_start level_index=1",
-        "PauseResume",
-        "PauseResume",  // GIVE UP closes the pause screen first
+        "PauseResume",  // RESUME; GIVE UP closes the screen without reporting a resume
         "level_fail level_index=1",
         "level_start level_index=1",  // RETRY on the level-end screen
         "PauseRetry",

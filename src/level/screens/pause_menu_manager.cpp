@@ -39,6 +39,7 @@ void pauseAd() {
 void PauseMenuManager::reflect(eng::Reflect<PauseMenuManager>& r) {
     r.op("ShowAdAfterAlertView", &PauseMenuManager::ShowAdAfterAlertView)
         .op("Resume", &PauseMenuManager::Resume)
+        .op("Close", &PauseMenuManager::Close)
         .op("Retry", &PauseMenuManager::Retry)
         .op("Continue", &PauseMenuManager::Continue);
 }
@@ -73,10 +74,15 @@ void PauseMenuManager::ShowAdAfterAlertView() {
 
 void PauseMenuManager::Resume() {
     if (leaving_) return;
+    Close();
+    send("PauseResume");
+}
+
+void PauseMenuManager::Close() {
+    if (leaving_) return;
     object().setActive(false);
     eng::Time::setTimeScale(1.0f);
     restoreSound();
-    send("PauseResume");
 }
 
 void PauseMenuManager::Retry() {

@@ -24,6 +24,9 @@ public:
     void ShowAdAfterAlertView();
     /// Hides the screen and goes on playing.
     void Resume();
+    /// Closes the screen as Resume does but reports nothing: GIVE UP uses it before the HUD
+    /// ends the level, so a give-up is not counted as a resume.
+    void Close();
     /// Restarts the level after 2 seconds.
     void Retry();
     /// Leaves to the menu scene after 2 seconds.
