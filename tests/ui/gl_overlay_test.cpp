@@ -114,6 +114,38 @@ TEST_P(GlOverlayTest, TypingInTheOpenConsoleDoesNotDriveTheGame) {
     EXPECT_TRUE(eng::engine().input.key(eng::Key::W));
 }
 
+TEST_P(GlOverlayTest, ReturnRunsTheTypedConsoleLine) {
+    const Uint32 id = SDL_GetWindowID(window.sdlWindow());
+    auto key = [&](Uint32 type, SDL_Keycode sym, SDL_Scancode scan) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        e.key.keysym.scancode = scan;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.windowID = id;
+        SDL_PushEvent(&e);
+    };
+    auto frame = [&] {
+        eng::engine().input.endFrame();
+        window.pollEvents(eng::engine().input);
+        eng::engine().frame(1.0f / 60.0f);
+    };
+    eng::devOverlay().setConsoleOpen(true);
+    for (int i = 0; i < 3; ++i) frame();
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = id;
+    SDL_strlcpy(text.text.text, "help", sizeof(text.text.text));
+    SDL_PushEvent(&text);
+    frame();
+    key(SDL_KEYDOWN, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    key(SDL_KEYUP, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    for (int i = 0; i < 3; ++i) frame();
+    bool ran = false;
+    for (const auto& l : eng::devOverlay().lines()) ran = ran || l.text == "> help";
+    EXPECT_TRUE(ran) << "Return did not run the console line";
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, GlOverlayTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("GLES30") : std::string("GL33"); });
 

@@ -1,9 +1,13 @@
 #include "platform/ui/ui_window.h"
 
+#include <SDL2/SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
@@ -22,6 +26,35 @@ struct Attached {
     size_t listener = 0;
 };
 Attached attached;
+
+// This ImGui back end keeps only whether a key is held, read once a frame: a key pressed and
+// released between two frames (a quick tap at 10 fps, or a scripted key) was never seen, so
+// Return and Backspace did nothing in the console. A release that arrives in the same frame as
+// its press reaches ImGui one frame later.
+struct KeyTaps {
+    std::vector<SDL_Scancode> downThisFrame;
+    std::vector<SDL_Event> heldUntilNextFrame;
+    std::vector<SDL_Event> releaseNow;
+
+    void onEvent(const SDL_Event& e) {
+        if (e.type == SDL_KEYDOWN) {
+            downThisFrame.push_back(e.key.keysym.scancode);
+        } else if (e.type == SDL_KEYUP && std::find(downThisFrame.begin(), downThisFrame.end(),
+                                                    e.key.keysym.scancode) != downThisFrame.end()) {
+            heldUntilNextFrame.push_back(e);
+            return;
+        }
+        ImGui_ImplSDL2_ProcessEvent(&e);
+    }
+    /// At the start of each UI frame, before ImGui reads the keys.
+    void newFrame() {
+        for (const SDL_Event& e : releaseNow) ImGui_ImplSDL2_ProcessEvent(&e);
+        releaseNow.swap(heldUntilNextFrame);
+        heldUntilNextFrame.clear();
+        downThisFrame.clear();
+    }
+};
+KeyTaps keyTaps;
 }  // namespace
 
 bool attachUI(Window& window, Renderer& renderer) {
@@ -38,7 +71,8 @@ bool attachUI(Window& window, Renderer& renderer) {
     }
     attached.window = &window;
     attached.renderer = &renderer;
-    window.eventListeners.push_back([](const SDL_Event& e) { ImGui_ImplSDL2_ProcessEvent(&e); });
+    keyTaps = {};
+    window.eventListeners.push_back([](const SDL_Event& e) { keyTaps.onEvent(e); });
     // While the console or a text field takes the typing, no key press drives the game (the
     // console's own key still closes it).
     window.input().keyboardTaken = [](Key k) {
@@ -46,6 +80,7 @@ bool attachUI(Window& window, Renderer& renderer) {
     };
     attached.listener = window.eventListeners.size() - 1;
     ui().setBackend({[] {
+                         keyTaps.newFrame();
                          ImGui_ImplOpenGL3_NewFrame();
                          ImGui_ImplSDL2_NewFrame();
                      },
