@@ -1,7 +1,5 @@
 #include "promo/promo_data_controller.h"
 
-#include <system_error>
-
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -38,33 +36,19 @@ void PromoDataController::onDestroy() {
 
 std::filesystem::path PromoDataController::path() const { return record_file::inDataDir(fileName, "/Promodata.Gd", refusedFileName_); }
 
+namespace {
+const record_file::Texts kTexts{"promo file", "a new one was made", "The promo clicks"};
+}  // namespace
+
 void PromoDataController::Load() {
-    const std::filesystem::path file = path();
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    PromoDataSrialized record = defaultRecord();
+    const record_file::Loaded loaded = record_file::load(path(), record, kTexts);
+    if (loaded == record_file::Loaded::Fresh) {
         LoadSaveDeafultData();
         return;
     }
-    eng::logInfo("Path " + file.string());
-    PromoDataSrialized record = defaultRecord();
-    const record_file::ReadReport r = record_file::read(file, record);
-    for (const auto& w : r.warnings) eng::logWarning("promo file: " + w);
-    if (r.read && r.mismatch.empty()) {
-        playerData = std::move(record);
-        return;
-    }
-    const std::string aside = record_file::keepAside(file);
-    if (r.read) {
-        eng::logError("The promo file " + file.string() + " does not match its record (" +
-                      record_file::describe(r.mismatch) + "); it was kept as " + aside +
-                      ", and what could be read was kept.");
-        playerData = std::move(record);
-        Save();
-        return;
-    }
-    eng::logError("The promo file " + file.string() + " is damaged (" + r.problem + "); it was kept as " + aside +
-                  " and a new one was made.");
-    LoadSaveDeafultData();
+    playerData = std::move(record);
+    if (loaded == record_file::Loaded::Partly) Save();
 }
 
 PromoDataSrialized PromoDataController::defaultRecord() const {
@@ -82,17 +66,4 @@ void PromoDataController::LoadSaveDeafultData() {
     Save();
 }
 
-void PromoDataController::Save() {
-    std::string err;
-    try {
-        const auto bytes = eng::nrbf::encode(playerData);
-        if (eng::writeFileAtomic(path(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &err)) {
-            saveFailing_ = false;
-            return;
-        }
-    } catch (const eng::nrbf::Error& e) {
-        err = e.what();
-    }
-    if (!saveFailing_) eng::logError("The promo clicks could not be saved (" + err + "); they are kept and saved at the next chance.");
-    saveFailing_ = true;
-}
+void PromoDataController::Save() { record_file::save(path(), playerData, saveFailing_, kTexts); }

@@ -1,7 +1,5 @@
 #include "state/player_data_controller.h"
 
-#include <system_error>
-
 #include "platform/core/data_dir.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -23,36 +21,20 @@ void PlayerDataController::onDestroy() {
 
 std::filesystem::path PlayerDataController::path() const { return record_file::inDataDir(fileName, "/GameState.Gd", refusedFileName_); }
 
+namespace {
+const record_file::Texts kTexts{"save file", "a new game was started", "The progress"};
+}  // namespace
+
 void PlayerDataController::Load() {
-    const std::filesystem::path file = path();
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) {
+    PlayerDataSerializeable record = defaultRecord();
+    const record_file::Loaded loaded = record_file::load(path(), record, kTexts);
+    if (loaded == record_file::Loaded::Fresh) {
         LoadSaveDeafultData();
         return;
     }
-    eng::logInfo("Path " + file.string());
-    PlayerDataSerializeable record = defaultRecord();
-    const record_file::ReadReport r = record_file::read(file, record);
-    for (const auto& w : r.warnings) eng::logWarning("save file: " + w);
-    if (r.read) completeLists(record);
-    if (r.read && r.mismatch.empty()) {
-        playerData = std::move(record);
-        return;
-    }
-    // Nothing the player earned is deleted: the file is kept for support before a new one is
-    // written, and of a file that does not match its record, what could be read is kept.
-    const std::string aside = record_file::keepAside(file);
-    if (r.read) {
-        eng::logError("The save file " + file.string() + " does not match its record (" +
-                      record_file::describe(r.mismatch) + "); it was kept as " + aside +
-                      ", and what could be read was kept.");
-        playerData = std::move(record);
-        Save();
-        return;
-    }
-    eng::logError("The save file " + file.string() + " is damaged (" + r.problem + "); it was kept as " + aside +
-                  " and a new game was started.");
-    LoadSaveDeafultData();
+    completeLists(record);
+    playerData = std::move(record);
+    if (loaded == record_file::Loaded::Partly) Save();
 }
 
 PlayerDataSerializeable PlayerDataController::defaultRecord() const {
@@ -90,21 +72,7 @@ void PlayerDataController::LoadSaveDeafultData() {
     Save();
 }
 
-void PlayerDataController::Save() {
-    std::string err;
-    try {
-        const auto bytes = eng::nrbf::encode(playerData);
-        if (eng::writeFileAtomic(path(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &err)) {
-            if (saveFailing_) eng::logInfo("The progress is saved again.");
-            saveFailing_ = false;
-            return;
-        }
-    } catch (const eng::nrbf::Error& e) {
-        err = e.what();
-    }
-    if (!saveFailing_) eng::logError("The progress could not be saved (" + err + "); it is kept and saved at the next chance.");
-    saveFailing_ = true;
-}
+void PlayerDataController::Save() { record_file::save(path(), playerData, saveFailing_, kTexts); }
 
 void PlayerDataController::reflect(eng::Reflect<PlayerDataController>& r) {
     r.field("playerData", &PlayerDataController::playerData);

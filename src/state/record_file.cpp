@@ -19,6 +19,33 @@ std::string describe(const eng::nrbf::Mismatch& mismatch) {
     return out;
 }
 
+bool fileExists(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+}
+
+void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, const std::string& aside, const Texts& t) {
+    const std::string name = "The " + std::string(t.file) + " " + file.string();
+    if (r.read)
+        eng::logError(name + " does not match its record (" + describe(r.mismatch) + "); it was kept as " + aside +
+                      ", and what could be read was kept.");
+    else
+        eng::logError(name + " is damaged (" + r.problem + "); it was kept as " + aside + " and " + std::string(t.fresh) +
+                      ".");
+}
+
+void logSaveResult(bool ok, const std::string& error, bool& failing, const Texts& t) {
+    if (ok) {
+        if (failing) eng::logInfo(std::string(t.content) + " is saved again.");
+        failing = false;
+        return;
+    }
+    if (!failing)
+        eng::logError(std::string(t.content) + " could not be saved (" + error +
+                      "); it is kept and saved at the next chance.");
+    failing = true;
+}
+
 std::string keepAside(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::path aside = file.string() + ".damaged";

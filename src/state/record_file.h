@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/serializer/nrbf_record.h"
 
 namespace record_file {
@@ -41,6 +42,31 @@ ReadReport read(const std::filesystem::path& file, T& record) {
     return r;
 }
 
+/// How a store's log lines name its file and what it holds.
+struct Texts {
+    std::string_view file;     ///< "save file"
+    std::string_view fresh;    ///< what happens instead of a damaged file: "a new game was started"
+    std::string_view content;  ///< what a failed save keeps in memory: "The progress"
+};
+
+/// What `load` found.
+enum class Loaded {
+    Fresh,   ///< no file, or a damaged one (kept aside): start from the defaults and save them
+    Read,    ///< the whole record was read
+    Partly,  ///< a file whose members do not match the record: kept aside, what could be read
+             ///< is in the record, which should be saved at once
+};
+
+/// The load steps of every record store: reads `file` over `record` (which holds the defaults),
+/// keeps a damaged or mismatched file aside and says so in the log.
+template <eng::nrbf::Declared T>
+Loaded load(const std::filesystem::path& file, T& record, const Texts& t);
+
+/// Writes `record` to `file` atomically. A failure is logged once (`failing` remembers it until
+/// a save works again, which is logged too); the record stays in memory for the next try.
+template <eng::nrbf::Declared T>
+void save(const std::filesystem::path& file, const T& record, bool& failing, const Texts& t);
+
 /// "missing PlayerDataSerializeable.CarsList; not known PlayerDataSerializeable.CassList".
 std::string describe(const eng::nrbf::Mismatch& mismatch);
 
@@ -54,5 +80,35 @@ std::string keepAside(const std::filesystem::path& file);
 /// points elsewhere, or no separator first. A refused name is logged once: `lastRefused` holds
 /// the one logged last.
 std::filesystem::path inDataDir(const std::string& fileName, std::string_view fallback, std::string& lastRefused);
+
+bool fileExists(const std::filesystem::path& file);
+void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, const std::string& aside, const Texts& t);
+void logSaveResult(bool ok, const std::string& error, bool& failing, const Texts& t);
+
+template <eng::nrbf::Declared T>
+Loaded load(const std::filesystem::path& file, T& record, const Texts& t) {
+    if (!fileExists(file)) return Loaded::Fresh;
+    eng::logInfo("Path " + file.string());
+    const ReadReport r = read(file, record);
+    for (const auto& w : r.warnings) eng::logWarning(std::string(t.file) + ": " + w);
+    if (r.read && r.mismatch.empty()) return Loaded::Read;
+    // Nothing the player earned is deleted: the file is kept for support before a new one is
+    // written, and of a file that does not match its record, what could be read is kept.
+    logLoadProblem(file, r, keepAside(file), t);
+    return r.read ? Loaded::Partly : Loaded::Fresh;
+}
+
+template <eng::nrbf::Declared T>
+void save(const std::filesystem::path& file, const T& record, bool& failing, const Texts& t) {
+    std::string error;
+    bool ok = false;
+    try {
+        const auto bytes = eng::nrbf::encode(record);
+        ok = eng::writeFileAtomic(file, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, &error);
+    } catch (const eng::nrbf::Error& e) {
+        error = e.what();
+    }
+    logSaveResult(ok, error, failing, t);
+}
 
 }  // namespace record_file
