@@ -39,4 +39,13 @@ void save() {
     if (PlayerDataController* store = PlayerDataController::Instance) store->Save();
 }
 
+PlayerCar* buySelectedCar(PlayerDataSerializeable& p) {
+    PlayerCar* car = selectedCar(p);
+    if (!car || !car->isLocked || p.PlayerGold < car->UnlockPrice) return nullptr;
+    p.PlayerGold -= car->UnlockPrice;
+    car->isLocked = false;
+    save();
+    return car;
+}
+
 }  // namespace progress

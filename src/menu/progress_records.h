@@ -16,6 +16,10 @@ PlayerDataSerializeable* data();
 PlayerCar* selectedCar(PlayerDataSerializeable& p);
 /// `envioronmentList[n - 1]`, or none (with one log line) when there is no such record.
 PlayerEnvironment* environment(PlayerDataSerializeable& p, int n);
+/// Buys the selected tractor with gold and saves: only a locked one the gold still covers, since
+/// the confirmation pop-up may be stale (a second confirm, a browse behind it). The tractor
+/// bought, or none.
+PlayerCar* buySelectedCar(PlayerDataSerializeable& p);
 /// Saves through the store when there is one.
 void save();
 

@@ -173,14 +173,8 @@ void VehicleMenuManager::onFrame() {
 void VehicleMenuManager::Unlock() {
     MainMenuManager* menu = menuManger ? menuManger : MainMenuManager::Instance;
     if (menu) menu->CloseSubMenu();
-    if (!playerData) return;
-    PlayerCar* car = progress::selectedCar(*playerData);
-    // The pop-up may be stale (a second confirm, a browse behind it): buy only a locked tractor
-    // the gold still covers.
-    if (!car || !car->isLocked || playerData->PlayerGold < car->UnlockPrice) return;
-    playerData->PlayerGold -= car->UnlockPrice;
-    car->isLocked = false;
-    progress::save();
+    PlayerCar* car = playerData ? progress::buySelectedCar(*playerData) : nullptr;
+    if (!car) return;
     if (menu) menu->RefreshData();
     refreshContent();
     sendMenuEvent("Unlock", {{"CarId", std::to_string(car->ID)}});

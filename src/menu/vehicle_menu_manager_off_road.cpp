@@ -93,12 +93,8 @@ void VehicleMenuManagerOffRoad::makeMoveAble() { isMoveAble = true; }
 void VehicleMenuManagerOffRoad::Unlock() {
     MainMenuManager* menu = menuManger ? menuManger : MainMenuManager::Instance;
     if (menu) menu->CloseSubMenu();
-    if (!playerData) return;
-    PlayerCar* car = progress::selectedCar(*playerData);
-    if (!car || !car->isLocked || playerData->PlayerGold < car->UnlockPrice) return;
-    playerData->PlayerGold -= car->UnlockPrice;
-    car->isLocked = false;
-    progress::save();
+    PlayerCar* car = playerData ? progress::buySelectedCar(*playerData) : nullptr;
+    if (!car) return;
     if (menu) menu->RefreshData();
     refreshContent();
     sendMenuEvent("Unlock", {{"CarId", std::to_string(car->ID)}});
