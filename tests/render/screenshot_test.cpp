@@ -263,6 +263,27 @@ TEST_P(GlTest, LookNamesTheSunThatLightsTheScene) {
     EXPECT_LT(std::abs(again.r - again.g), 20) << "back to the first sun";
 }
 
+TEST_P(GlTest, PointLightLightsOnlyTheGroundAroundIt) {
+    // Frames with and without local lights take different shader variants.
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_lit"));
+    const eng::Camera& cam = *eng::findObjectOfType<eng::Camera>();
+    const auto under = pixelOf(cam, {-3, 0, -3}, kWidth, kHeight), away = pixelOf(cam, {3, 0, -3}, kWidth, kHeight);
+    const eng::PixelImage before = frameAndCapture();
+    eng::SceneObject* lamp = eng::engine().activeScene()->createObject("Lamp");
+    lamp->transform.setPosition({-3, 1, -3});
+    auto* light = lamp->add<eng::Light>();
+    light->type = eng::LightType::Point;
+    light->color = {1.0f, 0.2f, 0.1f, 1.0f};
+    light->intensity = 3.0f;
+    light->range = 3.0f;
+    const eng::PixelImage lit = frameAndCapture();
+    EXPECT_GT(pixel(lit, under.x, under.y).r, pixel(before, under.x, under.y).r + 30);
+    EXPECT_LT(std::abs(pixel(lit, away.x, away.y).r - pixel(before, away.x, away.y).r), 3);
+    lamp->setActive(false);
+    const eng::PixelImage after = frameAndCapture();
+    EXPECT_LT(std::abs(pixel(after, under.x, under.y).r - pixel(before, under.x, under.y).r), 3);
+}
+
 TEST_P(GlTest, EqualMeshesAndMaterialsShareOneDrawCall) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     eng::Scene& s = *eng::engine().activeScene();

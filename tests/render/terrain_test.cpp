@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -70,6 +75,50 @@ TEST_F(TerrainTest, MeshVerticesLieOnTheHeightfield) {
         ASSERT_NEAR(v.position.y, terrain->heightfield().heightAt(v.position.x, v.position.z), 1e-4f);
     EXPECT_NEAR(m.bounds().extents.x, 32.0f, 1e-3f);
     EXPECT_NEAR(m.bounds().extents.y, 5.0f, 1e-3f);  // generated hills span the full height range
+}
+
+// The drawn tiles are the whole mesh cut up: the same triangles, none lost or doubled, so the
+// seams have neither holes nor overlaps, and each tile's box holds its triangles.
+TEST_F(TerrainTest, TilesCoverTheGroundExactlyOnce) {
+    using Triangle = std::array<float, 9>;
+    auto trianglesOf = [](const eng::Mesh& m, std::vector<Triangle>& out) {
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            Triangle t;
+            for (int k = 0; k < 3; ++k)
+                for (int c = 0; c < 3; ++c) t[static_cast<size_t>(k * 3 + c)] = m.vertices[m.indices[i + k]].position[c];
+            out.push_back(t);
+        }
+    };
+    // Sides of a whole number of tiles, one cell more, and fewer cells than one tile.
+    for (int resolution : {2 * eng::Terrain::kTileCells + 1, 2 * eng::Terrain::kTileCells + 2, 7}) {
+        SCOPED_TRACE(resolution);
+        eng::SceneObject* o = eng::engine().activeScene()->createObject("Ground");
+        o->setActive(false);
+        auto* terrain = o->add<eng::Terrain>();
+        terrain->resolution = resolution;
+        terrain->size = {90, 14, 60};
+        terrain->center = {-3, 0, 2};
+        o->setActive(true);
+        const int side = (resolution - 1 + eng::Terrain::kTileCells - 1) / eng::Terrain::kTileCells;
+        ASSERT_EQ(terrain->tiles().size(), static_cast<size_t>(side * side));
+
+        std::vector<Triangle> whole, tiled;
+        trianglesOf(*terrain->mesh(), whole);
+        for (const eng::TerrainTile& tile : terrain->tiles()) {
+            const size_t first = tiled.size();
+            trianglesOf(*tile.mesh, tiled);
+            for (size_t t = first; t < tiled.size(); ++t)
+                for (int k = 0; k < 3; ++k)
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_LE(std::abs(tiled[t][static_cast<size_t>(k * 3 + c)] - tile.bounds.center[c]),
+                                  tile.bounds.extents[c] + 1e-4f);
+        }
+        std::sort(whole.begin(), whole.end());
+        std::sort(tiled.begin(), tiled.end());
+        EXPECT_EQ(tiled, whole);
+        eng::destroy(o);
+        eng::engine().frame(0.0f);
+    }
 }
 
 TEST_F(TerrainTest, WrongNumberOfHeightsGivesFlatGroundAndAMessage) {

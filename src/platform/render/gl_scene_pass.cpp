@@ -17,6 +17,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/render/billboard.h"
+#include "platform/render/bounds.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
@@ -220,10 +221,8 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
     const QualityLevel& q = Quality::current();
     const auto mask = static_cast<uint32_t>(cam.cullingMask);
     static const std::shared_ptr<const Mesh> quad = primitiveMesh("quad");
-    for (Renderable* r : liveRenderables()) {
-        const int layer = r->object().layer & 31;
-        if (!(mask & (1u << layer))) continue;
-        const Bounds b = r->worldBounds();
+    // Within the layer's cull distance, the quality's draw distance and the view frustum.
+    auto inView = [&](const Bounds& b, int layer) {
         const vec3 d = b.center - view.position;
         bool visible = true;
         if (layer < static_cast<int>(cam.layerCullDistances.size()) &&
@@ -233,23 +232,74 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         }
         visible = visible && glm::length(glm::max(glm::abs(d) - b.extents, vec3(0.0f))) <= q.drawDistance;
         visible = visible && boxVisible(view.planes, b);
-        if (!visible) {
-            ++stats_.culled;
+        if (!visible) ++stats_.culled;
+        return visible;
+    };
+    auto add = [&](DrawItem& item) {
+        ++stats_.visible;
+        if (item.kind == DrawItem::Particles) {
+            transparent.push_back(item);
+            return;
+        }
+        if (!item.mesh || item.mesh->indices.empty()) return;
+        const Material& m = *item.material;
+        item.materialKey = materialKey(m);
+        const unsigned shadowFlags = look_.shadows ? kShadows | (q.softShadows ? kSoftShadows : 0u) : 0u;
+        const unsigned localLights = look_.localLights.empty() ? 0u : kLocalLights;
+        switch (m.shader) {
+            case ShaderKind::Lit:
+            case ShaderKind::Transparent:
+                item.flags = (q.specular ? kSpecular : 0u) | shadowFlags | localLights;
+                break;
+            case ShaderKind::Water:
+                item.kind = DrawItem::Water, item.flags = kWater | (q.specular ? kSpecular : 0u);
+                break;
+            case ShaderKind::Unlit:
+            case ShaderKind::Sky:
+            case ShaderKind::Particle:
+                item.flags = kUnlit;
+                break;
+        }
+        if (item.kind == DrawItem::Water) {
+            item.distance = 1e30f;  // big planes under everything else: first of the translucent pass
+            transparent.push_back(item);
+        } else if (m.transparent()) {
+            transparent.push_back(item);
+        } else {
+            opaque.push_back(item);
+        }
+    };
+    for (Renderable* r : liveRenderables()) {
+        const int layer = r->object().layer & 31;
+        if (!(mask & (1u << layer))) continue;
+        if (auto* t = dynamic_cast<Terrain*>(r)) {
+            // Tile by tile: most of a large ground is behind the camera or beyond the draw distance.
+            const mat4 model = t->transform().localToWorld();
+            for (const TerrainTile& tile : t->tiles()) {
+                const Bounds b = transformBounds(tile.bounds, model);
+                if (!inView(b, layer)) continue;
+                DrawItem item;
+                item.source = r;
+                item.receiveShadows = r->receiveShadows;
+                item.distance = glm::length(b.center - view.position);
+                item.mesh = tile.mesh.get();
+                item.material = &t->material;
+                item.model = model;
+                add(item);
+            }
             continue;
         }
+        const Bounds b = r->worldBounds();
+        if (!inView(b, layer)) continue;
 
         DrawItem item;
         item.source = r;
         item.receiveShadows = r->receiveShadows;
-        item.distance = glm::length(d);
+        item.distance = glm::length(b.center - view.position);
         if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
             item.mesh = mr->currentMesh();
             item.material = &mr->material;
             item.model = mr->transform().localToWorld();
-        } else if (auto* t = dynamic_cast<Terrain*>(r)) {
-            item.mesh = t->mesh();
-            item.material = &t->material;
-            item.model = t->transform().localToWorld();
         } else if (auto* w = dynamic_cast<WaterSurface*>(r)) {
             item.kind = DrawItem::Water;
             item.mesh = w->mesh();
@@ -269,37 +319,7 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         } else {
             continue;
         }
-        ++stats_.visible;
-        if (item.kind == DrawItem::Particles) {
-            transparent.push_back(item);
-            continue;
-        }
-        if (!item.mesh || item.mesh->indices.empty()) continue;
-        const Material& m = *item.material;
-        item.materialKey = materialKey(m);
-        const unsigned shadowFlags = look_.shadows ? kShadows | (q.softShadows ? kSoftShadows : 0u) : 0u;
-        switch (m.shader) {
-            case ShaderKind::Lit:
-            case ShaderKind::Transparent:
-                item.flags = (q.specular ? kSpecular : 0u) | shadowFlags;
-                break;
-            case ShaderKind::Water:
-                item.kind = DrawItem::Water, item.flags = kWater | (q.specular ? kSpecular : 0u);
-                break;
-            case ShaderKind::Unlit:
-            case ShaderKind::Sky:
-            case ShaderKind::Particle:
-                item.flags = kUnlit;
-                break;
-        }
-        if (item.kind == DrawItem::Water) {
-            item.distance = 1e30f;  // big planes under everything else: first of the translucent pass
-            transparent.push_back(item);
-        } else if (m.transparent()) {
-            transparent.push_back(item);
-        } else {
-            opaque.push_back(item);
-        }
+        add(item);
     }
 }
 
@@ -471,8 +491,15 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
             mesh = mr->currentMesh();
             model = mr->transform().localToWorld();
         } else if (auto* t = dynamic_cast<Terrain*>(r)) {
-            mesh = t->mesh();
             model = t->transform().localToWorld();
+            for (const TerrainTile& tile : t->tiles()) {
+                if (!boxVisible(planes, transformBounds(tile.bounds, model))) continue;
+                DrawItem it;
+                it.mesh = tile.mesh.get();
+                it.model = model;
+                casters.push_back(it);
+            }
+            continue;
         }
         if (!mesh || mesh->indices.empty() || !boxVisible(planes, r->worldBounds())) continue;
         DrawItem it;

@@ -182,6 +182,7 @@ void main() {
     float power = mix(8.0, 256.0, uSmoothness);
     specular += sun * shadow * pow(max(dot(N, H), 0.0), power) * uSmoothness * 0.6 * step(0.0, ndl);
 #endif
+#ifdef LOCAL_LIGHTS
     for (int i = 0; i < MAX_LIGHTS; ++i) {
         if (i >= uLightCount) break;
         vec3 d = uLightPos[i].xyz - vWorld;
@@ -192,6 +193,7 @@ void main() {
         if (uLightDir[i].w > -1.5) att *= smoothstep(uLightDir[i].w, uLightDir[i].w + 0.08, dot(-l, uLightDir[i].xyz));
         light += uLightColor[i].rgb * max(dot(N, l), 0.0) * att;
     }
+#endif
     vec3 col = albedo * light + specular;
 #endif
     col += uEmission;
@@ -322,6 +324,7 @@ GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gl
     if (flags & kShadows) header += "#define SHADOWS\n";
     if (flags & kSoftShadows) header += "#define SOFT_SHADOWS\n";
     if (flags & kSpecular) header += "#define SPECULAR\n";
+    if (flags & kLocalLights) header += "#define LOCAL_LIGHTS\n";
 
     const char *vs = nullptr, *fs = nullptr;
     bool common = false;

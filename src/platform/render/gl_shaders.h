@@ -16,6 +16,9 @@ enum SurfaceFlags : unsigned {
     kShadows = 1u << 2,
     kSoftShadows = 1u << 3,
     kSpecular = 1u << 4,
+    /// Point and spot lights near the camera: without them the light loop is left out, which
+    /// software rasterizers run even for no light at all (a third of a frame there).
+    kLocalLights = 1u << 5,
 };
 
 enum class ShaderSource { Surface, Sky, Particle, Depth };

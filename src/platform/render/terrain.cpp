@@ -88,12 +88,12 @@ void Terrain::rebuild() {
 
     // Scenes load again and again with the same ground: its mesh is built once per look.
     const uint64_t key = meshKey(n, tracks);
-    if (std::shared_ptr<Mesh> cached = cachedMesh(key)) {
-        mesh_ = std::move(cached);
+    if (std::shared_ptr<const Meshes> cached = cachedMeshes(key)) {
+        meshes_ = std::move(cached);
         return;
     }
-    auto built = std::make_shared<Mesh>();
-    Mesh& m = *built;
+    auto built = std::make_shared<Meshes>();
+    Mesh& m = built->whole;
     m.vertices.resize(count);
     const vec3 grass(grassColor.r, grassColor.g, grassColor.b), dirt(dirtColor.r, dirtColor.g, dirtColor.b),
         rock(rockColor.r, rockColor.g, rockColor.b), track(trackColor.r, trackColor.g, trackColor.b),
@@ -127,8 +127,39 @@ void Terrain::rebuild() {
             m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
         }
     m.changed();
-    mesh_ = built;
-    keepMesh(key, std::move(built));
+    built->tiles = cutTiles(m, n);
+    meshes_ = built;
+    keepMeshes(key, std::move(built));
+}
+
+std::vector<TerrainTile> Terrain::cutTiles(const Mesh& whole, int n) {
+    std::vector<TerrainTile> tiles;
+    const int cells = n - 1;
+    for (int z0 = 0; z0 < cells; z0 += kTileCells)
+        for (int x0 = 0; x0 < cells; x0 += kTileCells) {
+            const int w = std::min(kTileCells, cells - x0), d = std::min(kTileCells, cells - z0);
+            auto tile = std::make_shared<Mesh>();
+            tile->vertices.reserve(static_cast<size_t>(w + 1) * (d + 1));
+            for (int z = z0; z <= z0 + d; ++z)
+                for (int x = x0; x <= x0 + w; ++x)
+                    tile->vertices.push_back(whole.vertices[static_cast<size_t>(z) * n + x]);
+            tile->indices.reserve(static_cast<size_t>(w) * d * 6);
+            // Same split of every cell as the whole mesh (and as Heightfield::heightAt).
+            for (int z = 0; z < d; ++z)
+                for (int x = 0; x < w; ++x) {
+                    const auto a = static_cast<uint32_t>(z * (w + 1) + x), b = a + 1,
+                               c = a + static_cast<uint32_t>(w + 1), e = c + 1;
+                    tile->indices.insert(tile->indices.end(), {a, b, c, b, e, c});
+                }
+            tile->changed();
+            tiles.push_back({tile, tile->bounds()});
+        }
+    return tiles;
+}
+
+const std::vector<TerrainTile>& Terrain::tiles() const {
+    static const std::vector<TerrainTile> none;
+    return meshes_ ? meshes_->tiles : none;
 }
 
 uint64_t Terrain::meshKey(int n, bool tracks) const {
@@ -154,13 +185,14 @@ namespace {
 // The last few terrain meshes built, newest last. Meshes are never changed once built (a new
 // look builds a new one), so a scene can share one with the scene loaded before it.
 constexpr size_t kCachedMeshes = 4;
-std::vector<std::pair<uint64_t, std::shared_ptr<Mesh>>>& meshCache() {
-    static std::vector<std::pair<uint64_t, std::shared_ptr<Mesh>>> cache;
-    return cache;
-}
 }  // namespace
 
-std::shared_ptr<Mesh> Terrain::cachedMesh(uint64_t key) {
+std::vector<std::pair<uint64_t, std::shared_ptr<const Terrain::Meshes>>>& Terrain::meshCache() {
+    static std::vector<std::pair<uint64_t, std::shared_ptr<const Meshes>>> cache;
+    return cache;
+}
+
+std::shared_ptr<const Terrain::Meshes> Terrain::cachedMeshes(uint64_t key) {
     auto& cache = meshCache();
     for (size_t i = 0; i < cache.size(); ++i)
         if (cache[i].first == key) {
@@ -172,9 +204,9 @@ std::shared_ptr<Mesh> Terrain::cachedMesh(uint64_t key) {
     return nullptr;
 }
 
-void Terrain::keepMesh(uint64_t key, std::shared_ptr<Mesh> mesh) {
+void Terrain::keepMeshes(uint64_t key, std::shared_ptr<const Meshes> meshes) {
     auto& cache = meshCache();
-    cache.emplace_back(key, std::move(mesh));
+    cache.emplace_back(key, std::move(meshes));
     if (cache.size() > kCachedMeshes) cache.erase(cache.begin());
 }
 
@@ -185,8 +217,8 @@ float Terrain::groundHeight(float worldX, float worldZ) const {
 }
 
 Bounds Terrain::worldBounds() const {
-    if (!mesh_) return {transform().position(), vec3(0.0f)};
-    return transformBounds(mesh_->bounds(), transform().localToWorld());
+    if (!meshes_) return {transform().position(), vec3(0.0f)};
+    return transformBounds(meshes_->whole.bounds(), transform().localToWorld());
 }
 
 }  // namespace eng

@@ -8,10 +8,15 @@
 //     { "type": "TerrainCollider", "resolution": 129, "size": [400, 18, 400], "seed": 3 },
 //     { "type": "Terrain", "material": "Grass" }
 // Without a collider the terrain's own fields of the same names are used.
+//
+// It is drawn as square tiles of kTileCells cells cut from the one mesh, so the renderer culls
+// what is out of view or beyond the draw distance tile by tile. Neighbouring tiles share their
+// edge samples (the same vertices, bit for bit), so the seams are closed.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/heightfield.h"
@@ -20,9 +25,17 @@
 
 namespace eng {
 
+/// A square piece of the drawn ground with its box in the terrain's local space.
+struct TerrainTile {
+    std::shared_ptr<const Mesh> mesh;
+    Bounds bounds;
+};
+
 class Terrain : public Renderable {
     TRACTOR_COMPONENT(Terrain)
 public:
+    static constexpr int kTileCells = 16;  ///< cells per tile side (the last row may be shorter)
+
     int resolution = 65;               ///< samples per side, at least 2
     vec3 size{200.0f, 20.0f, 200.0f};  ///< metres: x width, y height range, z length
     std::vector<float> heights;        ///< resolution^2 fractions of size.y, or empty for hills
@@ -51,7 +64,10 @@ public:
     float groundHeight(float worldX, float worldZ) const;
     /// Builds the mesh from the fields (or takes the one built before from the same fields).
     void rebuild();
-    const Mesh* mesh() const { return mesh_.get(); }
+    /// The whole ground as one mesh (what the tiles are cut from).
+    const Mesh* mesh() const { return meshes_ ? &meshes_->whole : nullptr; }
+    /// What is drawn: the tiles, row by row along +X then +Z.
+    const std::vector<TerrainTile>& tiles() const;
     Bounds worldBounds() const override;
 
     void onCreate() override;
@@ -59,11 +75,17 @@ public:
 private:
     void takeColliderValues();
     uint64_t meshKey(int resolution, bool tracks) const;
-    static std::shared_ptr<Mesh> cachedMesh(uint64_t key);
-    static void keepMesh(uint64_t key, std::shared_ptr<Mesh> mesh);
+    struct Meshes {
+        Mesh whole;
+        std::vector<TerrainTile> tiles;
+    };
+    static std::vector<std::pair<uint64_t, std::shared_ptr<const Meshes>>>& meshCache();
+    static std::shared_ptr<const Meshes> cachedMeshes(uint64_t key);
+    static void keepMeshes(uint64_t key, std::shared_ptr<const Meshes> meshes);
+    static std::vector<TerrainTile> cutTiles(const Mesh& whole, int resolution);
 
     Heightfield field_;
-    std::shared_ptr<const Mesh> mesh_;  // shared with other loads of the same ground
+    std::shared_ptr<const Meshes> meshes_;  // shared with other loads of the same ground
 };
 
 }  // namespace eng
