@@ -12,6 +12,7 @@
 // (the most in one frame), and the
 // render scale the frames ended at (scale) and the smallest one they used (min_scale).
 // TRACTOR_BENCH_SCALE asks for another render scale than 1 (the automatic one stays below it). TRACTOR_BENCH_SECONDS sets the game seconds driven (30).
+// TRACTOR_BENCH_QUALITY and TRACTOR_BENCH_SHOTS: another quality level, screenshots (bench_shots.h).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_shots.h"
 #include "level/checkpoint_guidance.h"
 #include "level/ready_to_go.h"
 #include "platform/core/data_dir.h"
@@ -68,7 +70,7 @@ void levelOneDriving(benchmark::State& state) {
         state.SkipWithError("the renderer or the UI did not start");
         return;
     }
-    eng::Quality::setLevel(1);
+    eng::Quality::setLevel(bench::quality());
     // As the windowed game runs: the render scale follows the frame time (Arg 1), or the
     // scene stays at full size (Arg 0).
     const char* scale = std::getenv("TRACTOR_BENCH_SCALE");  // the requested scale, 1 by default
@@ -99,6 +101,7 @@ void levelOneDriving(benchmark::State& state) {
             drawCalls = std::max(drawCalls, eng::graphics().stats().drawCalls);
             triangles = std::max(triangles, eng::graphics().stats().triangles);
             minScale = std::min(minScale, eng::graphics().widthScaleFactor());
+            bench::shootEvery5s(*renderer, "town1_autoscale" + std::to_string(state.range(0)), i);
         }
     }
     disengageCheckpointAutopilot();

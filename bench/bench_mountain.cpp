@@ -9,7 +9,8 @@
 // step: one 1/30 s frame of the driven level without a window, median over 20 game seconds.
 // frame: one 1/30 s frame drawn and finished (glFinish), median over 20 game seconds from the
 // start, as the route leaves the farm; counters draw_calls and triangles are the most in one
-// frame.
+// frame. TRACTOR_BENCH_QUALITY and TRACTOR_BENCH_SHOTS: another quality level, screenshots
+// (bench_shots.h).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_shots.h"
 #include "level/checkpoint_guidance.h"
 #include "level/ready_to_go.h"
 #include "platform/core/data_dir.h"
@@ -119,7 +121,7 @@ void mountainFrame(benchmark::State& state) {
         state.SkipWithError("the renderer or the UI did not start");
         return;
     }
-    eng::Quality::setLevel(1);
+    eng::Quality::setLevel(bench::quality());
     eng::graphics().resizeBuffers(1.0f, 1.0f);
     eng::graphics().setAutoScale(false);
     if (!loadLevel(err)) {
@@ -137,6 +139,7 @@ void mountainFrame(benchmark::State& state) {
             ms.push_back(msSince(t0));
             drawCalls = std::max(drawCalls, eng::graphics().stats().drawCalls);
             triangles = std::max(triangles, eng::graphics().stats().triangles);
+            bench::shootEvery5s(*renderer, "mountain" + std::to_string(kLevel), i);
         }
     }
     disengageCheckpointAutopilot();

@@ -121,6 +121,67 @@ TEST_F(TerrainTest, TilesCoverTheGroundExactlyOnce) {
     }
 }
 
+// A distant tile stands on the ground's own samples, and its skirt reaches below every point of
+// the full tile's edge beside it, so where the two forms meet no gap shows.
+TEST_F(TerrainTest, DistantTilesSitOnTheGroundAndTheirSkirtsCloseTheSeams) {
+    eng::SceneObject* o = eng::engine().activeScene()->createObject("Ground");
+    o->setActive(false);
+    auto* terrain = o->add<eng::Terrain>();
+    terrain->resolution = 2 * eng::Terrain::kTileCells + 3;  // a short last row too
+    terrain->size = {120, 30, 120};
+    terrain->hillSpacing = 9;  // bumpy: the coarse form leaves out a lot
+    o->setActive(true);
+    const eng::Mesh& whole = *terrain->mesh();
+    auto onGround = [&](eng::vec3 p) {
+        for (const eng::Vertex& v : whole.vertices)
+            if (v.position == p) return true;
+        return false;
+    };
+    for (const eng::TerrainTile& tile : terrain->tiles()) {
+        const eng::Mesh& fine = *tile.mesh;
+        const eng::Mesh& far = *tile.distant;
+        const size_t fullTile = 6u * eng::Terrain::kTileCells * eng::Terrain::kTileCells;
+        if (fine.indices.size() == fullTile) {
+            ASSERT_LT(far.indices.size(), fine.indices.size() / 4);
+        }
+        std::vector<eng::vec3> top;
+        float skirt = 1e9f;
+        for (const eng::Vertex& v : far.vertices) {
+            if (onGround(v.position)) {
+                top.push_back(v.position);
+                continue;
+            }
+            // Skirt vertices hang straight below a top one.
+            float above = -1.0f;
+            for (const eng::Vertex& t : far.vertices)
+                if (t.position.x == v.position.x && t.position.z == v.position.z && t.position.y > v.position.y &&
+                    onGround(t.position))
+                    above = t.position.y;
+            ASSERT_GE(above, 0.0f) << "a distant vertex off the ground and under none";
+            skirt = std::min(skirt, above - v.position.y);
+        }
+        const eng::vec3 lo = fine.bounds().center - fine.bounds().extents, hi = fine.bounds().center + fine.bounds().extents;
+        for (const eng::Vertex& v : fine.vertices) {
+            const eng::vec3 p = v.position;
+            for (int axis : {0, 2}) {
+                if (p[axis] != lo[axis] && p[axis] != hi[axis]) continue;
+                // The distant edge on this side, as a line over the other horizontal axis.
+                const int along = 2 - axis;
+                float below = -1e9f, above = 1e9f, hBelow = 0, hAbove = 0;
+                for (const eng::vec3& t : top) {
+                    if (t[axis] != p[axis]) continue;
+                    if (t[along] <= p[along] && t[along] > below) below = t[along], hBelow = t.y;
+                    if (t[along] >= p[along] && t[along] < above) above = t[along], hAbove = t.y;
+                }
+                ASSERT_TRUE(below > -1e9f && above < 1e9f);
+                const float f = above > below ? (p[along] - below) / (above - below) : 0.0f;
+                const float coarse = hBelow + (hAbove - hBelow) * f;
+                EXPECT_LE(std::abs(coarse - p.y), skirt - 0.4f) << "at " << p.x << ", " << p.z;
+            }
+        }
+    }
+}
+
 TEST_F(TerrainTest, WrongNumberOfHeightsGivesFlatGroundAndAMessage) {
     eng::log().clearRecent();
     eng::SceneObject* o = eng::engine().activeScene()->createObject("Ground");

@@ -221,8 +221,12 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
     const QualityLevel& q = Quality::current();
     const auto mask = static_cast<uint32_t>(cam.cullingMask);
     static const std::shared_ptr<const Mesh> quad = primitiveMesh("quad");
-    // Within the layer's cull distance, the quality's draw distance and the view frustum.
-    auto inView = [&](const Bounds& b, int layer) {
+    auto beyondDrawDistance = [&](const Bounds& b) {
+        return glm::length(glm::max(glm::abs(b.center - view.position) - b.extents, vec3(0.0f))) > q.drawDistance;
+    };
+    // Within the layer's cull distance, the quality's draw distance (unless `whateverDistance`)
+    // and the view frustum.
+    auto inView = [&](const Bounds& b, int layer, bool whateverDistance) {
         const vec3 d = b.center - view.position;
         bool visible = true;
         if (layer < static_cast<int>(cam.layerCullDistances.size()) &&
@@ -230,7 +234,7 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
             const float measured = cam.layerCullSpherical ? glm::length(d) : glm::dot(d, view.forward);
             visible = measured <= cam.layerCullDistances[static_cast<size_t>(layer)];
         }
-        visible = visible && glm::length(glm::max(glm::abs(d) - b.extents, vec3(0.0f))) <= q.drawDistance;
+        visible = visible && (whateverDistance || !beyondDrawDistance(b));
         visible = visible && boxVisible(view.planes, b);
         if (!visible) ++stats_.culled;
         return visible;
@@ -273,16 +277,17 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         const int layer = r->object().layer & 31;
         if (!(mask & (1u << layer))) continue;
         if (auto* t = dynamic_cast<Terrain*>(r)) {
-            // Tile by tile: most of a large ground is behind the camera or beyond the draw distance.
+            // Tile by tile: most of a large ground is behind the camera. The ground is the
+            // backdrop up to the far plane: past the draw distance in its coarse form.
             const mat4 model = t->transform().localToWorld();
             for (const TerrainTile& tile : t->tiles()) {
                 const Bounds b = transformBounds(tile.bounds, model);
-                if (!inView(b, layer)) continue;
+                if (!inView(b, layer, true)) continue;
                 DrawItem item;
                 item.source = r;
                 item.receiveShadows = r->receiveShadows;
                 item.distance = glm::length(b.center - view.position);
-                item.mesh = tile.mesh.get();
+                item.mesh = beyondDrawDistance(b) ? tile.distant.get() : tile.mesh.get();
                 item.material = &t->material;
                 item.model = model;
                 add(item);
@@ -290,7 +295,7 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
             continue;
         }
         const Bounds b = r->worldBounds();
-        if (!inView(b, layer)) continue;
+        if (!inView(b, layer, false)) continue;
 
         DrawItem item;
         item.source = r;

@@ -132,27 +132,102 @@ void Terrain::rebuild() {
     keepMeshes(key, std::move(built));
 }
 
+namespace {
+
+/// The samples of one tile side from `first` to `last` taking every `step`-th, the last always.
+std::vector<int> samplesAlong(int first, int last, int step) {
+    std::vector<int> out;
+    for (int i = first; i < last; i += step) out.push_back(i);
+    out.push_back(last);
+    return out;
+}
+
+/// The tile of the whole mesh spanning samples [x0, x1] x [z0, z1], every `step`-th sample. A
+/// coarse tile also gets a skirt: each edge vertex copied `skirt` metres lower, joined to the
+/// edge by a wall facing out of the tile.
+std::shared_ptr<Mesh> tileMesh(const Mesh& whole, int n, int x0, int x1, int z0, int z1, int step, float skirt) {
+    const std::vector<int> xs = samplesAlong(x0, x1, step), zs = samplesAlong(z0, z1, step);
+    const auto w = static_cast<uint32_t>(xs.size()), d = static_cast<uint32_t>(zs.size());
+    auto tile = std::make_shared<Mesh>();
+    tile->vertices.reserve(static_cast<size_t>(w) * d + (skirt > 0.0f ? 2 * (w + d) : 0));
+    for (int z : zs)
+        for (int x : xs) tile->vertices.push_back(whole.vertices[static_cast<size_t>(z) * n + x]);
+    tile->indices.reserve(static_cast<size_t>(w - 1) * (d - 1) * 6 + (skirt > 0.0f ? 12 * (w + d) : 0));
+    // Same split of every cell as the whole mesh (and as Heightfield::heightAt).
+    for (uint32_t z = 0; z + 1 < d; ++z)
+        for (uint32_t x = 0; x + 1 < w; ++x) {
+            const uint32_t a = z * w + x, b = a + 1, c = a + w, e = c + 1;
+            tile->indices.insert(tile->indices.end(), {a, b, c, b, e, c});
+        }
+    if (skirt > 0.0f) {
+        // The border counter-clockwise seen from above (+Y): -Z edge along +X, +X edge along
+        // +Z, +Z edge back along -X, -X edge back along -Z.
+        std::vector<uint32_t> ring;
+        for (uint32_t x = 0; x + 1 < w; ++x) ring.push_back(x);
+        for (uint32_t z = 0; z + 1 < d; ++z) ring.push_back(z * w + w - 1);
+        for (uint32_t x = w - 1; x > 0; --x) ring.push_back((d - 1) * w + x);
+        for (uint32_t z = d - 1; z > 0; --z) ring.push_back(z * w);
+        const auto base = static_cast<uint32_t>(tile->vertices.size());
+        for (uint32_t i : ring) {
+            Vertex v = tile->vertices[i];
+            v.position.y -= skirt;
+            tile->vertices.push_back(v);
+        }
+        const auto count = static_cast<uint32_t>(ring.size());
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t top0 = ring[k], top1 = ring[(k + 1) % count], low0 = base + k, low1 = base + (k + 1) % count;
+            tile->indices.insert(tile->indices.end(), {top0, low0, top1, top1, low0, low1});
+        }
+    }
+    tile->changed();
+    return tile;
+}
+
+/// The largest height difference between the whole mesh and a coarse tile's triangles over the
+/// samples they skip.
+float coarseError(const Mesh& whole, int n, int x0, int x1, int z0, int z1, int step) {
+    const std::vector<int> xs = samplesAlong(x0, x1, step), zs = samplesAlong(z0, z1, step);
+    auto height = [&](int x, int z) { return whole.vertices[static_cast<size_t>(z) * n + x].position.y; };
+    float worst = 0.0f;
+    for (size_t j = 0; j + 1 < zs.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            const float xa = static_cast<float>(xs[i]), xb = static_cast<float>(xs[i + 1]);
+            const float za = static_cast<float>(zs[j]), zb = static_cast<float>(zs[j + 1]);
+            const float h00 = height(xs[i], zs[j]), h10 = height(xs[i + 1], zs[j]);
+            const float h01 = height(xs[i], zs[j + 1]), h11 = height(xs[i + 1], zs[j + 1]);
+            for (int z = zs[j]; z <= zs[j + 1]; ++z)
+                for (int x = xs[i]; x <= xs[i + 1]; ++x) {
+                    const float u = (static_cast<float>(x) - xa) / (xb - xa), v = (static_cast<float>(z) - za) / (zb - za);
+                    // The coarse cell's diagonal runs from (0, 1) to (1, 0), as in the whole mesh.
+                    const float coarse = u + v <= 1.0f ? h00 + (h10 - h00) * u + (h01 - h00) * v
+                                                       : h11 + (h01 - h11) * (1.0f - u) + (h10 - h11) * (1.0f - v);
+                    worst = std::max(worst, std::abs(height(x, z) - coarse));
+                }
+        }
+    return worst;
+}
+
+}  // namespace
+
 std::vector<TerrainTile> Terrain::cutTiles(const Mesh& whole, int n) {
     std::vector<TerrainTile> tiles;
     const int cells = n - 1;
     for (int z0 = 0; z0 < cells; z0 += kTileCells)
         for (int x0 = 0; x0 < cells; x0 += kTileCells) {
-            const int w = std::min(kTileCells, cells - x0), d = std::min(kTileCells, cells - z0);
-            auto tile = std::make_shared<Mesh>();
-            tile->vertices.reserve(static_cast<size_t>(w + 1) * (d + 1));
-            for (int z = z0; z <= z0 + d; ++z)
-                for (int x = x0; x <= x0 + w; ++x)
-                    tile->vertices.push_back(whole.vertices[static_cast<size_t>(z) * n + x]);
-            tile->indices.reserve(static_cast<size_t>(w) * d * 6);
-            // Same split of every cell as the whole mesh (and as Heightfield::heightAt).
-            for (int z = 0; z < d; ++z)
-                for (int x = 0; x < w; ++x) {
-                    const auto a = static_cast<uint32_t>(z * (w + 1) + x), b = a + 1,
-                               c = a + static_cast<uint32_t>(w + 1), e = c + 1;
-                    tile->indices.insert(tile->indices.end(), {a, b, c, b, e, c});
-                }
-            tile->changed();
-            tiles.push_back({tile, tile->bounds()});
+            const int x1 = std::min(x0 + kTileCells, cells), z1 = std::min(z0 + kTileCells, cells);
+            TerrainTile tile;
+            tile.mesh = tileMesh(whole, n, x0, x1, z0, z1, 1, 0.0f);
+            // Deep enough for the largest step between the two forms, and never a hairline.
+            const float skirt = coarseError(whole, n, x0, x1, z0, z1, kDistantStep) + 0.5f;
+            auto distant = tileMesh(whole, n, x0, x1, z0, z1, kDistantStep, skirt);
+            Bounds b = tile.mesh->bounds();
+            const float bottom = std::min(b.center.y - b.extents.y, distant->bounds().center.y - distant->bounds().extents.y);
+            const float top = b.center.y + b.extents.y;
+            b.center.y = 0.5f * (top + bottom);
+            b.extents.y = 0.5f * (top - bottom);
+            tile.distant = std::move(distant);
+            tile.bounds = b;
+            tiles.push_back(std::move(tile));
         }
     return tiles;
 }

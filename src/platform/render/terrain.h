@@ -10,8 +10,11 @@
 // Without a collider the terrain's own fields of the same names are used.
 //
 // It is drawn as square tiles of kTileCells cells cut from the one mesh, so the renderer culls
-// what is out of view or beyond the draw distance tile by tile. Neighbouring tiles share their
-// edge samples (the same vertices, bit for bit), so the seams are closed.
+// what is out of view tile by tile. Neighbouring tiles share their edge samples (the same
+// vertices, bit for bit), so the seams are closed. The ground is the backdrop, so it is drawn up
+// to the camera's far plane; beyond the quality's draw distance each tile takes its distant
+// form: every kDistantStep-th sample, with a skirt hanging from its edges that hides the gaps
+// where it meets a full tile.
 #pragma once
 
 #include <cstdint>
@@ -27,14 +30,16 @@ namespace eng {
 
 /// A square piece of the drawn ground with its box in the terrain's local space.
 struct TerrainTile {
-    std::shared_ptr<const Mesh> mesh;
-    Bounds bounds;
+    std::shared_ptr<const Mesh> mesh;     ///< every sample
+    std::shared_ptr<const Mesh> distant;  ///< coarser, with skirts: for beyond the draw distance
+    Bounds bounds;                        ///< holds both forms
 };
 
 class Terrain : public Renderable {
     TRACTOR_COMPONENT(Terrain)
 public:
-    static constexpr int kTileCells = 16;  ///< cells per tile side (the last row may be shorter)
+    static constexpr int kTileCells = 16;   ///< cells per tile side (the last row may be shorter)
+    static constexpr int kDistantStep = 4;  ///< cells per cell of a distant tile
 
     int resolution = 65;               ///< samples per side, at least 2
     vec3 size{200.0f, 20.0f, 200.0f};  ///< metres: x width, y height range, z length
