@@ -197,4 +197,33 @@ TEST(LifecycleTest, ReloadByBuildIndexKeepsOnlyPersistentObjects) {
     EXPECT_FALSE(obj("B").activeSelf());
 }
 
+TEST(LifecycleTest, FindObjectOfTypeFollowsTheScene) {
+    // The answer is remembered between changes: every change that alters it must show.
+    loadFixture("core_lifecycle");
+    auto first = [] { return eng::findObjectOfType<Recorder>(); };
+    Recorder* a = obj("A").get<Recorder>();
+    Recorder* b = obj("B").get<Recorder>();
+    EXPECT_EQ(first(), a);
+    obj("A").setActive(false);
+    EXPECT_EQ(first(), nullptr);  // B and its child are inactive
+    obj("B").setActive(true);
+    EXPECT_EQ(first(), b);
+    obj("A").setActive(true);
+    EXPECT_EQ(first(), a);  // scene order, not the order of activation
+    engine().destroy(a);
+    engine().frame(kShort);
+    EXPECT_EQ(first(), b);
+    eng::SceneObject* c = engine().activeScene()->createObject("C");
+    EXPECT_EQ(first(), b);
+    auto* added = c->add<Recorder>();
+    eng::destroy(&obj("B"));
+    engine().frame(kShort);
+    EXPECT_EQ(first(), added);  // B's child went with it
+    c->makePersistent();
+    EXPECT_EQ(first(), added);
+    std::string err;
+    ASSERT_TRUE(engine().loadSceneNow("core_lifecycle", &err)) << err;
+    EXPECT_EQ(first(), obj("A").get<Recorder>());  // the new scene comes before the persistent one
+}
+
 }  // namespace

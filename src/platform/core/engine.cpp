@@ -159,6 +159,7 @@ void Engine::finishFrame() {
             }
             scheduler.forget(*c);
             c->destroyed_ = true;
+            scenesChanged();
             if (c->created_) c->onDestroy();
         }
         std::vector<SceneObject*> objs;
@@ -174,6 +175,7 @@ void Engine::finishFrame() {
                     scheduler.forget(*c);
                     if (!c->destroyed_) {
                         c->destroyed_ = true;
+                        scenesChanged();
                         if (c->created_) c->onDestroy();
                     }
                 }
@@ -351,14 +353,17 @@ SceneObject* Engine::find(std::string_view path) const {
 }
 
 Component* Engine::findObjectOfType(const TypeInfo& type) const {
+    if (auto it = foundOfType_.find(&type); it != foundOfType_.end()) return it->second;
+    Component* found = nullptr;
     for (Scene* s : {active_.get(), persistent_.get()}) {
-        if (!s) continue;
+        if (!s || found) continue;
         for (auto& o : s->objects_) {
             if (!o->activeInHierarchy()) continue;
-            if (Component* c = o->get(type)) return c;
+            if ((found = o->get(type))) break;
         }
     }
-    return nullptr;
+    foundOfType_.emplace(&type, found);
+    return found;
 }
 
 std::vector<Component*> Engine::findObjectsOfType(const TypeInfo& type) const {

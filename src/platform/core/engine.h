@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/input.h"
@@ -124,11 +125,20 @@ public:
     std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
     /// Object by path from the root of the active scene, then of the persistent objects.
     SceneObject* find(std::string_view path) const;
+    /// The first live component of the type in scene order; remembered per type until the
+    /// scenes change (behaviours ask for the same few managers every frame).
     Component* findObjectOfType(const TypeInfo& type) const;
     std::vector<Component*> findObjectsOfType(const TypeInfo& type) const;
 
 private:
     friend class SceneObject;
+    friend class Scene;
+    /// Called on every change that can alter what findObjectOfType finds: an object turning
+    /// active or inactive, a component added or destroyed, objects moving between scenes, a
+    /// scene unloading.
+    void scenesChanged() {
+        if (!foundOfType_.empty()) foundOfType_.clear();
+    }
     void firstFrames(Scene& s);
     void finishFrame();
     void unloadActive();
@@ -152,6 +162,7 @@ private:
     std::unique_ptr<TemplateLibrary> templates_;
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;
+    mutable std::unordered_map<const TypeInfo*, Component*> foundOfType_;
     std::string pendingLoad_;
     std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
     std::vector<std::string> buildScenes_;

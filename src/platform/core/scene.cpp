@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
+
 namespace eng {
 
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
@@ -84,6 +86,7 @@ void Scene::takeOwnership(SceneObject& root, Scene& from) {
         tree.push_back(o);
         for (Transform* c : o->transform.children()) stack.push_back(&c->object());
     }
+    engine_->scenesChanged();  // the tree now comes later in scene order
     for (SceneObject* o : tree) {
         auto it = std::find_if(from.objects_.begin(), from.objects_.end(), [&](auto& p) { return p.get() == o; });
         if (it == from.objects_.end()) continue;
@@ -106,9 +109,12 @@ void Scene::takeOwnership(SceneObject& root, Scene& from) {
 }
 
 void Scene::destroyAll() {
+    // Forgotten before and after the hooks, which may look objects up while the scene goes.
+    engine_->scenesChanged();
     if (quiet) {
         services_.clear();
         objects_.clear();
+        engine_->scenesChanged();
         return;
     }
     // Unloading: every live component gets onDisable, then every component onDestroy.
@@ -134,6 +140,7 @@ void Scene::destroyAll() {
     objects_.clear();
     live_.clear();
     pendingFirstFrame_.clear();
+    engine_->scenesChanged();
 }
 
 }  // namespace eng

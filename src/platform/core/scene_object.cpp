@@ -29,6 +29,7 @@ void SceneObject::refreshActive() {
     const bool now = scene_ && !destroyed_ && activeSelf_ && (!p || p->object().activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (scene_) scene_->engine().scenesChanged();
     if (now) enableComponents();
     else disableComponents();
     // A hook may have changed our state again; children follow the current one.
@@ -70,6 +71,7 @@ Component* SceneObject::addComponent(const TypeInfo& type) {
     components_.push_back(type.create());
     Component* c = components_.back().get();
     c->object_ = this;
+    if (scene_) scene_->engine().scenesChanged();
     if (activeInHierarchy_) {
         c->created_ = true;
         c->onCreate();
