@@ -95,6 +95,25 @@ TEST(VehicleTemplates, TheShippedVehiclesHaveTheirDocumentedParts) {
     EXPECT_NEAR(t.root->transform.position().y, 1.0f, 0.1f) << "rests where a spawn 1 unit up puts it";
 }
 
+TEST(VehicleTemplates, TheTrailerFollowsTheHitchAndItsEnd) {
+    // The vehicle remembers its trailer between changes of the scene.
+    loadCourse();
+    Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f);
+    steps(1);
+    ASSERT_EQ(t.vehicle->trailer(), t.trailer);
+    Transform& trolley = t.trailer->transform();
+    trolley.setParent(nullptr, true);
+    EXPECT_EQ(t.vehicle->trailer(), nullptr);
+    trolley.setParent(&t.root->transform, true);
+    EXPECT_EQ(t.vehicle->trailer(), t.trailer);
+    trolley.object().setActive(false);
+    EXPECT_EQ(t.vehicle->trailer(), nullptr);
+    trolley.object().setActive(true);
+    engine().destroy(t.trailer);
+    steps(1);
+    EXPECT_EQ(t.vehicle->trailer(), nullptr);
+}
+
 TEST(VehicleAudio, EverySoundPlaysThroughTheGameOutputGroup) {
     loadCourse();
     SceneObject* mixer = engine().activeScene()->createObject("Mixer");

@@ -353,6 +353,10 @@ SceneObject* Engine::find(std::string_view path) const {
 }
 
 Component* Engine::findObjectOfType(const TypeInfo& type) const {
+    if (foundAt_ != sceneVersion_) {
+        foundOfType_.clear();
+        foundAt_ = sceneVersion_;
+    }
     if (auto it = foundOfType_.find(&type); it != foundOfType_.end()) return it->second;
     Component* found = nullptr;
     for (Scene* s : {active_.get(), persistent_.get()}) {

@@ -129,16 +129,16 @@ public:
     /// scenes change (behaviours ask for the same few managers every frame).
     Component* findObjectOfType(const TypeInfo& type) const;
     std::vector<Component*> findObjectsOfType(const TypeInfo& type) const;
+    /// Grows on every change that can alter what a search of the scenes finds: an object
+    /// turning active or inactive or moving to another parent, a component added or
+    /// destroyed, objects moving between scenes, a scene unloading. An answer remembered with
+    /// it holds while it stays the same.
+    uint64_t sceneVersion() const { return sceneVersion_; }
 
 private:
     friend class SceneObject;
     friend class Scene;
-    /// Called on every change that can alter what findObjectOfType finds: an object turning
-    /// active or inactive, a component added or destroyed, objects moving between scenes, a
-    /// scene unloading.
-    void scenesChanged() {
-        if (!foundOfType_.empty()) foundOfType_.clear();
-    }
+    void scenesChanged() { ++sceneVersion_; }
     void firstFrames(Scene& s);
     void finishFrame();
     void unloadActive();
@@ -162,7 +162,9 @@ private:
     std::unique_ptr<TemplateLibrary> templates_;
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;
+    uint64_t sceneVersion_ = 0;
     mutable std::unordered_map<const TypeInfo*, Component*> foundOfType_;
+    mutable uint64_t foundAt_ = 0;
     std::string pendingLoad_;
     std::vector<std::shared_ptr<AsyncLoad>> asyncLoads_;
     std::vector<std::string> buildScenes_;

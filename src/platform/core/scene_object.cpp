@@ -16,7 +16,9 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::parentChanged() {
-    if (scene_) refreshActive();
+    if (!scene_) return;
+    scene_->engine().scenesChanged();
+    refreshActive();
 }
 
 void SceneObject::attachToScene(Scene* scene) {

@@ -111,7 +111,15 @@ DrivingInput VehicleController::input() const {
 
 Rigidbody* VehicleController::body() const { return object().get<Rigidbody>(); }
 
-Trailer* VehicleController::trailer() const { return object().getInChildren<Trailer>(); }
+Trailer* VehicleController::trailer() const {
+    // Traffic asks for every vehicle's trailer every tick; the search runs again only after
+    // the scenes changed.
+    if (trailerFoundAt_ != engine().sceneVersion()) {
+        trailer_ = object().getInChildren<Trailer>();
+        trailerFoundAt_ = engine().sceneVersion();
+    }
+    return trailer_;
+}
 
 void VehicleController::onCreate() {
     engineSound_ = VehicleAudio::create(object(), "EngineSound", "engine", true, engineVolume);

@@ -153,6 +153,8 @@ private:
     float stillBraking_ = 0.0f;  // seconds stopped with the brake held
     int grounded_ = 0;
     double lastCrash_ = -1.0;
+    mutable Trailer* trailer_ = nullptr;
+    mutable uint64_t trailerFoundAt_ = ~uint64_t{0};
 };
 
 }  // namespace eng
