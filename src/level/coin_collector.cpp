@@ -1,5 +1,6 @@
 #include "level/coin_collector.h"
 
+#include "level/drive_info_panel.h"
 #include "level/levels_manager.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
@@ -25,6 +26,7 @@ void CoinCollector::onTriggerEnter(eng::SceneObject& other) {
     if (PlayerDataController* store = PlayerDataController::Instance) {
         store->playerData.PlayerGold += kGold;
         store->Save();
+        if (DriveInfoPanel::instance) DriveInfoPanel::instance->coinCollected(kGold);
     }
     object().setActive(false);
     invoke("stopAnim", 1.0f);

@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/m_constants.h"
@@ -21,12 +22,16 @@ void DriveInfoPanel::reflect(eng::Reflect<DriveInfoPanel>& r) {
         .field("cratesText", &DriveInfoPanel::cratesText)
         .field("cratesPanel", &DriveInfoPanel::cratesPanel)
         .field("shiftWarning", &DriveInfoPanel::shiftWarning)
+        .field("coinsText", &DriveInfoPanel::coinsText)
+        .field("coinsPanel", &DriveInfoPanel::coinsPanel)
         .field("slideSpeed", &DriveInfoPanel::slideSpeed)
         .field("tipSpeed", &DriveInfoPanel::tipSpeed)
         .field("warningTime", &DriveInfoPanel::warningTime)
         .field("settleTime", &DriveInfoPanel::settleTime);
 }
 TRACTOR_REGISTER(DriveInfoPanel);
+
+DriveInfoPanel* DriveInfoPanel::instance = nullptr;
 
 namespace {
 const eng::SceneObject* playerVehicle() {
@@ -35,10 +40,23 @@ const eng::SceneObject* playerVehicle() {
 }
 }  // namespace
 
+void DriveInfoPanel::onCreate() { instance = this; }
+
+void DriveInfoPanel::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
 void DriveInfoPanel::onFirstFrame() {
     if (shiftWarning) shiftWarning->setActive(false);
     if (cratesPanel) cratesPanel->setActive(false);
+    if (coinsPanel) coinsPanel->setActive(false);
+    const eng::UIRect* coins = coinsPanel ? coinsPanel->get<eng::UIRect>() : nullptr;
+    const eng::UIRect* crates = cratesPanel ? cratesPanel->get<eng::UIRect>() : nullptr;
+    if (coins) coinsSlot_ = cratesSlot_ = coins->anchoredPosition;
+    if (crates) cratesSlot_ = crates->anchoredPosition;
 }
+
+void DriveInfoPanel::coinCollected(int gold) { coinGold_ += gold; }
 
 int DriveInfoPanel::cratesLeft() {
     const VehicleSceneManager* vsm = VehicleSceneManager::instance;
@@ -107,6 +125,15 @@ void DriveInfoPanel::onFrame() {
         cratesText->text = std::to_string(left) + "/" + std::to_string(load);
         shownLeft_ = left;
         shownLoad_ = load;
+    }
+
+    if (coinsPanel) {
+        coinsPanel->setActive(coinGold_ > 0);
+        if (eng::UIRect* rect = coinsPanel->get<eng::UIRect>()) rect->anchoredPosition = load > 0 ? coinsSlot_ : cratesSlot_;
+    }
+    if (coinsText && coinGold_ != shownCoins_) {
+        coinsText->text = "+" + std::to_string(coinGold_);
+        shownCoins_ = coinGold_;
     }
 
     const bool warn = !MConstants::isGameOver && eng::Time::time() < warnUntil_;

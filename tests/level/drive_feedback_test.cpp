@@ -1,13 +1,17 @@
-// What the HUD tells the driver: the speed and crates read-out with the load-shift warning, the
-// wrong-way notice, the parking progress, and free drive's flip of a tipped-over vehicle.
+// What the HUD tells the driver: the speed, crates and coins read-out with the load-shift
+// warning, the wrong-way notice, the parking progress, and free drive's flip of a tipped-over vehicle.
+#include "level/coin_collector.h"
 #include "level/drive_info_panel.h"
+#include "level/levels_manager.h"
 #include "level/finish_line_controller.h"
 #include "level/parking_progress_bar.h"
 #include "level/vehicle_righting.h"
 #include "level/wrong_way_watch.h"
 #include "level_fixture.h"
 #include "platform/ui/image.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace {
 
@@ -25,6 +29,24 @@ protected:
         p->cratesPanel = p->cratesText->object().transform.parent() ? &p->cratesText->object() : nullptr;
         p->shiftWarning = make("Shift", root);
         return p;
+    }
+    /// The coin counter of `p`: a panel at its own place under the crate counter's.
+    void addCoinCounter(DriveInfoPanel* p) {
+        p->cratesPanel->add<eng::UIRect>()->anchoredPosition = {24, -188};
+        eng::SceneObject* coins = make("Coins", &p->object());
+        coins->add<eng::UIRect>()->anchoredPosition = {24, -252};
+        p->coinsPanel = coins;
+        p->coinsText = make("Value", coins)->add<eng::Text>();
+    }
+    /// A coin trigger at `at`, and the scene's coin effect.
+    void coinAt(eng::vec3 at) {
+        if (!LevelsManager::instance->coinsAnim) LevelsManager::instance->coinsAnim = make("CoinFx");
+        eng::SceneObject* coin = make("Coin");
+        coin->transform.setPosition(at);
+        auto* trigger = coin->add<eng::SphereCollider>();
+        trigger->isTrigger = true;
+        trigger->refresh();
+        coin->add<CoinCollector>();
     }
     /// Runs `seconds` with the vehicle's body moving at `v` (the fixture's box vehicle has no wheels).
     void slide(eng::vec3 v, double seconds) {
@@ -60,6 +82,37 @@ TEST_F(DriveFeedback, TheReadOutShowsTheSpeedAndTheCratesLeft) {
     p = panel();
     step(0.1);
     EXPECT_FALSE(p->cratesPanel->activeSelf());
+}
+
+TEST_F(DriveFeedback, TheCoinCounterShowsTheGoldOfTheCoinsPickedUpAndTakesTheCratesPlaceWithoutALoad) {
+    addStore();
+    start(1);
+    DriveInfoPanel* p = panel();
+    addCoinCounter(p);
+    pressStart();
+    coinAt({0, 1, 30});
+    coinAt({0, 1, 60});
+    step(0.2);
+    EXPECT_FALSE(p->coinsPanel->activeSelf()) << "no coin yet";
+
+    driveTo({0, 1, 30});
+    driveTo({0, 1, 60});
+    driveTo({0, 1, 30});  // a coin pays once
+    step(0.1);
+    EXPECT_TRUE(p->coinsPanel->activeSelf());
+    EXPECT_EQ(p->coinsText->text, "+20");
+    EXPECT_EQ(p->coinsPanel->get<eng::UIRect>()->anchoredPosition, eng::vec2(24, -252)) << "under the crates";
+
+    start(3);  // a pick-up level: no load yet, so the coins sit where the crates would
+    p = panel();
+    addCoinCounter(p);
+    pressStart();
+    coinAt({0, 1, 30});
+    driveTo({0, 1, 30});
+    step(0.1);
+    EXPECT_EQ(p->coinsText->text, "+10") << "each drive counts its own coins";
+    EXPECT_FALSE(p->cratesPanel->activeSelf());
+    EXPECT_EQ(p->coinsPanel->get<eng::UIRect>()->anchoredPosition, eng::vec2(24, -188));
 }
 
 TEST_F(DriveFeedback, ACrateSlidingOnTheBedWarnsForAMomentButNotWhileTheLoadSettles) {
