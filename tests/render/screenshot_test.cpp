@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/quality.h"
 #include "platform/render/render_settings.h"
 #include "render/gl_session.h"
 
@@ -92,6 +93,17 @@ TEST_P(GlTest, LayerCullDistanceHidesOnlyFarObjectsOfThatLayer) {
     eng::findObjectOfType<eng::Camera>()->layerCullDistances[9] = 0.0f;
     const eng::PixelImage all = frameAndCapture();
     EXPECT_TRUE(near(pixel(all, farBox.x, farBox.y), Rgb{0, 0, 255}));
+
+    // The quality level scales the layers' distances: at Low (x0.75) a box 90 m out on a 100 m
+    // layer is left out, at Very High it shows.
+    eng::findObjectOfType<eng::Camera>()->layerCullDistances[9] = 100.0f;
+    eng::engine().find("NearLayer9")->transform.setPosition({-15, 0, 90});
+    const auto at90 = pixelOf(cam, {-15, 0, 90}, kWidth, kHeight);
+    const eng::PixelImage low = frameAndCapture();
+    EXPECT_TRUE(near(pixel(low, at90.x, at90.y), kBlack)) << "quality 1";
+    eng::Quality::setLevel(4, true);
+    const eng::PixelImage high = frameAndCapture();
+    EXPECT_TRUE(near(pixel(high, at90.x, at90.y), kRed)) << "quality 4";
 }
 
 TEST_P(GlTest, SuperSizedCaptureHasFourTimesTheScreenSize) {

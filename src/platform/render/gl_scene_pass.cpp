@@ -232,7 +232,7 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         if (layer < static_cast<int>(cam.layerCullDistances.size()) &&
             cam.layerCullDistances[static_cast<size_t>(layer)] > 0.0f) {
             const float measured = cam.layerCullSpherical ? glm::length(d) : glm::dot(d, view.forward);
-            visible = measured <= cam.layerCullDistances[static_cast<size_t>(layer)];
+            visible = measured <= cam.layerCullDistances[static_cast<size_t>(layer)] * q.layerCullScale;
         }
         visible = visible && (whateverDistance || !beyondDrawDistance(b));
         visible = visible && boxVisible(view.planes, b);

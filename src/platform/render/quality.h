@@ -1,14 +1,15 @@
 // Quality: the engine's graphics quality levels. The game uses index 1 (low) and 4 (high);
 // they differ in shadows, anti-aliasing, draw distance, lighting detail and particle budget.
 //
-//   0 "Very Low"  no shadows,               no MSAA, draw 150 m,  no specular, particles x0.25
-//   1 "Low"       no shadows,               no MSAA, draw 250 m,  no specular, particles x0.5
+//   0 "Very Low"  no shadows,               no MSAA, draw 150 m,  no specular, particles x0.25, layers x0.6
+//   1 "Low"       no shadows,               no MSAA, draw 250 m,  no specular, particles x0.5, layers x0.75
 //   2 "Medium"    shadows 1024 over 50 m,   no MSAA, draw 400 m,  aniso 4,     particles x0.75
 //   3 "High"      shadows 2048 over 70 m,   MSAA 2,  draw 600 m,  aniso 8,     particles x1
 //   4 "Very High" soft shadows 2048 / 80 m, MSAA 4,  draw 1000 m, aniso 8,     particles x1
 //   5 "Ultra"     soft shadows 4096 / 120 m, MSAA 4, draw 1500 m, aniso 16,    particles x1
 // (specular highlights from level 2 on; "aniso": anisotropic texture filtering; textures blend
-// between mipmap levels from level 2 on: a quarter of a software-rendered frame at Low.)
+// between mipmap levels from level 2 on: a quarter of a software-rendered frame at Low;
+// "layers": the cameras' per-layer cull distances, which hold the small props, are multiplied.)
 //
 // Until the game sets a level, the machine's recommended one applies: the renderer sets it when
 // it starts, 1 ("Low") on software rasterizers and 2 ("Medium") on a GPU. The game applies the
@@ -38,6 +39,7 @@ struct QualityLevel {
     float particleBudget = 1.0f;  ///< multiplies particle rates and maxima
     int anisotropy = 0;           ///< most texture samples at grazing angles; 0 or 1: none
     bool trilinear = true;        ///< blends between mipmap levels (off: the nearest level)
+    float layerCullScale = 1.0f;  ///< multiplies the cameras' per-layer cull distances
 };
 
 class Quality {
