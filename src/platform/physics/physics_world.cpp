@@ -125,7 +125,12 @@ PhysicsWorld::PhysicsWorld(Scene&) {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving body's broadphase box reaches a quarter of its size ahead along its motion: a
+    // body driving on then outgrows its box every few ticks instead of every tick, and each
+    // outgrowing costs a search of both trees. Contacts still come from the exact shapes.
+    broadphase->m_prediction = 0.5f;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ =
         std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
