@@ -132,7 +132,7 @@ void DriveInfoPanel::onFrame() {
         if (eng::UIRect* rect = coinsPanel->get<eng::UIRect>()) rect->anchoredPosition = load > 0 ? coinsSlot_ : cratesSlot_;
     }
     if (coinsText && coinGold_ != shownCoins_) {
-        coinsText->text = "+" + std::to_string(coinGold_);
+        coinsText->text = std::to_string(coinGold_).insert(0, 1, '+');
         shownCoins_ = coinGold_;
     }
 
