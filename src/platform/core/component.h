@@ -4,6 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/core/routine.h"
 
@@ -81,6 +84,28 @@ private:
     bool destroyed_ = false;
     int liveIndex_ = -1;       // slot in the scene's list of live components
 };
+
+/// Whether `c` is a T, as dynamic_cast answers, remembered per concrete type: a failing
+/// dynamic_cast compares type names up the whole hierarchy, and scene queries (get, find by
+/// type, the renderer's sorting of what it draws) fail on nearly every component they look at.
+template <class T> bool componentIs(const Component* c) {
+    thread_local std::unordered_map<const std::type_info*, bool> known;
+    const std::type_info* concrete = &typeid(*c);
+    auto it = known.find(concrete);
+    if (it == known.end()) it = known.emplace(concrete, dynamic_cast<const T*>(c) != nullptr).first;
+    return it->second;
+}
+
+/// dynamic_cast<T*>(c) through componentIs for component types.
+template <class T> T* componentCast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return componentIs<T>(c) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+template <class T> const T* componentCast(const Component* c) {
+    return componentCast<const T>(const_cast<Component*>(c));
+}
 
 /// Declares the reflection hooks of a component class; pair with TRACTOR_REGISTER in the .cpp.
 #define TRACTOR_COMPONENT(Type)                                              \

@@ -169,7 +169,7 @@ template <class T> TypeInfo& buildComponentType(const char* name) {
         t.name = name;
         t.kind = TypeInfo::Kind::Component;
         if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
-        t.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+        t.isInstance = [](const Component* c) { return componentIs<T>(c); };
         return t;
     }();
     static bool built = [&] {

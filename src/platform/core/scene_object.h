@@ -47,7 +47,7 @@ public:
     template <class T> T* get() const {
         for (auto& c : components_)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     /// This object or its nearest parent that has a T.
@@ -68,7 +68,7 @@ public:
         if (!includeInactive && !activeInHierarchy_ && scene_) return;
         for (auto& c : components_)
             if (!c->destroyed())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         for (Transform* ch : transform.children()) ch->object().getAllInChildren<T>(out, includeInactive);
     }
 

@@ -276,7 +276,7 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
     for (Renderable* r : liveRenderables()) {
         const int layer = r->object().layer & 31;
         if (!(mask & (1u << layer))) continue;
-        if (auto* t = dynamic_cast<Terrain*>(r)) {
+        if (auto* t = componentCast<Terrain>(r)) {
             // Tile by tile: most of a large ground is behind the camera. The ground is the
             // backdrop up to the far plane: past the draw distance in its coarse form.
             const mat4 model = t->transform().localToWorld();
@@ -301,24 +301,24 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         item.source = r;
         item.receiveShadows = r->receiveShadows;
         item.distance = glm::length(b.center - view.position);
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+        if (auto* mr = componentCast<MeshRenderer>(r)) {
             item.mesh = mr->currentMesh();
             item.material = &mr->material;
             item.model = mr->transform().localToWorld();
-        } else if (auto* w = dynamic_cast<WaterSurface*>(r)) {
+        } else if (auto* w = componentCast<WaterSurface>(r)) {
             item.kind = DrawItem::Water;
             item.mesh = w->mesh();
             item.material = &w->material;
             item.model = w->transform().localToWorld();
-        } else if (auto* s = dynamic_cast<StripRenderer*>(r)) {
+        } else if (auto* s = componentCast<StripRenderer>(r)) {
             item.mesh = &s->mesh();
             item.material = &s->material;
-        } else if (auto* bb = dynamic_cast<Billboard*>(r)) {
+        } else if (auto* bb = componentCast<Billboard>(r)) {
             item.mesh = quad.get();
             item.material = &bb->material;
             item.model = bb->facing(view.position, cam.transform().rotation());
             item.doubleSided = true;
-        } else if (auto* ps = dynamic_cast<ParticleSystem*>(r)) {
+        } else if (auto* ps = componentCast<ParticleSystem>(r)) {
             if (ps->particleCount() == 0) continue;
             item.kind = DrawItem::Particles;
         } else {
@@ -491,11 +491,11 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
         if (!r->castShadows) continue;
         const Mesh* mesh = nullptr;
         mat4 model{1.0f};
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+        if (auto* mr = componentCast<MeshRenderer>(r)) {
             if (mr->material.transparent() || mr->material.shader == ShaderKind::Unlit) continue;
             mesh = mr->currentMesh();
             model = mr->transform().localToWorld();
-        } else if (auto* t = dynamic_cast<Terrain*>(r)) {
+        } else if (auto* t = componentCast<Terrain>(r)) {
             model = t->transform().localToWorld();
             for (const TerrainTile& tile : t->tiles()) {
                 if (!boxVisible(planes, transformBounds(tile.bounds, model))) continue;
