@@ -41,6 +41,22 @@ TEST_P(GlTest, BoxesAppearWhereTheCameraLooksWithTheirColours) {
     EXPECT_TRUE(near(pixel(img, 160, 230), kBlack));  // below it
 }
 
+TEST_P(GlTest, ACameraWithoutFogSeesThroughTheScenesFog) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    eng::SceneObject* look = eng::engine().find("Look");
+    ASSERT_TRUE(look);
+    auto* settings = look->get<eng::SceneLook>();
+    settings->fog = eng::FogMode::Linear;  // everything beyond a metre is all fog
+    settings->fogStart = 0.0f;
+    settings->fogEnd = 1.0f;
+    settings->fogColor = {0, 0, 1, 1};
+    look->setActive(false);
+    look->setActive(true);
+    EXPECT_TRUE(near(pixel(frameAndCapture(), 160, 120), Rgb{0, 0, 255}));
+    eng::engine().find("Camera")->get<eng::Camera>()->fog = false;
+    EXPECT_TRUE(near(pixel(frameAndCapture(), 160, 120), kRed));
+}
+
 TEST_P(GlTest, DisabledCameraDrawsNothing) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     eng::findObjectOfType<eng::Camera>()->setEnabled(false);

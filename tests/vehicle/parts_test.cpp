@@ -193,4 +193,5 @@ TEST(Minimap, ItsCameraLooksDownOnTheTarget) {
     EXPECT_FALSE(frame->activeSelf()) << "no empty frame left on screen";
     root->setActive(true);
     EXPECT_TRUE(frame->activeSelf());
+    EXPECT_FALSE(cam->fog) << "the map stays clear in a misty level";
 }

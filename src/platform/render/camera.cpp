@@ -16,6 +16,7 @@ void Camera::reflect(Reflect<Camera>& r) {
     r.field("cullingMask", &Camera::cullingMask).field("layerCullDistances", &Camera::layerCullDistances);
     r.field("layerCullSpherical", &Camera::layerCullSpherical).field("targetTexture", &Camera::targetTexture);
     r.field("targetSize", &Camera::targetSize, {1, 8192}).field("drawInterval", &Camera::drawInterval);
+    r.field("fog", &Camera::fog);
 }
 TRACTOR_REGISTER(Camera);
 

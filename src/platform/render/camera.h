@@ -43,6 +43,9 @@ public:
     /// A render-target camera draws every n-th frame and its target keeps the last picture in
     /// between (a minimap needs no more); 1: every frame. Screen cameras draw every frame.
     int drawInterval = 1;
+    /// Draws with the scene's fog; a map looking down from high above turns it off, or the fog
+    /// of a misty level would cover its whole picture.
+    bool fog = true;
 
     /// The main camera: the enabled camera tagged "MainCamera" of the active scene, else none.
     static Camera* main();

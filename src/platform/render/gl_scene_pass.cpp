@@ -181,7 +181,8 @@ void GlRenderer::setPassUniforms(Program& p, const PassView& view) {
     glUniform1f(p.loc[uTime], static_cast<float>(std::fmod(Time::time(), 3600.0)));
     glUniform3fv(p.loc[uAmbientSky], 1, glm::value_ptr(look_.ambientSky));
     glUniform3fv(p.loc[uAmbientGround], 1, glm::value_ptr(look_.ambientGround));
-    glUniform4fv(p.loc[uFog], 1, glm::value_ptr(look_.fog));
+    const vec4 fog = view.camera && !view.camera->fog ? vec4(0.0f) : look_.fog;
+    glUniform4fv(p.loc[uFog], 1, glm::value_ptr(fog));
     glUniform3fv(p.loc[uFogColor], 1, glm::value_ptr(look_.fogColor));
     glUniform3fv(p.loc[uSkyZenith], 1, glm::value_ptr(look_.skyZenith));
     glUniform3fv(p.loc[uSkyHorizon], 1, glm::value_ptr(look_.skyHorizon));

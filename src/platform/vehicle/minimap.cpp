@@ -21,7 +21,10 @@ TRACTOR_REGISTER(Minimap);
 
 void Minimap::onEnable() {
     if (frame) frame->setActive(true);
-    if (mapCamera) mapCamera->drawInterval = std::max(1, redrawInterval);
+    if (mapCamera) {
+        mapCamera->drawInterval = std::max(1, redrawInterval);
+        mapCamera->fog = false;  // a map is a plan of the ground, clear in any weather
+    }
     place();
 }
 
