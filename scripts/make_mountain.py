@@ -22,7 +22,6 @@ walled in by high mountains.
 Run from the repository root:  python3 scripts/make_mountain.py [--preview /tmp/map.png]
 """
 
-import json
 import math
 import os
 import random
@@ -31,7 +30,8 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_terrain import distance_to_segment, number, smoothstep, value_noise  # noqa: E402
+import make_terrain  # noqa: E402
+from make_terrain import blend, distance_to_segment, number, smoothstep, value_noise  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "content", "templates")
@@ -327,10 +327,6 @@ def river_distance(x, z, river):
     return best
 
 
-def blend(h, target, w):
-    return h + (target - h) * w
-
-
 def road_blend(h, x, z, kinds, halfwidth, falloff):
     """Pulls the ground towards the roads near it; where two roads' margins meet, towards a
     weighted mix of their heights, so terraces of a switchback join without a step."""
@@ -489,7 +485,6 @@ def preview(field, path, marks=()):
     write_png(path, n, n, rows)
 
 
-
 # ---------------------------------------------------------------------------------------------
 # Output helpers
 # ---------------------------------------------------------------------------------------------
@@ -519,31 +514,8 @@ def part(name, position, scale, mesh_name, material, rotation=None, shadows=True
     return o
 
 
-def dump(obj, indent=0):
-    """JSON with one object per line for leaf objects, so the files stay reviewable."""
-    pad = "  " * indent
-    if isinstance(obj, dict):
-        flat = json.dumps(obj, separators=(", ", ": "))
-        if len(flat) + len(pad) <= 118:
-            return flat
-        items = [f'{pad}  {json.dumps(k)}: {dump(v, indent + 1).lstrip()}' for k, v in obj.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(obj, list):
-        flat = json.dumps(obj, separators=(", ", ": "))
-        if len(flat) + len(pad) <= 118:
-            return flat
-        items = [pad + "  " + dump(v, indent + 1).lstrip() for v in obj]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return json.dumps(obj)
-
-
 def write_template(name, comment, obj):
-    path = os.path.join(TEMPLATES, name + ".json")
-    lines = "".join("// " + line + "\n" if line else "//\n" for line in comment.strip().split("\n"))
-    lines += "// Written by scripts/make_mountain.py: change the design there and run it again.\n"
-    with open(path, "w") as f:
-        f.write(lines + "{\n  \"object\": " + dump(obj, 1).lstrip() + "\n}\n")
-    return path
+    return make_terrain.write_template(name, comment, obj, "scripts/make_mountain.py")
 
 
 # ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Helpers shared by the ground generators: scripts/make_town.py writes the town's ground
-(content/templates/Ground_City.json), scripts/make_mountain.py the mountain's.
+"""Helpers shared by the content generators: scripts/make_town.py writes the town's ground,
+country, levels and traffic, scripts/make_mountain.py the mountain's ground, world, levels and
+looks. Here: the noise and blending of the heights, and the writing of reviewable JSON.
 
 A ground is one height grid on one object: the physics TerrainCollider holds the samples
 (fractions of the height range, the object at the grid's low corner) and the render Terrain on
@@ -50,80 +51,36 @@ def distance_to_segment(px, pz, ax, az, bx, bz):
     return math.hypot(px - cx, pz - cz), t
 
 
-def road_height(px, pz, points):
-    """Nearest distance to a road polyline [(x, z, height), ...] and the road height there."""
-    best = (1e9, 0.0)
-    for (ax, az, ah), (bx, bz, bh) in zip(points, points[1:]):
-        d, t = distance_to_segment(px, pz, ax, az, bx, bz)
-        if d < best[0]:
-            best = (d, ah + (bh - ah) * smoothstep(t))
-    return best
-
-
-def rect_distance(px, pz, rect, corner):
-    """Distance outside a rectangle (x0, z0, x1, z1) with rounded corners; 0 inside."""
-    x0, z0, x1, z1 = rect
-    dx = max(x0 + corner - px, 0.0, px - (x1 - corner))
-    dz = max(z0 + corner - pz, 0.0, pz - (z1 - corner))
-    return max(math.hypot(dx, dz) - corner, 0.0)
-
-
-def height(design, x, z):
-    h = 0.0
-    for (cx, cz, amp, sigma) in design["hills"]:
-        h += amp * math.exp(-((x - cx) ** 2 + (z - cz) ** 2) / (2.0 * sigma * sigma))
-    n = design["noise"]
-    h += n["amplitude"] * (value_noise(x / n["size"], z / n["size"], n["seed"]) - 0.5) * 2.0
-    for lake in design.get("lakes", []):
-        d = math.hypot(x - lake["center"][0], z - lake["center"][1])
-        h = blend(h, lake["depth"], 1.0 - smoothstep((d - lake["radius"]) / lake["falloff"]))
-    for road in design.get("roads", []):
-        d, rh = road_height(x, z, road["points"])
-        h = blend(h, rh, 1.0 - smoothstep((d - road["width"] / 2.0) / road["falloff"]))
-    for yard in design.get("yards", []):
-        d = math.hypot(x - yard["center"][0], z - yard["center"][1])
-        h = blend(h, yard["height"], 1.0 - smoothstep((d - yard["radius"]) / yard["falloff"]))
-    town = design.get("town")
-    if town:
-        d = rect_distance(x, z, town["rect"], town["corner"])
-        h = blend(h, town["height"], 1.0 - smoothstep(d / town["falloff"]))
-    return h
-
-
 def number(v, digits):
     s = f"{v:.{digits}f}".rstrip("0").rstrip(".")
     return "0" if s in ("-0", "") else s
 
 
-def write_ground(name, design):
-    res, size = design["resolution"], design["size"]
-    heights = []
-    for iz in range(res):
-        z = -size / 2.0 + size * iz / (res - 1)
-        for ix in range(res):
-            x = -size / 2.0 + size * ix / (res - 1)
-            heights.append(height(design, x, z))
-    lo, hi = min(heights), max(heights)
-    span = max(hi - lo, 0.01)
-    fractions = ",".join(number((h - lo) / span, 4) for h in heights)
-    look = design["look"]
-    text = f"""// {design['comment']}
-// Written by scripts/make_terrain.py (edit the design there and run it again). The object sits
-// at the grid's low corner; the Terrain draws the TerrainCollider's samples, so the surface
-// drawn is the surface driven on. Heights are fractions of {span:.2f} m above {lo:.2f} m.
-{{
-  "object": {{
-    "name": "Ground", "tag": "Land", "position": [{-size / 2}, {number(lo, 3)}, {-size / 2}],
-    "components": [
-      {{ "type": "Terrain", "material": {json.dumps(look['material'])},
-        "grassColor": "{look['grass']}", "dirtColor": "{look['dirt']}", "rockColor": "{look['rock']}" }},
-      {{ "type": "TerrainCollider", "resolution": {res}, "size": [{size}, {number(span, 3)}, {size}], "friction": 0.9,
-        "heights": [{fractions}] }}
-    ]
-  }}
-}}
-"""
+def dump(obj, indent=0, flat_leaves=False):
+    """JSON with short objects on one line, so the files stay reviewable; with flat_leaves, an
+    object holding no object or list stays on one line however long."""
+    pad = "  " * indent
+    if isinstance(obj, dict):
+        flat = json.dumps(obj, separators=(", ", ": "))
+        leaf = flat_leaves and not any(isinstance(v, (dict, list)) and v for v in obj.values())
+        if len(flat) + len(pad) <= 118 or leaf:
+            return flat
+        items = [f'{pad}  {json.dumps(k)}: {dump(v, indent + 1, flat_leaves).lstrip()}' for k, v in obj.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(obj, list):
+        flat = json.dumps(obj, separators=(", ", ": "))
+        if len(flat) + len(pad) <= 118:
+            return flat
+        items = [pad + "  " + dump(v, indent + 1, flat_leaves).lstrip() for v in obj]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(obj)
+
+
+def write_template(name, comment, obj, generator, flat_leaves=False):
+    """content/templates/NAME.json holding OBJ, under COMMENT and a line naming its GENERATOR."""
     path = os.path.join(ROOT, "content", "templates", name + ".json")
+    lines = "".join("// " + line + "\n" if line else "//\n" for line in comment.strip().split("\n"))
+    lines += f"// Written by {generator}: change the design there and run it again.\n"
     with open(path, "w") as f:
-        f.write(text)
-    print(f"{path}: {res}x{res}, heights {lo:.2f} .. {hi:.2f} m")
+        f.write(lines + "{\n  \"object\": " + dump(obj, 1, flat_leaves).lstrip() + "\n}\n")
+    return path

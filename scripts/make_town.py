@@ -30,7 +30,8 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_terrain import distance_to_segment, number, smoothstep, value_noise  # noqa: E402
+import make_terrain  # noqa: E402
+from make_terrain import blend, distance_to_segment, number, smoothstep, value_noise  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "content", "templates")
@@ -133,10 +134,6 @@ def natural(x, z):
     edge = max(abs(x), abs(z))
     h += RIM["height"] * smoothstep((edge - RIM["start"]) / RIM["width"])
     return h
-
-
-def blend(h, target, w):
-    return h + (target - h) * w
 
 
 def road_distance(x, z, points):
@@ -329,31 +326,8 @@ def part(name, position, scale, mesh_name, material, rotation=None, shadows=True
     return o
 
 
-def dump(obj, indent=0):
-    """JSON with short objects on one line, so the files stay reviewable."""
-    pad = "  " * indent
-    if isinstance(obj, dict):
-        flat = json.dumps(obj, separators=(", ", ": "))
-        if len(flat) + len(pad) <= 118 or not any(isinstance(v, (dict, list)) and v for v in obj.values()):
-            return flat
-        items = [f'{pad}  {json.dumps(k)}: {dump(v, indent + 1).lstrip()}' for k, v in obj.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(obj, list):
-        flat = json.dumps(obj, separators=(", ", ": "))
-        if len(flat) + len(pad) <= 118:
-            return flat
-        items = [pad + "  " + dump(v, indent + 1).lstrip() for v in obj]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return json.dumps(obj)
-
-
 def write_template(name, comment, obj):
-    path = os.path.join(TEMPLATES, name + ".json")
-    lines = "".join("// " + line + "\n" if line else "//\n" for line in comment.strip().split("\n"))
-    lines += "// Written by scripts/make_town.py: change the design there and run it again.\n"
-    with open(path, "w") as f:
-        f.write(lines + "{\n  \"object\": " + dump(obj, 1).lstrip() + "\n}\n")
-    return path
+    return make_terrain.write_template(name, comment, obj, "scripts/make_town.py", flat_leaves=True)
 
 
 def write_ground(field):
