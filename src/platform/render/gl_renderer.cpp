@@ -171,13 +171,18 @@ bool GlRenderer::captureImage(PixelImage& out, int superSize, std::string* err) 
     if (superSize < 1 || superSize > 8) return fail("capture multiple " + std::to_string(superSize) + " outside 1..8");
     const auto screen = window_.drawableSize();
     const int w = screen.x * superSize, h = screen.y * superSize;
-    // Supersampled captures are their own anti-aliasing (and a multisampled 4x buffer is huge).
-    if (!ensureTarget(capture_, w, h, superSize > 1 ? 0 : Quality::buffers().msaa)) return fail(error);
+    // A scene buffer of the picture's size serves as it is: every frame clears and redraws it,
+    // and a second full-size buffer was the largest part of a screenshot's memory. Otherwise a
+    // buffer of its own, freed afterwards. Supersampled captures are their own anti-aliasing (and
+    // a multisampled 4x buffer is huge).
+    const bool sceneSized = superSize == 1 && scene_.fbo && scene_.width == w && scene_.height == h;
+    Target& target = sceneSized ? scene_ : capture_;
+    if (!sceneSized && !ensureTarget(capture_, w, h, superSize > 1 ? 0 : Quality::buffers().msaa)) return fail(error);
     const RenderStats frameStats = stats_;
-    renderCameras(capture_);
-    glBindFramebuffer(GL_FRAMEBUFFER, capture_.resolveFbo);
+    renderCameras(target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
     drawOverlays({w, h, static_cast<float>(superSize), true});
-    glBindFramebuffer(GL_FRAMEBUFFER, capture_.resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
     out.width = w;
     out.height = h;
     out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
@@ -196,7 +201,7 @@ bool GlRenderer::captureImage(PixelImage& out, int superSize, std::string* err) 
         std::copy(tmp.data(), tmp.data() + row, b);
     }
     for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
-    if (superSize > 1) freeTarget(capture_);
+    freeTarget(capture_);
     const GLenum glError = glGetError();
     if (glError != GL_NO_ERROR) return fail("GL error " + std::to_string(glError) + " while capturing");
     return true;
