@@ -1,6 +1,5 @@
 #include "platform/physics/terrain_collider.h"
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/transform.h"
+#include "platform/physics/ground_shape.h"
 
 namespace eng {
 
@@ -89,11 +89,11 @@ std::unique_ptr<btCollisionShape> TerrainCollider::buildShape(vec3 scale, bool f
     const vec3 extent = glm::max(glm::abs(size) * scale, vec3(0.001f));
     metres_.resize(grid_.heights.size());
     for (size_t i = 0; i < grid_.heights.size(); ++i) metres_[i] = grid_.heights[i] * extent.y;
-    auto field =
-        std::make_unique<btHeightfieldTerrainShape>(resolution, resolution, metres_.data(), 0.0f, extent.y, 1, false);
+    auto field = std::make_unique<GroundShape>(resolution, resolution, metres_.data(), 0.0f, extent.y, 1, false);
     const float cells = static_cast<float>(resolution - 1);
     field->setLocalScaling(btVector3(extent.x / cells, 1.0f, extent.z / cells));
     field->buildAccelerator();
+    field->buildCellRanges();
     return field;
 }
 
