@@ -218,6 +218,7 @@ void PhysicsWorld::removeCollider(Collider& c) {
             // rebuilt (next sync), since pairs cached for the old shape must not meet a new one.
             if (b->inWorld_) world_->removeRigidBody(b->body_.get());
             b->inWorld_ = false;
+            ++groundVersion_;
             b->body_->setCollisionShape(b->compound_.get());
             b->parts_.clear();
         } else if (i >= 0 && i < static_cast<int>(b->parts_.size()) && b->parts_[i] == &c) {
@@ -256,6 +257,7 @@ void PhysicsWorld::addBody(Rigidbody& b) {
 void PhysicsWorld::removeBody(Rigidbody& b) {
     if (b.inWorld_) world_->removeRigidBody(b.body_.get());
     b.inWorld_ = false;
+    ++groundVersion_;
     for (Collider* c : colliders_)
         if (c->owner_ == &b) {
             removeOwnObject(*c);
@@ -297,7 +299,10 @@ void PhysicsWorld::assignOwner(Collider& c, Rigidbody* owner) {
 // ---- [SECTION] building Bullet objects -------------------------------------------------------
 
 void PhysicsWorld::removeOwnObject(Collider& c) {
-    if (c.inWorld_) world_->removeCollisionObject(c.object_.get());
+    if (c.inWorld_) {
+        world_->removeCollisionObject(c.object_.get());
+        ++groundVersion_;
+    }
     c.inWorld_ = false;
 }
 
@@ -336,10 +341,12 @@ void PhysicsWorld::buildStatic(Collider& c) {
     // Triggers and characters stay awake so their pairs are tested even beside sleeping bodies.
     if (c.isTrigger || character) c.object_->forceActivationState(DISABLE_DEACTIVATION);
     c.inWorld_ = true;
+    ++groundVersion_;
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& b) {
     b.dirty_ = false;
+    ++groundVersion_;
     const bool released = b.body_->isKinematicObject() && !b.isKinematic();
     if (b.inWorld_) world_->removeRigidBody(b.body_.get());
     b.inWorld_ = false;
@@ -454,6 +461,7 @@ void PhysicsWorld::syncFromScene() {
             c->object_->setWorldTransform(pose);
             c->object_->setInterpolationWorldTransform(pose);
             world_->updateSingleAabb(c->object_.get());
+            ++groundVersion_;
         }
     }
     for (Collider* c : colliders_)
@@ -679,6 +687,21 @@ void PhysicsWorld::deliverEvents() {
 }
 
 // ---- [SECTION] queries -----------------------------------------------------------------------
+
+const std::vector<btCollisionObject*>& PhysicsWorld::movingGround() {
+    if (movingGroundVersion_ == groundVersion_) return movingGround_;
+    movingGroundVersion_ = groundVersion_;
+    movingGround_.clear();
+    auto add = [this](btCollisionObject* obj) {
+        const btBroadphaseProxy* proxy = obj ? obj->getBroadphaseHandle() : nullptr;
+        if (proxy && (proxy->m_collisionFilterGroup & kKinematic)) movingGround_.push_back(obj);
+    };
+    for (Rigidbody* b : bodies_)
+        if (b->inWorld_) add(b->body_.get());
+    for (Collider* c : characters_)
+        if (c->inWorld_) add(c->object_.get());
+    return movingGround_;
+}
 
 namespace {
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {

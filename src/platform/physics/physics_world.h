@@ -122,6 +122,14 @@ public:
     /// that belongs to one). Null for static colliders and foreign objects.
     static Rigidbody* rigidbodyOf(const btCollisionObject* obj);
 
+    /// Platform-internal, for queries that keep what they found among the static colliders
+    /// (the wheel rays): grows whenever a collider without a body is built, moved or removed, and
+    /// whenever a body is rebuilt or removed (it may turn kinematic or back).
+    uint64_t groundVersion() const { return groundVersion_; }
+    /// Platform-internal: the kinematic bodies and character controllers in the world, the
+    /// ground that moves every step.
+    const std::vector<btCollisionObject*>& movingGround();
+
     /// Builds pending changes and takes up transform moves made by game code (done by step()
     /// and raycast(); also by Rigidbody::btBody()).
     void syncFromScene();
@@ -199,6 +207,9 @@ private:
     std::vector<Rigidbody*> bodies_;     // parents before children
     bool ownersDirty_ = false;           // bodies came or went: colliders look for owners again
     bool orderDirty_ = false;
+    uint64_t groundVersion_ = 0;
+    uint64_t movingGroundVersion_ = ~uint64_t(0);  // groundVersion_ when movingGround_ was gathered
+    std::vector<btCollisionObject*> movingGround_;
 
     /// A kinematic body or character travelling to its target during a step.
     struct KinematicMove {

@@ -60,7 +60,7 @@ WheelRig::WheelRig(PhysicsWorld& world, Rigidbody& rb, const std::vector<Vehicle
                    float rollInfluence, std::optional<vec3> extraSupport) {
     body_ = rb.btBody();
     centerOfMass_ = rb.centerOfMass();
-    raycaster_ = std::make_unique<WheelRaycaster>(*world.dynamicsWorld(), body_);
+    raycaster_ = std::make_unique<WheelRaycaster>(world, body_);
     btRaycastVehicle::btVehicleTuning tuning;
     vehicle_ = std::make_unique<btRaycastVehicle>(tuning, body_, raycaster_.get());
     vehicle_->setCoordinateSystem(0, 1, 2);
