@@ -312,6 +312,27 @@ TEST_P(GlTest, PointLightLightsOnlyTheGroundAroundIt) {
     EXPECT_LT(std::abs(pixel(after, under.x, under.y).r - pixel(before, under.x, under.y).r), 3);
 }
 
+TEST_P(GlTest, LowQualityKeepsTheColoursOfTheOtherLevels) {
+    // Low and Very Low convert colours to and from linear light by square roots instead of
+    // pow: the same colours, from the dark end to the bright one, as the levels above.
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    auto* box = eng::engine().activeScene()->createObject("Swatch");
+    box->transform.setPosition({0, 0, 3});
+    auto* mr = box->add<eng::MeshRenderer>();
+    mr->material.shader = eng::ShaderKind::Unlit;
+    for (float v : {0.02f, 0.1f, 0.3f, 0.55f, 0.9f}) {
+        mr->material.color = {v, 0.5f * v, 1.0f - v, 1.0f};
+        eng::Quality::setLevel(1, true);
+        const Rgb low = pixel(frameAndCapture(), 160, 120);
+        eng::Quality::setLevel(2, true);
+        const Rgb medium = pixel(frameAndCapture(), 160, 120);
+        EXPECT_NEAR(low.r, medium.r, 1) << v;
+        EXPECT_NEAR(low.g, medium.g, 1) << v;
+        EXPECT_NEAR(low.b, medium.b, 1) << v;
+        EXPECT_NEAR(low.r, v * 255.0f, 2) << v;
+    }
+}
+
 TEST_P(GlTest, EqualMeshesAndMaterialsShareOneDrawCall) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     eng::Scene& s = *eng::engine().activeScene();

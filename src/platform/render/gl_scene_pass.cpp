@@ -251,18 +251,19 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         item.materialKey = materialKey(m);
         const unsigned shadowFlags = look_.shadows ? kShadows | (q.softShadows ? kSoftShadows : 0u) : 0u;
         const unsigned localLights = look_.localLights.empty() ? 0u : kLocalLights;
+        const unsigned gamma = q.fastGamma ? kFastGamma : 0u;
         switch (m.shader) {
             case ShaderKind::Lit:
             case ShaderKind::Transparent:
-                item.flags = (q.specular ? kSpecular : 0u) | shadowFlags | localLights;
+                item.flags = (q.specular ? kSpecular : 0u) | shadowFlags | localLights | gamma;
                 break;
             case ShaderKind::Water:
-                item.kind = DrawItem::Water, item.flags = kWater | (q.specular ? kSpecular : 0u);
+                item.kind = DrawItem::Water, item.flags = kWater | (q.specular ? kSpecular : 0u) | gamma;
                 break;
             case ShaderKind::Unlit:
             case ShaderKind::Sky:
             case ShaderKind::Particle:
-                item.flags = kUnlit;
+                item.flags = kUnlit | gamma;
                 break;
         }
         if (item.kind == DrawItem::Water) {

@@ -9,8 +9,23 @@ namespace {
 // ---- shared pieces ----------------------------------------------------------------------------
 
 const char* kCommon = R"(
+#ifdef FAST_GAMMA
+// The 2.2 power curves from square roots, which software rasterizers compute far faster than
+// pow: within 0.6 of 255 of the curves over the whole range.
+vec3 toLinear(vec3 c) {
+    vec3 x = max(c, vec3(0.0));
+    vec3 r4 = sqrt(sqrt(x));
+    return x * x * (0.6 * r4 + 0.4 * sqrt(r4));
+}
+vec3 toGamma(vec3 c) {
+    vec3 x = max(c, vec3(0.0));
+    vec3 r2 = sqrt(x), r4 = sqrt(r2);
+    return 0.68 * r2 + 0.32 * r4 * sqrt(r4);
+}
+#else
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 vec3 toGamma(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+#endif
 
 uniform vec3 uSkyZenith;
 uniform vec3 uSkyHorizon;
@@ -25,7 +40,9 @@ vec3 skyColor(vec3 ray) {
     if (t >= 0.0) c = mix(uSkyHorizon, uSkyZenith, pow(t, 0.55));
     else c = mix(uSkyHorizon, uSkyGround, pow(min(-t * 4.0, 1.0), 0.6));
     float d = max(dot(ray, -uSunDir), 0.0);
-    c += uSunColor * (0.10 * pow(d, 6.0) + 0.30 * pow(d, 90.0));
+    // d^6 and d^90 by squaring: pow costs software rasterizers several times as much.
+    float d2 = d * d, d4 = d2 * d2, d8 = d4 * d4, d16 = d8 * d8, d64 = d16 * d16 * d16 * d16;
+    c += uSunColor * (0.10 * d4 * d2 + 0.30 * d64 * d16 * d8 * d2);
     c += uSunColor * smoothstep(0.99955, 0.99975, d) * 1.5;
     return c;
 }
@@ -325,6 +342,7 @@ GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gl
     if (flags & kSoftShadows) header += "#define SOFT_SHADOWS\n";
     if (flags & kSpecular) header += "#define SPECULAR\n";
     if (flags & kLocalLights) header += "#define LOCAL_LIGHTS\n";
+    if (flags & kFastGamma) header += "#define FAST_GAMMA\n";
 
     const char *vs = nullptr, *fs = nullptr;
     bool common = false;

@@ -19,6 +19,8 @@ enum SurfaceFlags : unsigned {
     /// Point and spot lights near the camera: without them the light loop is left out, which
     /// software rasterizers run even for no light at all (a third of a frame there).
     kLocalLights = 1u << 5,
+    /// The gamma curves from square roots instead of pow (the look within 1 of 255).
+    kFastGamma = 1u << 6,
 };
 
 enum class ShaderSource { Surface, Sky, Particle, Depth };

@@ -9,7 +9,9 @@
 //   5 "Ultra"     soft shadows 4096 / 120 m, MSAA 4, draw 1500 m, aniso 16,    particles x1
 // (specular highlights from level 2 on; "aniso": anisotropic texture filtering; textures blend
 // between mipmap levels from level 2 on: a quarter of a software-rendered frame at Low;
-// "layers": the cameras' per-layer cull distances, which hold the small props, are multiplied.)
+// "layers": the cameras' per-layer cull distances, which hold the small props, are multiplied;
+// Very Low and Low convert colours to and from linear light by square roots instead of pow,
+// the same picture within 1 of 255 at a fraction of a software rasterizer's shading cost.)
 //
 // Until the game sets a level, the machine's recommended one applies: the renderer sets it when
 // it starts, 1 ("Low") on software rasterizers and 2 ("Medium") on a GPU. The game applies the
@@ -40,6 +42,7 @@ struct QualityLevel {
     int anisotropy = 0;           ///< most texture samples at grazing angles; 0 or 1: none
     bool trilinear = true;        ///< blends between mipmap levels (off: the nearest level)
     float layerCullScale = 1.0f;  ///< multiplies the cameras' per-layer cull distances
+    bool fastGamma = false;       ///< surfaces convert to and from linear light by square roots, not pow
 };
 
 class Quality {
