@@ -3,12 +3,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/sprite.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_draw.h"
 #include "ui_test_util.h"
 
 using namespace eng;
@@ -37,6 +41,30 @@ Bounds uiBounds() {
             ++b.vertices;
         }
     return b;
+}
+
+/// What the draw list's triangles (blended in order, straight alpha, an untextured white) make
+/// of `background` at the point `at`; `layers` counts the triangles covering it.
+ImVec4 blendAt(const ImDrawList& dl, ImVec2 at, ImVec4 background, int* layers = nullptr) {
+    ImVec4 c = background;
+    for (const ImDrawCmd& cmd : dl.CmdBuffer)
+        for (unsigned e = 0; e + 2 < cmd.ElemCount; e += 3) {
+            const ImDrawVert* v[3];
+            for (int k = 0; k < 3; ++k) v[k] = &dl.VtxBuffer[cmd.VtxOffset + dl.IdxBuffer[cmd.IdxOffset + e + k]];
+            auto edge = [](ImVec2 a, ImVec2 b, ImVec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+            const float area = edge(v[0]->pos, v[1]->pos, v[2]->pos);
+            if (std::abs(area) < 1e-6f) continue;
+            const float w0 = edge(v[1]->pos, v[2]->pos, at) / area, w1 = edge(v[2]->pos, v[0]->pos, at) / area;
+            const float w2 = 1.0f - w0 - w1;
+            if (w0 < 0.0f || w1 < 0.0f || w2 < 0.0f) continue;
+            const ImVec4 a = ImGui::ColorConvertU32ToFloat4(v[0]->col), b = ImGui::ColorConvertU32ToFloat4(v[1]->col),
+                         d = ImGui::ColorConvertU32ToFloat4(v[2]->col);
+            const ImVec4 s(a.x * w0 + b.x * w1 + d.x * w2, a.y * w0 + b.y * w1 + d.y * w2,
+                           a.z * w0 + b.z * w1 + d.z * w2, a.w * w0 + b.w * w1 + d.w * w2);
+            c = ImVec4(s.x * s.w + c.x * (1 - s.w), s.y * s.w + c.y * (1 - s.w), s.z * s.w + c.z * (1 - s.w), 1.0f);
+            if (layers) ++*layers;
+        }
+    return c;
 }
 
 }  // namespace
@@ -225,4 +253,59 @@ TEST_F(DrawTest, TextsAlignInsideTheirRectangle) {
     b = uiBounds();
     EXPECT_GE(b.min.x, 439.0f);
     EXPECT_LE(b.max.x, 841.0f);
+}
+
+TEST_F(DrawTest, AFillOverItsShadowLooksAsTheTwoLayersButIsBlendedOnce) {
+    // A translucent fill over its soft shadow goes out as one layer with the colours of both:
+    // the picture of the shadow with the fill drawn over it, with the fill's pixels blended once.
+    Image* img = singleImage();  // (540, 310)-(740, 410)
+    img->color = {0.2f, 0.7f, 0.35f, 0.85f};
+    img->cornerRadius = 28.0f;
+    img->shadowSize = 10.0f;
+    img->outlineWidth = 3.0f;
+    img->outlineColor = {1, 1, 1, 0.35f};
+    ui().draw();  // the shared draw-list data
+    const ScreenRect r{{540, 310}, {740, 410}};
+    const ImVec4 background(0.85f, 0.75f, 0.6f, 1.0f);
+    auto list = [] {
+        auto dl = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+        dl->_ResetForNewFrame();
+        dl->PushTextureID(ImGui::GetIO().Fonts->TexID);
+        dl->PushClipRectFullScreen();
+        return dl;
+    };
+    struct Case {
+        const char* sprite;
+        float rounding;  // as drawn at scale 1
+        bool ellipse;
+    };
+    for (const Case c : {Case{"Rounded", 28.0f, false}, Case{"Panel", 28.0f, false}, Case{"Pill", 50.0f, false},
+                         Case{"Circle", 0.0f, true}}) {
+        img->sprite.name = c.sprite;
+        auto merged = list(), layered = list();
+        uidraw::image(merged.get(), *img, r, 1.0f, Color{});
+        // The same as a shadow and then the fill without one.
+        const Color shadow = {0, 0, 0, img->shadowColor.a * img->color.a};
+        uidraw::softShadow(layered.get(), {r.min + vec2(0, 4), r.max + vec2(0, 4)}, c.rounding, c.ellipse, 10.0f,
+                           uidraw::toU32(shadow));
+        img->shadowSize = 0.0f;
+        uidraw::image(layered.get(), *img, r, 1.0f, Color{});
+        img->shadowSize = 10.0f;
+
+        float worst = 0.0f, sum = 0.0f;
+        int samples = 0, mergedLayers = 0, layeredLayers = 0;
+        for (float y = 300.29f; y < 425.0f; y += 1.0f)
+            for (float x = 525.13f; x < 755.0f; x += 1.0f) {
+                const ImVec4 a = blendAt(*merged, {x, y}, background, &mergedLayers);
+                const ImVec4 b = blendAt(*layered, {x, y}, background, &layeredLayers);
+                const float d = std::max({std::abs(a.x - b.x), std::abs(a.y - b.y), std::abs(a.z - b.z)});
+                worst = std::max(worst, d);
+                sum += d;
+                ++samples;
+            }
+        // Only the fill's soft edge at the corners blends a little differently.
+        EXPECT_LT(worst, 0.1f) << c.sprite;
+        EXPECT_LT(sum / static_cast<float>(samples), 1.0f / 255.0f) << c.sprite;
+        EXPECT_LT(mergedLayers, layeredLayers - 15000) << c.sprite << ": the fill's 20000 pixels blended once";
+    }
 }

@@ -177,6 +177,9 @@ void clipInto(ImDrawList* dst, const ImDrawList* src, const std::vector<Piece>& 
 
 enum class Shape { Rect, Ellipse, Ring, Gradient, Icon };
 
+// A panel's fill is shaded from lighter at the top to darker at the bottom.
+constexpr float kPanelTop = 1.14f, kPanelBottom = 0.84f;
+
 Shape shapeOf(const std::string& name) {
     if (name.empty() || name == "Solid" || name == "Rounded" || name == "Panel" || name == "Pill") return Shape::Rect;
     if (name == "Circle") return Shape::Ellipse;
@@ -193,27 +196,161 @@ float roundingOf(const Image& img, const ScreenRect& r, float scale) {
     return 0.0f;
 }
 
+/// Triangles filling the convex polygon of the `n` vertices from `first`.
+void fan(ImDrawList* dl, ImDrawIdx first, int n) {
+    for (int i = 1; i + 1 < n; ++i) {
+        dl->PrimWriteIdx(first);
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(first + i));
+        dl->PrimWriteIdx(static_cast<ImDrawIdx>(first + i + 1));
+    }
+}
+
+/// Triangles between two closed contours of `n` vertices each (from `in` and from `out`).
+void strip(ImDrawList* dl, int in, int out, int n) {
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        const ImDrawIdx a = static_cast<ImDrawIdx>(in + i), b = static_cast<ImDrawIdx>(in + j);
+        const ImDrawIdx oa = static_cast<ImDrawIdx>(out + i), ob = static_cast<ImDrawIdx>(out + j);
+        dl->PrimWriteIdx(a);
+        dl->PrimWriteIdx(b);
+        dl->PrimWriteIdx(ob);
+        dl->PrimWriteIdx(a);
+        dl->PrimWriteIdx(ob);
+        dl->PrimWriteIdx(oa);
+    }
+}
+
+/// A translucent fill over its soft shadow, blended as one layer: where both are, the colour
+/// the shadow and the fill over it make together (straight alpha, as the UI blends), around it
+/// the shadow alone. The same picture as the shadow and then the fill, with each of the fill's
+/// pixels blended once instead of twice. `outline` is the fill's outline as ImGui draws it
+/// (clockwise on screen); the soft edge follows ImGui's own. The shadow reaches `shrink` pixels
+/// in and `grow` pixels out of the outline moved by `offset`, which must keep its inside within
+/// the fill (drawShape checks). `shadeTop` and `shadeBottom` shade the fill over [y0, y1] as a
+/// panel's is.
+void shadowedFill(ImDrawList* dl, const std::vector<ImVec2>& outline, float shrink, float grow, vec2 offset,
+                  ImU32 fill, ImU32 shadow, float y0, float y1, float shadeTop, float shadeBottom) {
+    const int n = static_cast<int>(outline.size());
+    // Outward normals at the points, as ImGui's anti-aliased fills make them (mitred).
+    static std::vector<ImVec2> edge, normal;
+    edge.resize(outline.size());
+    normal.resize(outline.size());
+    for (int i = 0; i < n; ++i) {
+        const ImVec2 a = outline[static_cast<size_t>(i)], b = outline[static_cast<size_t>((i + 1) % n)];
+        vec2 d(b.x - a.x, b.y - a.y);
+        const float len2 = glm::dot(d, d);
+        if (len2 > 0.0f) d /= std::sqrt(len2);
+        edge[static_cast<size_t>(i)] = ImVec2(d.y, -d.x);
+    }
+    for (int i = 0; i < n; ++i) {
+        const ImVec2 e0 = edge[static_cast<size_t>((i + n - 1) % n)], e1 = edge[static_cast<size_t>(i)];
+        vec2 m((e0.x + e1.x) * 0.5f, (e0.y + e1.y) * 0.5f);
+        const float d2 = glm::dot(m, m);
+        if (d2 > 0.000001f) m *= std::min(1.0f / d2, 100.0f);
+        normal[static_cast<size_t>(i)] = ImVec2(m.x, m.y);
+    }
+    auto at = [&](int i, float out, vec2 move) {
+        const ImVec2 p = outline[static_cast<size_t>(i)], m = normal[static_cast<size_t>(i)];
+        return ImVec2(p.x + m.x * out + move.x, p.y + m.y * out + move.y);
+    };
+    const ImVec4 p = ImGui::ColorConvertU32ToFloat4(fill), k = ImGui::ColorConvertU32ToFloat4(shadow);
+    const float h = std::max(1.0f, y1 - y0);
+    auto blend = [&](ImVec2 v, float fillAlpha, float shadowAlpha) {
+        const float t = std::clamp((v.y - y0) / h, 0.0f, 1.0f);
+        const float f = shadeTop + (shadeBottom - shadeTop) * t;
+        const float a = fillAlpha + shadowAlpha - fillAlpha * shadowAlpha;
+        if (a <= 0.0f) return ImGui::ColorConvertFloat4ToU32(ImVec4(k.x, k.y, k.z, 0.0f));
+        const float wf = fillAlpha / a, ws = (1.0f - fillAlpha) * shadowAlpha / a;
+        return ImGui::ColorConvertFloat4ToU32(ImVec4(std::min(1.0f, p.x * f) * wf + k.x * ws,
+                                                     std::min(1.0f, p.y * f) * wf + k.y * ws,
+                                                     std::min(1.0f, p.z * f) * wf + k.z * ws, a));
+    };
+    // The shadow fades from full strength at its inside to nothing at its outside.
+    auto shadowAt = [&](ImVec2 v, int i) {
+        const ImVec2 in = at(i, -shrink, offset), out = at(i, grow, offset);
+        const vec2 a(in.x, in.y), b(out.x, out.y), q(v.x, v.y);
+        const float len2 = std::max(glm::dot(b - a, b - a), 1e-6f);
+        return k.w * (1.0f - std::clamp(glm::dot(q - a, b - a) / len2, 0.0f, 1.0f));
+    };
+    const float fringe = 0.5f * dl->_FringeScale;
+    const ImVec2 uv = ImGui::GetDrawListSharedData()->TexUvWhitePixel;
+    // Contours from the inside out: the shadow's inside, the fill's soft edge (inside, middle,
+    // outside: colours between two of different alpha do not blend linearly, so the edge gets
+    // a middle one), the shadow's outside.
+    dl->PrimReserve((n - 2) * 3 + 4 * n * 6, 5 * n);
+    const int base = static_cast<int>(dl->_VtxCurrentIdx);
+    for (int i = 0; i < n; ++i) dl->PrimWriteVtx(at(i, -shrink, offset), uv, blend(at(i, -shrink, offset), p.w, k.w));
+    for (const float e : {-1.0f, 0.0f, 1.0f})
+        for (int i = 0; i < n; ++i) {
+            const ImVec2 v = at(i, e * fringe, vec2(0.0f));
+            dl->PrimWriteVtx(v, uv, blend(v, p.w * (1.0f - e) * 0.5f, shadowAt(v, i)));
+        }
+    for (int i = 0; i < n; ++i) dl->PrimWriteVtx(at(i, grow, offset), uv, blend(at(i, grow, offset), 0.0f, 0.0f));
+    fan(dl, static_cast<ImDrawIdx>(base), n);
+    for (int c = 0; c < 4; ++c) strip(dl, base + c * n, base + (c + 1) * n, n);
+}
+
+/// The outline ImGui fills for a rounded rectangle or an ellipse (a circle of `segments`
+/// stretched), and the corner radius it rounds with (ImGui keeps it a pixel under half the side).
+float fillOutline(ImDrawList* dl, const ScreenRect& r, float rounding, bool ellipse, int segments,
+                  std::vector<ImVec2>& out) {
+    const vec2 sz = r.size();
+    const float half = 0.5f * std::min(sz.x, sz.y);
+    float radius = 0.0f;
+    if (ellipse) {
+        const ImVec2 c = iv(r.center());
+        dl->PathArcTo(c, half, 0.0f, 2.0f * IM_PI * static_cast<float>(segments - 1) / static_cast<float>(segments),
+                      segments - 1);
+        for (ImVec2& p : dl->_Path) p = ImVec2(c.x + (p.x - c.x) * sz.x / (2 * half), c.y + (p.y - c.y) * sz.y / (2 * half));
+        radius = half;
+    } else {
+        dl->PathRect(iv(r.min), iv(r.max), rounding);
+        radius = std::min(rounding, half - 1.0f);
+    }
+    out.assign(dl->_Path.begin(), dl->_Path.end());
+    dl->PathClear();
+    return radius;
+}
+
 void drawShape(ImDrawList* dl, const Image& img, const ScreenRect& r, float scale, const Color& c) {
     const ImU32 col = toU32(c);
     const std::string& name = img.sprite.name;
     const Shape shape = shapeOf(name);
-    const vec2 sz = r.size();
     const float rounding = roundingOf(img, r, scale);
     const float outline = img.outlineWidth * scale;
     const ImU32 outlineCol = toU32(mul(img.outlineColor, Color{1, 1, 1, c.a}));
 
+    const vec2 sz = r.size();
+    const float rad = 0.5f * std::min(sz.x, sz.y);
+    const int segs = std::clamp(static_cast<int>(rad * 0.6f), 24, 96);
+    const bool panel = name == "Panel";
+    bool filled = false;  // the fill went out with its shadow
     if (img.shadowSize > 0.0f && shape != Shape::Icon) {
         const vec2 off(img.shadowOffset.x * scale, -img.shadowOffset.y * scale);
         const ScreenRect sr{r.min + off, r.max + off};
-        softShadow(dl, sr, rounding, shape == Shape::Ellipse || shape == Shape::Ring, img.shadowSize * scale,
-                   toU32(mul(img.shadowColor, Color{1, 1, 1, c.a})));
+        const float blur = img.shadowSize * scale;
+        const ImU32 shadowCol = toU32(mul(img.shadowColor, Color{1, 1, 1, c.a}));
+        const bool ellipse = shape == Shape::Ellipse || shape == Shape::Ring;
+        const float grow = blur * 0.5f, shrink = std::min(blur * 0.5f, rad);
+        // One layer where the fill covers the shadow's inside: its offset under the blur's
+        // half, and round corners the shadow's inside can follow.
+        if ((shape == Shape::Rect || shape == Shape::Ellipse) && (col & IM_COL32_A_MASK) != 0 &&
+            (shadowCol & IM_COL32_A_MASK) != 0 && glm::length(off) + 0.5f < shrink && rad > 0.0f) {
+            static std::vector<ImVec2> path;
+            const float corner = fillOutline(dl, r, rounding, ellipse, segs, path);
+            filled = ellipse || corner >= shrink + 0.5f;
+            if (filled)
+                shadowedFill(dl, path, shrink, grow, off, col, shadowCol, r.min.y, r.max.y,
+                             panel ? kPanelTop : 1.0f, panel ? kPanelBottom : 1.0f);
+        }
+        if (!filled) softShadow(dl, sr, rounding, ellipse, blur, shadowCol);
     }
     switch (shape) {
         case Shape::Rect: {
             const int first = dl->VtxBuffer.Size;
-            dl->AddRectFilled(iv(r.min), iv(r.max), col, rounding);
-            if (name == "Panel") {
-                shadeVertical(dl, first, r.min.y, r.max.y, 1.14f, 0.84f);
+            if (!filled) dl->AddRectFilled(iv(r.min), iv(r.max), col, rounding);
+            if (panel) {
+                if (!filled) shadeVertical(dl, first, r.min.y, r.max.y, kPanelTop, kPanelBottom);
                 const float inset = std::max(1.0f, scale);
                 dl->AddRect(iv(r.min + vec2(inset)), iv(r.max - vec2(inset)), toU32(Color{1, 1, 1, 0.16f * c.a}),
                             std::max(0.0f, rounding - inset), 0, 1.5f * inset);
@@ -225,13 +362,11 @@ void drawShape(ImDrawList* dl, const Image& img, const ScreenRect& r, float scal
         }
         case Shape::Ellipse:
         case Shape::Ring: {
-            const float rad = 0.5f * std::min(sz.x, sz.y);
             if (rad <= 0.0f) return;
             const ImVec2 ctr = iv(r.center());
             const int first = dl->VtxBuffer.Size;
-            const int segs = std::clamp(static_cast<int>(rad * 0.6f), 24, 96);
             if (shape == Shape::Ellipse) {
-                dl->AddCircleFilled(ctr, rad, col, segs);
+                if (!filled) dl->AddCircleFilled(ctr, rad, col, segs);
                 if (outline > 0.0f) dl->AddCircle(ctr, rad - outline * 0.5f, outlineCol, segs, outline);
             } else {
                 const float thick = rad * 0.36f;
@@ -264,6 +399,7 @@ void drawShape(ImDrawList* dl, const Image& img, const ScreenRect& r, float scal
 }  // namespace
 
 void softShadow(ImDrawList* dl, const ScreenRect& r, float rounding, bool ellipse, float blur, ImU32 col) {
+    if ((col & IM_COL32_A_MASK) == 0) return;  // as ImGui's own shapes: nothing to see, no pixels to blend
     // Two contours with the same point count: inside (full colour) and outside (transparent).
     constexpr int kCorner = 8, kEllipse = 40;
     static std::vector<ImVec2> inner, outer;
@@ -305,22 +441,8 @@ void softShadow(ImDrawList* dl, const ScreenRect& r, float rounding, bool ellips
     const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
     for (const ImVec2& p : inner) dl->PrimWriteVtx(p, uv, col);
     for (const ImVec2& p : outer) dl->PrimWriteVtx(p, uv, clear);
-    for (int i = 1; i + 1 < n; ++i) {
-        dl->PrimWriteIdx(base);
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
-        dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + i + 1));
-    }
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        const ImDrawIdx a = static_cast<ImDrawIdx>(base + i), b = static_cast<ImDrawIdx>(base + j);
-        const ImDrawIdx oa = static_cast<ImDrawIdx>(base + n + i), ob = static_cast<ImDrawIdx>(base + n + j);
-        dl->PrimWriteIdx(a);
-        dl->PrimWriteIdx(b);
-        dl->PrimWriteIdx(ob);
-        dl->PrimWriteIdx(a);
-        dl->PrimWriteIdx(ob);
-        dl->PrimWriteIdx(oa);
-    }
+    fan(dl, base, n);
+    strip(dl, base, base + n, n);
 }
 
 void image(ImDrawList* dl, const Image& img, const ScreenRect& r, float scale, const Color& tint) {
