@@ -15,10 +15,10 @@ void AutoRenderScale::addFrame(double frameMs, double targetMs, float ceiling) {
     sumMs_ = 0.0;
     frames_ = 0;
     float next = scale_;
-    if (average > targetMs * 1.15) {
+    if (average > targetMs) {
         calmWindows_ = 0;
         next -= average > targetMs * 1.5 ? 2.0f * kStep : kStep;
-    } else if (average < targetMs * 0.7) {
+    } else if (average < targetMs * 0.65) {
         if (++calmWindows_ >= kRaiseWindows) {
             calmWindows_ = 0;
             next += kStep;

@@ -1,11 +1,10 @@
 // AutoRenderScale: picks the scene's render scale from the measured frame times, so a slow
 // machine holds its target frame time with fewer pixels instead of dropping frames. Frames are
-// looked at in windows of kWindow; when a window's average is over the target by more than
-// 15%, the scale goes down a step (two when over by half), to kMinScale at the lowest; after
-// kRaiseWindows windows in a row under 70% of the target it goes up a step, to the scale asked
-// for at the highest. The gap
-// between the two thresholds is wider than what one step changes in pixel cost, so the scale
-// settles instead of swinging.
+// looked at in windows of kWindow; when a window's average is over the target, the scale goes
+// down a step (two when over by half), to kMinScale at the lowest; after kRaiseWindows windows
+// in a row under 65% of the target it goes up a step, to the scale asked for at the highest.
+// The gap between the two thresholds is wider than what one step changes in pixel cost (at
+// most 44%, from 0.5 to 0.6), so the scale settles instead of swinging.
 #pragma once
 
 namespace eng {
