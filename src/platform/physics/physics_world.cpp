@@ -20,7 +20,6 @@
 #include "platform/physics/bullet_convert.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/contact_solver.h"
 #include "platform/physics/rigidbody.h"
 
 namespace eng {
@@ -132,7 +131,7 @@ PhysicsWorld::PhysicsWorld(Scene&) {
     // outgrowing costs a search of both trees. Contacts still come from the exact shapes.
     broadphase->m_prediction = 0.5f;
     broadphase_ = std::move(broadphase);
-    solver_ = std::make_unique<ContactSolver>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ =
         std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
