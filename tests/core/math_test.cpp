@@ -79,4 +79,35 @@ TEST(Transform, HierarchyKeepsWorldPoseWhenReparenting) {
     expectVec(child->transform.forward(), {0, 0, 1});
 }
 
+TEST(Transform, TheRememberedWorldMatrixFollowsEveryChangeAlongTheChain) {
+    Scene s(engine(), "t", -1);
+    SceneObject* a = s.createObject("A");
+    SceneObject* b = s.createObject("B");
+    SceneObject* c = s.createObject("C");
+    b->transform.setParent(&a->transform, false);
+    c->transform.setParent(&b->transform, false);
+    c->transform.setLocalPosition({0, 0, 1});
+    const auto worldOfC = [&] { return vec3(c->transform.localToWorld() * vec4(0, 0, 0, 1)); };
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        expectVec(worldOfC(), c->transform.position());
+        expectVec(worldOfC(), c->transform.position());  // asked again: the remembered answer
+    };
+    check("first");
+    a->transform.setLocalPosition({5, 0, 0});
+    check("the root moved");
+    b->transform.setLocalEulerAngles({0, 90, 0});
+    check("the middle turned");
+    b->transform.setLocalScale({2, 2, 2});
+    check("the middle scaled");
+    a->transform.setWorldPoseQuietly({0, 3, 0}, quat(1, 0, 0, 0));
+    check("the root moved quietly, as physics writes back");
+    SceneObject* d = s.createObject("D");
+    d->transform.setLocalPosition({0, -7, 0});
+    b->transform.setParent(&d->transform, false);
+    check("the middle moved to a parent older than the answer");
+    c->transform.setParent(nullptr, false);
+    check("the leaf left the chain");
+}
+
 }  // namespace

@@ -48,12 +48,23 @@ void Transform::setWorldPoseQuietly(vec3 p, quat q) {
         localPosition_ = p;
         localRotation_ = q;
     }
+    moved();
+}
+
+uint64_t Transform::newestStamp() const {
+    uint64_t s = 0;
+    for (const Transform* t = this; t; t = t->parent_) s = std::max(s, t->stamp_);
+    return s;
 }
 
 mat4 Transform::localToWorld() const {
-    mat4 m = glm::translate(mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+    const uint64_t stamp = newestStamp();
+    if (stamp == worldStamp_) return world_;
+    const mat4 m = glm::translate(mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                   glm::scale(mat4(1.0f), localScale_);
+    world_ = parent_ ? parent_->localToWorld() * m : m;
+    worldStamp_ = stamp;
+    return world_;
 }
 
 vec3 Transform::transformPoint(vec3 local) const {

@@ -1,6 +1,7 @@
 // Transform: position, rotation and scale of a scene object relative to its parent.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@ inline constexpr float kWorldExtent = 1.0e6f;
 
 class Transform {
 public:
-    explicit Transform(SceneObject& owner) : owner_(owner) {}
+    explicit Transform(SceneObject& owner) : owner_(owner) { moved(); }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -47,6 +48,8 @@ public:
     vec3 right() const { return rotation() * vec3(1, 0, 0); }
     vec3 up() const { return rotation() * vec3(0, 1, 0); }
 
+    /// The world matrix; remembered until this transform or an ancestor moves or re-parents
+    /// (the renderer asks for it several times a frame for thousands of objects that never move).
     mat4 localToWorld() const;
     vec3 transformPoint(vec3 local) const;
     vec3 transformDirection(vec3 local) const { return rotation() * local; }
@@ -74,7 +77,15 @@ public:
 
 private:
     friend class Engine;
-    void touched() { ++version_; }
+    void touched() {
+        ++version_;
+        moved();
+    }
+    /// Every change of the local pose or the parent, quiet ones included, takes a new stamp from
+    /// one counter, so the newest stamp along the parent chain tells whether a remembered world
+    /// matrix still holds.
+    void moved() { stamp_ = nextStamp_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    uint64_t newestStamp() const;
 
     SceneObject& owner_;
     vec3 localPosition_{0.0f};
@@ -83,6 +94,10 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 1;
+    uint64_t stamp_ = 0;
+    mutable uint64_t worldStamp_ = 0;
+    mutable mat4 world_{1.0f};
+    static inline std::atomic<uint64_t> nextStamp_{0};
 };
 
 }  // namespace eng
