@@ -44,6 +44,37 @@ TEST(Primitives, UnknownNameGivesNoMeshAndSharedOnesAreReused) {
     EXPECT_EQ(eng::primitiveMesh("box"), eng::primitiveMesh("box"));
 }
 
+TEST(Primitives, RoundOnesHaveACoarseFormOfTheSameShape) {
+    for (const char* name : {"sphere", "cylinder", "capsule", "cone"}) {
+        SCOPED_TRACE(name);
+        const auto whole = eng::primitiveMesh(name);
+        const eng::Mesh* coarse = eng::coarsePrimitive(whole.get());
+        ASSERT_NE(coarse, nullptr);
+        EXPECT_EQ(eng::coarsePrimitive(whole.get()), coarse);  // built once
+        EXPECT_LE(coarse->indices.size() * 2, whole->indices.size());
+        EXPECT_NEAR(glm::distance(coarse->bounds().center, whole->bounds().center), 0.0f, 1e-4f);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(coarse->bounds().extents[i], whole->bounds().extents[i], 1e-3f);
+        // Its corners lie on the whole form's surface: every coarse vertex is a vertex of the whole
+        // mesh (16 of its 32 sides, and every other ring), with the same normal.
+        int off = 0;
+        for (const eng::Vertex& v : coarse->vertices) {
+            bool found = false;
+            for (const eng::Vertex& w : whole->vertices)
+                if (glm::distance(v.position, w.position) < 1e-4f && glm::distance(v.normal, w.normal) < 1e-3f) {
+                    found = true;
+                    break;
+                }
+            off += found ? 0 : 1;
+        }
+        EXPECT_EQ(off, 0);
+    }
+    // Flat primitives and meshes of one's own have none.
+    for (const char* name : {"box", "plane", "quad"}) EXPECT_EQ(eng::coarsePrimitive(eng::primitiveMesh(name).get()), nullptr);
+    const eng::Mesh copy = *eng::primitiveMesh("cylinder");
+    EXPECT_EQ(eng::coarsePrimitive(&copy), nullptr);
+    EXPECT_EQ(eng::coarsePrimitive(nullptr), nullptr);
+}
+
 TEST(Mesh, CopiesGetTheirOwnIdAndChangesBumpTheVersion) {
     eng::Mesh m = *eng::primitiveMesh("box");
     EXPECT_NE(m.id(), eng::primitiveMesh("box")->id());

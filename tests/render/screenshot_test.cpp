@@ -350,6 +350,29 @@ TEST_P(GlTest, EqualMeshesAndMaterialsShareOneDrawCall) {
     EXPECT_EQ(eng::graphics().stats().visible, 52);
 }
 
+TEST_P(GlTest, LowQualityDrawsFarRoundPrimitivesCoarse) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    auto* post = eng::engine().activeScene()->createObject("Post");
+    auto* mr = post->add<eng::MeshRenderer>();
+    mr->mesh = "cylinder";
+    const int boxes = 2 * 12;
+    const int whole = static_cast<int>(eng::primitiveMesh("cylinder")->indices.size() / 3);
+    const int coarse = static_cast<int>(eng::coarsePrimitive(eng::primitiveMesh("cylinder").get())->indices.size() / 3);
+    struct Case {
+        int level;
+        float z;
+        int triangles;
+    };
+    // 1 m across: coarse from 20 times its bounds' radius (0.87 m) on, at Low and Very Low only.
+    for (const Case& c : {Case{1, 30.0f, boxes + coarse}, Case{0, 30.0f, boxes + coarse}, Case{1, 12.0f, boxes + whole},
+                          Case{2, 30.0f, boxes + whole}}) {
+        eng::Quality::setLevel(c.level, true);
+        post->transform.setPosition({-4.0f, 0.0f, c.z});
+        eng::engine().frame(1.0f / 60.0f);
+        EXPECT_EQ(eng::graphics().stats().triangles, c.triangles) << c.level << " at " << c.z;
+    }
+}
+
 TEST_P(GlTest, FrameTimingsArriveWithTheirFrequencies) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     EXPECT_NE(eng::graphics().cpuTimerFrequency(), 0u);

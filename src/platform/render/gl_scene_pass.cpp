@@ -305,6 +305,8 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         item.distance = glm::length(b.center - view.position);
         if (auto* mr = componentCast<MeshRenderer>(r)) {
             item.mesh = mr->currentMesh();
+            if (q.coarseRoundsBeyond > 0.0f && item.distance > q.coarseRoundsBeyond * std::max(b.radius(), 0.5f))
+                if (const Mesh* coarse = coarsePrimitive(item.mesh)) item.mesh = coarse;
             item.material = &mr->material;
             item.model = mr->transform().localToWorld();
         } else if (auto* w = componentCast<WaterSurface>(r)) {

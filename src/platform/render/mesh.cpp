@@ -93,19 +93,22 @@ void disc(Mesh& m, float y, float radius, float facing, int segments) {
     }
 }
 
-Mesh makeCylinder() {
+// Round primitives: kSides around, or kCoarseSides for their coarse form.
+constexpr int kSides = 32, kCoarseSides = 16;
+
+Mesh makeCylinder(int sides) {
     Mesh m;
-    lathe(m, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}}, 32, 0, 1);
-    disc(m, 0.5f, 0.5f, 1, 32);
-    disc(m, -0.5f, 0.5f, -1, 32);
+    lathe(m, {{0.5f, -0.5f, {1, 0}}, {0.5f, 0.5f, {1, 0}}}, sides, 0, 1);
+    disc(m, 0.5f, 0.5f, 1, sides);
+    disc(m, -0.5f, 0.5f, -1, sides);
     return m;
 }
 
-Mesh makeCone() {
+Mesh makeCone(int sides) {
     Mesh m;
     const vec2 n = glm::normalize(vec2(1.0f, 0.5f));  // slope normal of radius 0.5 over height 1
-    lathe(m, {{0.5f, -0.5f, n}, {0.0f, 0.5f, n}}, 32, 0, 1);
-    disc(m, -0.5f, 0.5f, -1, 32);
+    lathe(m, {{0.5f, -0.5f, n}, {0.0f, 0.5f, n}}, sides, 0, 1);
+    disc(m, -0.5f, 0.5f, -1, sides);
     return m;
 }
 
@@ -119,32 +122,56 @@ std::vector<Ring> hemisphereRings(float centreY, bool top, int steps) {
     return rings;
 }
 
-Mesh makeSphere() {
+Mesh makeSphere(int sides) {
     Mesh m;
-    std::vector<Ring> rings = hemisphereRings(0, false, 12);
-    auto upper = hemisphereRings(0, true, 12);
+    std::vector<Ring> rings = hemisphereRings(0, false, sides * 3 / 8);
+    auto upper = hemisphereRings(0, true, sides * 3 / 8);
     rings.insert(rings.end(), upper.begin() + 1, upper.end());
-    lathe(m, rings, 32, 0, 1);
+    lathe(m, rings, sides, 0, 1);
     return m;
 }
 
-Mesh makeCapsule() {
+Mesh makeCapsule(int sides) {
     Mesh m;
-    std::vector<Ring> rings = hemisphereRings(-0.5f, false, 8);
-    auto upper = hemisphereRings(0.5f, true, 8);
+    std::vector<Ring> rings = hemisphereRings(-0.5f, false, sides / 4);
+    auto upper = hemisphereRings(0.5f, true, sides / 4);
     rings.insert(rings.end(), upper.begin(), upper.end());
-    lathe(m, rings, 32, 0, 1);
+    lathe(m, rings, sides, 0, 1);
     return m;
 }
 
 struct PrimitiveEntry {
     std::string_view name;
     Mesh (*make)();
+    Mesh (*makeRound)(int sides);  ///< round primitives instead of make, with a coarse form
 };
 constexpr PrimitiveEntry kPrimitives[] = {
-    {"box", makeBox},   {"sphere", makeSphere}, {"cylinder", makeCylinder}, {"capsule", makeCapsule},
-    {"cone", makeCone}, {"plane", makePlane},   {"quad", makeQuad},
+    {"box", makeBox, nullptr},         {"sphere", nullptr, makeSphere}, {"cylinder", nullptr, makeCylinder},
+    {"capsule", nullptr, makeCapsule}, {"cone", nullptr, makeCone},     {"plane", makePlane, nullptr},
+    {"quad", makeQuad, nullptr},
 };
+
+/// A primitive and its coarse form (null for the flat ones), built once.
+struct BuiltPrimitive {
+    std::shared_ptr<const Mesh> mesh, coarse;
+};
+const std::unordered_map<std::string_view, BuiltPrimitive>& builtPrimitives() {
+    static const auto built = [] {
+        std::unordered_map<std::string_view, BuiltPrimitive> b;
+        for (const auto& p : kPrimitives) {
+            auto m = std::make_shared<Mesh>(p.make ? p.make() : p.makeRound(kSides));
+            m->changed();
+            std::shared_ptr<Mesh> c;
+            if (p.makeRound) {
+                c = std::make_shared<Mesh>(p.makeRound(kCoarseSides));
+                c->changed();
+            }
+            b.emplace(p.name, BuiltPrimitive{std::move(m), std::move(c)});
+        }
+        return b;
+    }();
+    return built;
+}
 
 }  // namespace
 
@@ -173,15 +200,21 @@ void Mesh::changed() {
 }
 
 std::shared_ptr<const Mesh> primitiveMesh(std::string_view name) {
-    static std::unordered_map<std::string_view, std::shared_ptr<const Mesh>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
-    for (const auto& p : kPrimitives)
-        if (p.name == name) {
-            auto m = std::make_shared<Mesh>(p.make());
-            m->changed();
-            cache.emplace(p.name, m);
-            return m;
-        }
+    const auto& built = builtPrimitives();
+    const auto it = built.find(name);
+    return it == built.end() ? nullptr : it->second.mesh;
+}
+
+const Mesh* coarsePrimitive(const Mesh* mesh) {
+    // Pointers of the four round primitives and their coarse forms, looked up once.
+    static const auto pairs = [] {
+        std::vector<std::pair<const Mesh*, const Mesh*>> p;
+        for (const auto& [name, b] : builtPrimitives())
+            if (b.coarse) p.emplace_back(b.mesh.get(), b.coarse.get());
+        return p;
+    }();
+    for (const auto& [whole, coarse] : pairs)
+        if (whole == mesh) return coarse;
     return nullptr;
 }
 

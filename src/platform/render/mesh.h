@@ -59,6 +59,10 @@ private:
 
 /// The shared mesh of a built-in primitive, or nullptr for an unknown name.
 std::shared_ptr<const Mesh> primitiveMesh(std::string_view name);
+/// The coarse form of a round primitive (sphere, cylinder, capsule, cone: 16 sides instead of 32,
+/// and for the sphere and capsule half the rings) for where it is drawn small, or nullptr for
+/// any other mesh.
+const Mesh* coarsePrimitive(const Mesh* mesh);
 /// Names accepted by primitiveMesh().
 const std::vector<std::string_view>& primitiveNames();
 

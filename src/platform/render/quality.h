@@ -11,7 +11,10 @@
 // between mipmap levels from level 2 on: a quarter of a software-rendered frame at Low;
 // "layers": the cameras' per-layer cull distances, which hold the small props, are multiplied;
 // Very Low and Low convert colours to and from linear light by square roots instead of pow,
-// the same picture within 1 of 255 at a fraction of a software rasterizer's shading cost.)
+// the same picture within 1 of 255 at a fraction of a software rasterizer's shading cost;
+// they also draw round primitives farther than 20 times their size with 16 sides instead of
+// 32: their outline then stays within half a pixel of the round one at 1280 x 720, and a
+// software rasterizer pays for every tiny triangle.)
 //
 // Until the game sets a level, the machine's recommended one applies: the renderer sets it when
 // it starts, 1 ("Low") on software rasterizers and 2 ("Medium") on a GPU. The game applies the
@@ -43,6 +46,9 @@ struct QualityLevel {
     bool trilinear = true;        ///< blends between mipmap levels (off: the nearest level)
     float layerCullScale = 1.0f;  ///< multiplies the cameras' per-layer cull distances
     bool fastGamma = false;       ///< surfaces convert to and from linear light by square roots, not pow
+    /// Round primitives (cylinders, spheres ...) farther than this many times their size take
+    /// their coarse form (16 sides instead of 32); 0: never.
+    float coarseRoundsBeyond = 0.0f;
 };
 
 class Quality {
