@@ -29,6 +29,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/vehicle/autopilot.h"
 #include "state/m_constants.h"
+#include "state/player_data_controller.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ bool load(const Series& s, int level) {
     MConstants::CurrentGameMode = s.mode;
     MConstants::CurrentLevelNumber = level;
     std::filesystem::remove_all(gDataDir);
+    // As the menus leave it: a progress store, so coins pay and the saved mode switches the lap
+    // race's racers off, as in normal play (and in the all-levels test).
+    eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
     std::string err;
     if (!eng::engine().loadSceneNow(s.scene, &err)) {
         std::fprintf(stderr, "%s: %s\n", s.scene, err.c_str());
