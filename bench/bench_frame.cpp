@@ -83,4 +83,4 @@ BENCHMARK(levelOneDriving)->ArgName("autoscale")->Arg(1)->Arg(0)->Iterations(1)-
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runLevelBenchmarks(argc, argv, "bench_frame"); }
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, "bench_frame"); }

@@ -1,12 +1,11 @@
 // Playing an authored level in a benchmark, as the level benchmarks (frame, town, mountain) all
-// do: a data folder of the run's own, a level loaded in its mode's scene and started with the
+// do: a level loaded in its mode's scene and started with the
 // autopilot, a hidden 1280 x 720 window with the renderer and the UI as the windowed game has,
 // and the frame times with the most draw calls and triangles of one frame.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,11 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "level/checkpoint_guidance.h"
 #include "level/ready_to_go.h"
-#include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -106,18 +104,5 @@ struct DrawnFrames {
         triangles = std::max(triangles, eng::graphics().stats().triangles);
     }
 };
-
-/// main() of a level benchmark: the game's content, a data folder of its own (removed after).
-inline int runLevelBenchmarks(int argc, char** argv, const std::string& name) {
-    eng::log().echo = false;
-    eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
-    const auto data = std::filesystem::temp_directory_path() / ("tractor_" + name + "_" + std::to_string(::getpid()));
-    eng::setDataDir(data);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(data);
-    return 0;
-}
 
 }  // namespace bench

@@ -96,4 +96,4 @@ BENCHMARK(mountainFrame)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runLevelBenchmarks(argc, argv, "bench_mountain"); }
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, "bench_mountain"); }

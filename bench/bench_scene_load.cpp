@@ -8,7 +8,6 @@
 // (goal: 2 at most), files. The terrain mesh of a ground loaded before in the process is taken
 // over (that is the point of keeping it), so the first iteration is slower than the rest.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -20,15 +19,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/data_dir.h"
+#include "bench_main.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "state/m_constants.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const std::filesystem::path kContent = TRACTOR_SOURCE_DIR "/content";
+const std::filesystem::path kContent = TRACTOR_SOURCE_DIR "/content";  // as bench::runBenchmarks sets it
 
 std::string slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -96,14 +94,4 @@ BENCHMARK_CAPTURE(sceneLoad, Menu, "UIScene")->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    eng::log().echo = false;
-    eng::engine().contentDir = kContent;
-    const auto data = std::filesystem::temp_directory_path() / ("tractor_bench_load_" + std::to_string(::getpid()));
-    eng::setDataDir(data);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(data);
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, "bench_load"); }

@@ -100,4 +100,4 @@ BENCHMARK(townFrame)->Arg(14)->Arg(15)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runLevelBenchmarks(argc, argv, "bench_town"); }
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, "bench_town"); }
