@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
         return 3;
     }
     eng::log().openFile(eng::dataDir() / "tractor.log");
+    // Held by this process alone now, so any temporary save file in it is from a killed run.
+    if (const int stale = eng::removeStaleTemporaries(eng::dataDir()); stale > 0)
+        eng::logInfo("Removed " + std::to_string(stale) + " unfinished temporary file" + (stale == 1 ? "" : "s") +
+                     " of an earlier run from the data folder.");
     eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
     eng::settings().load();
     if (opt.seed) eng::Random::seed(*opt.seed);

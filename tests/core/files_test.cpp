@@ -1,6 +1,6 @@
 // Files from outside: only regular files of a bounded size are read (a FIFO, a device or a folder
-// is refused at once), paths are checked to stay inside a folder, and one data folder is held by
-// one process at a time.
+// is refused at once), paths are checked to stay inside a folder, one data folder is held by one
+// process at a time, and atomic writes leave nothing behind, even after a killed run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +94,28 @@ TEST_F(Files, AtomicWritesLeaveNoTemporaryFileAndNeverWriteThroughALink) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
     EXPECT_EQ(entries, 3) << "the save, the file elsewhere and the old link, and no temporary file";
+}
+
+TEST_F(Files, OnlyTheTemporaryFilesOfKilledWritesAreSwept) {
+    // What a write killed between creating and renaming its temporary file leaves behind.
+    const char* stale[] = {"GameState.Gd.tmp-4242-0", "settings.json.tmp-17-3"};
+    // Everything else stays: the player's files, names that only look alike, links and folders.
+    const char* kept[] = {"GameState.Gd", "GameState.Gd.damaged", "notes.tmp-", "a.tmp-12", "a.tmp-12-",
+                          "a.tmp-x-1", ".tmp-1-2", "b.tmp-1-2.png"};
+    for (const char* name : stale) std::ofstream(dir_ / name) << "half";
+    for (const char* name : kept) std::ofstream(dir_ / name) << "kept";
+    fs::create_symlink(dir_ / "GameState.Gd", dir_ / "link.tmp-5-6");
+    fs::create_directory(dir_ / "folder.tmp-7-8");
+    fs::create_directory(dir_ / "sub");
+    std::ofstream(dir_ / "sub" / "deeper.tmp-9-9") << "not this folder's";
+
+    EXPECT_EQ(eng::removeStaleTemporaries(dir_), 2);
+    for (const char* name : stale) EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    for (const char* name : kept) EXPECT_EQ(*eng::readFile(dir_ / name), "kept") << name;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.tmp-5-6"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.tmp-7-8"));
+    EXPECT_TRUE(fs::exists(dir_ / "sub" / "deeper.tmp-9-9"));
+    EXPECT_EQ(eng::removeStaleTemporaries(dir_ / "missing"), 0);
 }
 
 }  // namespace

@@ -9,8 +9,27 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace eng {
+
+namespace {
+
+constexpr char kTemporaryMark[] = ".tmp-";
+
+/// `name` ends in the mark of writeFileAtomic()'s temporary files: ".tmp-<pid>-<n>".
+bool isTemporaryName(std::string_view name) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) return false;
+    const std::string_view tail = name.substr(mark + sizeof kTemporaryMark - 1);
+    const size_t dash = tail.find('-');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+}  // namespace
 
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<std::string> {
@@ -91,7 +110,7 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     // the same temporary file, and an existing file or link of that name is never written through.
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path tmp =
-        path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        path.string() + kTemporaryMark + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create");
     size_t done = 0;
@@ -123,6 +142,19 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         ::close(dfd);
     }
     return true;
+}
+
+int removeStaleTemporaries(const std::filesystem::path& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError) || it->is_symlink(kindError)) continue;
+        if (!isTemporaryName(it->path().filename().string())) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace eng

@@ -1,4 +1,4 @@
-// Small file helpers: whole-file reads and atomic replacement.
+// Small file helpers: whole-file reads, atomic replacement and its leftovers.
 #pragma once
 
 #include <cstddef>
@@ -28,5 +28,9 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
 /// file: writes a temporary file of this writer's own in the same folder (so two writers never
 /// share one), flushes it to disk, renames it over.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+/// Deletes the temporary files writeFileAtomic() left in `folder` (not below it) when its process
+/// was killed mid-write, and returns how many. Only for a folder no other writer uses at the
+/// moment, such as the data folder while this process holds its lock.
+int removeStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace eng
