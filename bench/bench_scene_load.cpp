@@ -1,6 +1,7 @@
 // Scene loading beside its reference: loading a gameplay scene the first time in a session
 // (an empty template library, as after start-up) against reading and parsing the same JSON files
-// (the scene and every template it names, at any depth) with nlohmann-json, in the same run.
+// (the scene and every template it names, at any depth, as an instance or as a "template:Name"
+// reference) with nlohmann-json, in the same run.
 //
 //   SDL_AUDIODRIVER=dummy build/release/bench/bench_scene_load
 //
@@ -43,6 +44,10 @@ void templatesNamed(const nlohmann::json& j, std::set<std::string>& out) {
         }
     } else if (j.is_array()) {
         for (const auto& e : j) templatesNamed(e, out);
+    } else if (j.is_string()) {
+        // A field that refers to a template ("template:Name") has the load build that template too.
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s.rfind("template:", 0) == 0) out.insert(s.substr(9));
     }
 }
 
