@@ -1,20 +1,31 @@
 #include "platform/core/built_tree.h"
 
-#include <functional>
 #include <utility>
 
 #include "platform/core/reflect.h"
 
 namespace eng {
 
-BuiltTree cloneTree(const SceneObject& original) {
+namespace {
+
+/// Objects in the tree under `root` (itself included) that a copy takes.
+size_t liveObjects(const SceneObject& root) {
+    size_t n = 1;
+    for (const Transform* ch : root.transform.children())
+        if (!ch->object().destroyed()) n += liveObjects(ch->object());
+    return n;
+}
+
+/// Copies objects first and fields after, so references into the tree map to the copies.
+struct Cloner {
     BuiltTree out;
     CloneMap map;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<SceneObject*(const SceneObject&, Transform*)> copy = [&](const SceneObject& src, Transform* parent) {
+
+    SceneObject* copy(const SceneObject& src, Transform* parent) {
         out.objects.push_back(std::make_unique<SceneObject>(src.name));
         SceneObject* o = out.objects.back().get();
-        map.objects[&src] = o;
+        map.objects.emplace_back(&src, o);
         o->tag = src.tag;
         o->layer = src.layer;
         o->setActive(src.activeSelf());
@@ -25,17 +36,40 @@ BuiltTree cloneTree(const SceneObject& original) {
             if (c->destroyed() || !c->typeInfo().create) continue;
             Component* d = o->addComponent(c->typeInfo());
             d->setEnabled(c->enabled());
-            map.components[c.get()] = d;
+            map.components.emplace_back(c.get(), d);
             pairs.emplace_back(c.get(), d);
         }
         if (parent) o->transform.setParent(parent, false);
         for (Transform* ch : src.transform.children())
             if (!ch->object().destroyed()) copy(ch->object(), &o->transform);
         return o;
-    };
-    out.roots.push_back(copy(original, nullptr));
-    for (auto& [src, dst] : pairs) src->typeInfo().forEachField([&](const FieldInfo& f) { f.copy(dst, src, map); });
-    return out;
+    }
+
+    void copyFields() {
+        map.sort();
+        std::vector<const TypeInfo*> chain;
+        for (auto& [src, dst] : pairs) {
+            // Base fields first, as TypeInfo::forEachField visits them.
+            chain.clear();
+            for (const TypeInfo* t = &src->typeInfo(); t; t = t->base) chain.push_back(t);
+            for (auto t = chain.rbegin(); t != chain.rend(); ++t)
+                for (const FieldInfo& f : (*t)->fields) f.copy(dst, src, map);
+        }
+    }
+};
+
+}  // namespace
+
+BuiltTree cloneTree(const SceneObject& original) {
+    Cloner c;
+    const size_t n = liveObjects(original);
+    c.out.objects.reserve(n);
+    c.map.objects.reserve(n);
+    c.map.components.reserve(2 * n);
+    c.pairs.reserve(2 * n);
+    c.out.roots.push_back(c.copy(original, nullptr));
+    c.copyFields();
+    return std::move(c.out);
 }
 
 }  // namespace eng

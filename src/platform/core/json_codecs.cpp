@@ -20,13 +20,15 @@ std::string rootedPath(const SceneObject& o) {
 }  // namespace
 
 bool nestedDeeperThan(const json& value, std::size_t limit) {
+    if (!value.is_structured()) return false;
     std::vector<std::pair<const json*, std::size_t>> stack{{&value, 0}};
     while (!stack.empty()) {
         const auto [v, depth] = stack.back();
         stack.pop_back();
-        if (!v->is_structured()) continue;
         if (depth + 1 > limit) return true;
-        for (const json& child : *v) stack.emplace_back(&child, depth + 1);
+        // Only containers go on the stack: long arrays of numbers are passed over in place.
+        for (const json& child : *v)
+            if (child.is_structured()) stack.emplace_back(&child, depth + 1);
     }
     return false;
 }

@@ -21,6 +21,11 @@ SceneObject* RefResolver::templateRoot(const std::string& ref) {
     return root;
 }
 
+void CloneMap::sort() {
+    std::sort(objects.begin(), objects.end());
+    std::sort(components.begin(), components.end());
+}
+
 const FieldInfo* TypeInfo::findField(std::string_view n) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (const FieldInfo& f : t->fields)

@@ -11,6 +11,7 @@
 // the codecs (json_codecs.h); code includes reflect.h for all three.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -59,17 +60,21 @@ struct NoRefs : RefResolver {
     SceneObject* templateRoot(const std::string& ref) override { return object(ref); }
 };
 
-/// Maps originals to their copies while cloning an object tree.
+/// Maps originals to their copies while cloning an object tree: pairs sorted by original (most
+/// copies are a few objects, so this beats a hash table's node per entry).
 struct CloneMap {
-    std::unordered_map<const SceneObject*, SceneObject*> objects;
-    std::unordered_map<const Component*, Component*> components;
-    SceneObject* map(SceneObject* o) const {
-        auto it = objects.find(o);
-        return it == objects.end() ? o : it->second;
-    }
-    Component* map(Component* c) const {
-        auto it = components.find(c);
-        return it == components.end() ? c : it->second;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objects;
+    std::vector<std::pair<const Component*, Component*>> components;
+    /// Sorts the pairs once they are all added, before the first map().
+    void sort();
+    SceneObject* map(SceneObject* o) const { return find(objects, o); }
+    Component* map(Component* c) const { return find(components, c); }
+
+private:
+    template <class T> static T* find(const std::vector<std::pair<const T*, T*>>& pairs, T* original) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), original,
+                                   [](const std::pair<const T*, T*>& p, const T* key) { return p.first < key; });
+        return it != pairs.end() && it->first == original ? it->second : original;
     }
 };
 
