@@ -28,6 +28,30 @@ struct LowPass {
     float operator()(float x) { return y += a * (x - y); }
 };
 
+/// exp(-t / tau) at t = 0, 1 / kRate, 2 / kRate, ...: one multiplication a sample, not an exp.
+struct Decay {
+    double value, factor;
+    explicit Decay(float tau, double start = 1.0) : value(start), factor(std::exp(-1.0 / (tau * kRate))) {}
+    float next() {
+        const double v = value;
+        value *= factor;
+        return static_cast<float>(v);
+    }
+};
+
+/// sin(2 pi hz t) at t = 0, 1 / kRate, 2 / kRate, ...: a turning phasor, not a sin a sample.
+struct Sine {
+    double c = 1.0, s = 0.0, stepC, stepS;
+    explicit Sine(float hz) : stepC(std::cos(2.0 * kPi * hz / kRate)), stepS(std::sin(2.0 * kPi * hz / kRate)) {}
+    float next() {
+        const double v = s;
+        const double nc = c * stepC - s * stepS;
+        s = s * stepC + c * stepS;
+        c = nc;
+        return static_cast<float>(v);
+    }
+};
+
 std::vector<float> buffer(float seconds) { return std::vector<float>(static_cast<size_t>(seconds * kRate), 0.0f); }
 
 float midiHz(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
@@ -224,10 +248,15 @@ std::vector<float> music() {
         {{0, 4, 79}, {4, 2, 74}, {6, 2, 79}, {8, 2, 83}, {10, 2, 86}, {12, 4, 79}}};
 
     // Adds a voice wrapping round the loop end, so the tails of the last bar sound at the start.
+    // Each voice is called once per sample in order, so it keeps its envelopes and oscillators
+    // as running state (the menu's first load waits for this clip).
     auto add = [&](int at16, float seconds, auto&& wave) {
-        const size_t start = static_cast<size_t>(at16) * kSixteenth;
         const size_t n = static_cast<size_t>(seconds * kRate);
-        for (size_t i = 0; i < n; ++i) s[(start + i) % s.size()] += wave(static_cast<float>(i) / kRate);
+        size_t at = static_cast<size_t>(at16) * kSixteenth % s.size();
+        for (size_t i = 0; i < n; ++i) {
+            s[at] += wave(static_cast<float>(i) / kRate);
+            if (++at == s.size()) at = 0;
+        }
     };
 
     for (int bar = 0; bar < kBars; ++bar) {
@@ -235,28 +264,33 @@ std::vector<float> music() {
         // Melody: a soft square lead with a gentle pluck.
         for (const Note& n : melody[static_cast<size_t>(bar)]) {
             const float f = midiHz(n.midi), len = static_cast<float>(n.length) * sixteenth;
-            add(b16 + n.start, len + 0.15f, [=](float t) {
-                const float env = std::min(1.0f, t / 0.008f) * (t < len ? 0.75f + 0.25f * std::exp(-t / 0.08f)
-                                                                        : std::exp(-(t - len) / 0.04f) * 0.75f);
-                const float ph = f * t;
-                const float sq = (ph - std::floor(ph)) < 0.5f ? 1.0f : -1.0f;
-                return 0.16f * env * (0.55f * sq + 0.45f * std::sin(2 * kPi * ph));
-            });
+            // The release runs from the note's end: exp(-(t - len) / 0.04) = exp(len / 0.04) exp(-t / 0.04).
+            add(b16 + n.start, len + 0.15f,
+                [=, pluck = Decay(0.08f), release = Decay(0.04f, std::exp(len / 0.04)),
+                 tone = Sine(f)](float t) mutable {
+                    const float p = pluck.next(), r = release.next();
+                    const float held = t < len ? 0.75f + 0.25f * p : r * 0.75f;
+                    const float env = std::min(1.0f, t / 0.008f) * held;
+                    const float ph = f * t;
+                    const float sq = (ph - std::floor(ph)) < 0.5f ? 1.0f : -1.0f;
+                    return 0.16f * env * (0.55f * sq + 0.45f * tone.next());
+                });
         }
         // Chords: stabs on the off-beats.
         for (int beat = 0; beat < 4; ++beat)
             for (int k = 0; k < 3; ++k) {
                 const float f = midiHz(chords[bar][k]);
-                add(b16 + beat * 4 + 2, 0.2f, [=](float t) {
-                    const float env = std::min(1.0f, t / 0.004f) * std::exp(-t / 0.06f);
-                    return 0.07f * env * (std::sin(2 * kPi * f * t) + 0.3f * std::sin(4 * kPi * f * t));
-                });
+                add(b16 + beat * 4 + 2, 0.2f,
+                    [decay = Decay(0.06f), tone = Sine(f), octave = Sine(2 * f)](float t) mutable {
+                        const float env = std::min(1.0f, t / 0.004f) * decay.next();
+                        return 0.07f * env * (tone.next() + 0.3f * octave.next());
+                    });
             }
         // Bass: root and octave in eighths.
         for (int e = 0; e < 8; ++e) {
             const float f = midiHz(roots[bar] + ((e % 2 == 1) ? 12 : 0));
-            add(b16 + e * 2, 2 * sixteenth, [=](float t) {
-                const float env = std::min(1.0f, t / 0.005f) * std::exp(-t / 0.18f);
+            add(b16 + e * 2, 2 * sixteenth, [f, decay = Decay(0.18f)](float t) mutable {
+                const float env = std::min(1.0f, t / 0.005f) * decay.next();
                 const float ph = f * t - std::floor(f * t);
                 const float tri = 4.0f * std::abs(ph - 0.5f) - 1.0f;
                 return 0.22f * env * tri;
@@ -265,22 +299,23 @@ std::vector<float> music() {
         // Drums: kick on 1 and 3, clap on 2 and 4, hats on the eighths.
         for (int beat = 0; beat < 4; ++beat) {
             if (beat % 2 == 0)
-                add(b16 + beat * 4, 0.25f, [](float t) {
-                    const float f = 50.0f + 90.0f * std::exp(-t / 0.03f);
-                    return 0.45f * std::exp(-t / 0.09f) * std::sin(2 * kPi * f * t);
+                add(b16 + beat * 4, 0.25f, [drop = Decay(0.03f), decay = Decay(0.09f)](float t) mutable {
+                    const float f = 50.0f + 90.0f * drop.next();
+                    return 0.45f * decay.next() * std::sin(2 * kPi * f * t);
                 });
             else {
                 Noise n(static_cast<uint32_t>(100 + bar * 4 + beat));
-                add(b16 + beat * 4, 0.15f, [n](float t) mutable { return 0.16f * std::exp(-t / 0.035f) * n.next(); });
+                add(b16 + beat * 4, 0.15f,
+                    [n, decay = Decay(0.035f)](float) mutable { return 0.16f * decay.next() * n.next(); });
             }
         }
         for (int e = 0; e < 8; ++e) {
             Noise n(static_cast<uint32_t>(500 + bar * 8 + e));
             float prev = 0.0f;
-            add(b16 + e * 2, 0.04f, [n, prev](float t) mutable {
+            add(b16 + e * 2, 0.04f, [n, prev, decay = Decay(0.012f)](float) mutable {
                 const float x = n.next(), hp = x - prev;  // crude high-pass: only the hiss
                 prev = x;
-                return 0.05f * std::exp(-t / 0.012f) * hp;
+                return 0.05f * decay.next() * hp;
             });
         }
     }
