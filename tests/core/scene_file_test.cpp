@@ -155,6 +155,27 @@ TEST_F(SceneFileTest, OverridesAddChildrenAndReferencesReachIntoInstances) {
         << "the template itself is untouched";
 }
 
+TEST_F(SceneFileTest, ColoursAreHashAndSixOrEightHexDigits) {
+    struct Case {
+        const char* text;
+        bool loads;
+        float green = 0.0f, alpha = 0.0f;
+    };
+    for (const Case& t : {Case{"#FF8000", true, 128 / 255.0f, 1.0f}, Case{"#ff800040", true, 128 / 255.0f, 64 / 255.0f},
+                          Case{"#12345g", false}, Case{"#ff80", false}, Case{"ff80000", false}, Case{"#ff 800", false}}) {
+        const std::string err = load(std::string(R"({"objects": [{"name": "K", "components": [{"type": "Kinds", "c": ")") +
+                                     t.text + R"("}]}]})");
+        if (!t.loads) {
+            EXPECT_NE(err.find("field 'c': expected a colour"), std::string::npos) << t.text << ": " << err;
+            continue;
+        }
+        ASSERT_EQ(err, "") << t.text;
+        const Kinds* k = engine().find("K")->get<Kinds>();
+        EXPECT_FLOAT_EQ(k->c.g, t.green) << t.text;
+        EXPECT_FLOAT_EQ(k->c.a, t.alpha) << t.text;
+    }
+}
+
 struct BadCase {
     const char* name;
     const char* json;

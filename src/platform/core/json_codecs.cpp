@@ -17,6 +17,23 @@ std::string rootedPath(const SceneObject& o) {
     p += o.path();
     return p;
 }
+/// "#rrggbb" or "#rrggbbaa", hex digits only, into 0..255 channels (alpha left as it is for
+/// six digits); false for anything else.
+bool hexColour(const std::string& s, unsigned rgba[4]) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    auto digit = [](char ch) {
+        if (ch >= '0' && ch <= '9') return ch - '0';
+        if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+        if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+        return -1;
+    };
+    for (size_t i = 1; i < s.size(); i += 2) {
+        const int hi = digit(s[i]), lo = digit(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        rgba[i / 2] = static_cast<unsigned>(hi * 16 + lo);
+    }
+    return true;
+}
 }  // namespace
 
 bool nestedDeeperThan(const json& value, std::size_t limit) {
@@ -156,12 +173,9 @@ json Codec<Color>::write(const Color& c) { return json::array({c.r, c.g, c.b, c.
 
 void Codec<Color>::read(Color& c, const json& j, RefResolver&) {
     if (j.is_string()) {
-        const std::string s = j.get<std::string>();
-        unsigned r = 0, g = 0, b = 0, a = 255;
-        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3) ||
-                        (s.size() == 9 && std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4);
-        if (!ok) detail::badValue("a colour \"#rrggbb\"", j);
-        c = {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+        unsigned rgba[4] = {0, 0, 0, 255};
+        if (!hexColour(j.get_ref<const std::string&>(), rgba)) detail::badValue("a colour \"#rrggbb\"", j);
+        c = {rgba[0] / 255.0f, rgba[1] / 255.0f, rgba[2] / 255.0f, rgba[3] / 255.0f};
         return;
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
