@@ -18,6 +18,12 @@ class Transform;
 struct TypeInfo;
 template <class T> struct Reflect;
 
+/// The hooks the engine calls on every live component each frame or physics step. Each scene
+/// keeps a list per hook of the live components whose type overrides it (see Scene).
+enum class FrameHook { PhysicsStep, Frame, AfterFrame };
+constexpr int kFrameHookCount = 3;
+constexpr unsigned kAllFrameHooks = (1u << kFrameHookCount) - 1;
+
 /// The other party of a collision.
 struct Collision {
     SceneObject* other = nullptr;  ///< object that carries the other collider
@@ -83,7 +89,23 @@ private:
     bool live_ = false;        // onEnable ran and onDisable has not
     bool destroyed_ = false;
     int liveIndex_ = -1;       // slot in the scene's list of live components
+    int hookIndex_[kFrameHookCount] = {-1, -1, -1};  // slots in the scene's per-hook lists
 };
+
+namespace detail {
+/// The per-frame hooks (bits of FrameHook) that T or a class between Component and T
+/// overrides: `&T::onFrame` names Component's own function exactly when none does.
+template <class T> constexpr unsigned overriddenFrameHooks() {
+    unsigned hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>)
+        hooks |= 1u << static_cast<int>(FrameHook::PhysicsStep);
+    if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>)
+        hooks |= 1u << static_cast<int>(FrameHook::Frame);
+    if constexpr (!std::is_same_v<decltype(&T::afterFrame), void (Component::*)()>)
+        hooks |= 1u << static_cast<int>(FrameHook::AfterFrame);
+    return hooks;
+}
+}  // namespace detail
 
 /// Whether `c` is a T, as dynamic_cast answers, remembered per concrete type: a failing
 /// dynamic_cast compares type names up the whole hierarchy, and scene queries (get, find by

@@ -72,7 +72,7 @@ void Engine::runPhysicsSteps() {
         deltaTime_ = fixedDeltaTime_;
         inPhysicsStep_ = true;
         forEachScene([](Scene& s) {
-            s.forEachLive([](Component& c) {
+            s.forEachLive(FrameHook::PhysicsStep, [](Component& c) {
                 if (c.started_) c.onPhysicsStep();
             });
         });
@@ -100,13 +100,13 @@ void Engine::frame(float realSeconds) {
     runPhysicsSteps();
     forEachScene([this](Scene& s) { firstFrames(s); });
     forEachScene([](Scene& s) {
-        s.forEachLive([](Component& c) {
+        s.forEachLive(FrameHook::Frame, [](Component& c) {
             if (c.started_) c.onFrame();
         });
     });
     scheduler.run(time_, realTime_, frameCount_);
     forEachScene([](Scene& s) {
-        s.forEachLive([](Component& c) {
+        s.forEachLive(FrameHook::AfterFrame, [](Component& c) {
             if (c.started_) c.afterFrame();
         });
     });

@@ -170,6 +170,7 @@ template <class T> TypeInfo& buildComponentType(const char* name) {
         t.kind = TypeInfo::Kind::Component;
         if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::unique_ptr<Component>(new T()); };
         t.isInstance = [](const Component* c) { return componentIs<T>(c); };
+        t.frameHooks = overriddenFrameHooks<T>();
         return t;
     }();
     static bool built = [&] {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/type_registry.h"
 
 namespace eng {
 
@@ -48,31 +49,50 @@ SceneObject* Scene::find(std::string_view path) const {
     return nullptr;
 }
 
+namespace {
+/// Takes `c` out of `list` at `index`, leaving a hole for compact(); true if it was there.
+bool unlist(std::vector<Component*>& list, int& index, const Component& c) {
+    const bool there = index >= 0 && index < static_cast<int>(list.size()) && list[index] == &c;
+    if (there) list[index] = nullptr;
+    index = -1;
+    return there;
+}
+
+template <class Index> void compact(std::vector<Component*>& list, Index index) {
+    size_t w = 0;
+    for (size_t r = 0; r < list.size(); ++r) {
+        if (!list[r]) continue;
+        index(*list[r]) = static_cast<int>(w);
+        list[w++] = list[r];
+    }
+    list.resize(w);
+}
+}  // namespace
+
 void Scene::addLive(Component& c) {
     c.live_ = true;
     c.liveIndex_ = static_cast<int>(live_.size());
     live_.push_back(&c);
+    const unsigned hooks = c.typeInfo().frameHooks;
+    for (int h = 0; h < kFrameHookCount; ++h)
+        if (hooks & (1u << h)) {
+            c.hookIndex_[h] = static_cast<int>(hookLists_[h].size());
+            hookLists_[h].push_back(&c);
+        }
     if (!c.started_) pendingFirstFrame_.push_back(&c);
 }
 
 void Scene::removeLive(Component& c) {
     c.live_ = false;
-    if (c.liveIndex_ >= 0 && c.liveIndex_ < static_cast<int>(live_.size()) && live_[c.liveIndex_] == &c) {
-        live_[c.liveIndex_] = nullptr;
-        ++liveHoles_;
-    }
-    c.liveIndex_ = -1;
+    if (unlist(live_, c.liveIndex_, c)) ++liveHoles_;
+    for (int h = 0; h < kFrameHookCount; ++h) unlist(hookLists_[h], c.hookIndex_[h], c);
 }
 
 void Scene::compactLive() {
     if (liveHoles_ == 0) return;
-    size_t w = 0;
-    for (size_t r = 0; r < live_.size(); ++r) {
-        if (!live_[r]) continue;
-        live_[r]->liveIndex_ = static_cast<int>(w);
-        live_[w++] = live_[r];
-    }
-    live_.resize(w);
+    compact(live_, [](Component& c) -> int& { return c.liveIndex_; });
+    for (int h = 0; h < kFrameHookCount; ++h)
+        compact(hookLists_[h], [h](Component& c) -> int& { return c.hookIndex_[h]; });
     liveHoles_ = 0;
 }
 
@@ -139,6 +159,7 @@ void Scene::destroyAll() {
     services_.clear();
     objects_.clear();
     live_.clear();
+    for (auto& list : hookLists_) list.clear();
     pendingFirstFrame_.clear();
     engine_->scenesChanged();
 }

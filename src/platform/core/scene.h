@@ -59,17 +59,21 @@ public:
 
     /// Calls `fn` for every live component (enabled, on an active object), in enabling order.
     /// Components that become live during the walk are not visited.
-    template <class F> void forEachLive(F&& fn) {
-        const size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (Component* c = live_[i]) fn(*c);
-    }
+    template <class F> void forEachLive(F&& fn) { walk(live_, fn); }
+    /// The same walk over the live components whose type overrides `hook`: the others' hook is
+    /// Component's empty one, and a town scene has thousands of them.
+    template <class F> void forEachLive(FrameHook hook, F&& fn) { walk(hookLists_[static_cast<int>(hook)], fn); }
 
 private:
     friend class SceneObject;
     friend class Engine;
     friend class Component;
 
+    template <class F> static void walk(const std::vector<Component*>& list, F& fn) {
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Component* c = list[i]) fn(*c);
+    }
     void addLive(Component& c);
     void removeLive(Component& c);
     void compactLive();
@@ -81,6 +85,7 @@ private:
     int buildIndex_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // owned, in creation order
     std::vector<Component*> live_;
+    std::vector<Component*> hookLists_[kFrameHookCount];  // each in the order of live_
     size_t liveHoles_ = 0;
     std::vector<Component*> pendingFirstFrame_;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneService>>> services_;

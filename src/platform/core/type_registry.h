@@ -113,6 +113,8 @@ struct TypeInfo {
     std::function<bool(const Component*)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    /// The per-frame hooks (bits of FrameHook) the type or one of its bases overrides.
+    unsigned frameHooks = kAllFrameHooks;
 
     const FieldInfo* findField(std::string_view n) const;
     const OpInfo* findOp(std::string_view n) const;
