@@ -163,6 +163,49 @@ TEST_F(Props, AnObstacleIsCreatedAtItsPointAndAnEmptyPointLogsOnce) {
     EXPECT_EQ(lines("no obstacle template"), 1);
 }
 
+TEST_F(Props, AnObstacleAtRestFarFromThePlayerIsPutToSleep) {
+    start(1);
+    // One body without gravity that turns on its spot, as a cone rocking on a crease of the
+    // ground does: Bullet keeps it awake for ever.
+    eng::SceneObject* spinner = templateRoot("Spinner");
+    eng::SceneObject* part = make("Part", spinner);
+    part->add<eng::BoxCollider>();
+    part->add<eng::Rigidbody>()->setUseGravity(false);
+    const eng::vec3 player = vehicle()->transform.position();
+    struct Case {
+        const char* name;
+        eng::vec3 offset;    // from the player
+        eng::vec3 velocity;  // m/s
+        bool asleep;
+    };
+    const Case cases[] = {
+        {"far and turning on its spot", {0, 20, 150}, {0, 0, 0}, true},
+        {"far and drifting away slowly", {0, 20, -150}, {0, 0, -0.2f}, false},
+        {"beside the player", {0, 20, 20}, {0, 0, 0}, false},
+    };
+    std::vector<HurdleCreator*> hurdles;
+    for (const Case& c : cases) {
+        eng::SceneObject* point = make(c.name);
+        point->transform.setPosition(player + c.offset);
+        hurdles.push_back(point->add<HurdleCreator>());
+        hurdles.back()->eneyVehicle = {spinner, ""};
+    }
+    step(0.1);
+    for (size_t i = 0; i < hurdles.size(); ++i) {
+        auto* body = hurdles[i]->created()->getInChildren<eng::Rigidbody>();
+        body->setAngularVelocity({0, 2, 0});
+        body->setVelocity(cases[i].velocity);
+    }
+    step(5.0);
+    for (size_t i = 0; i < hurdles.size(); ++i) {
+        const auto* body = hurdles[i]->created()->getInChildren<eng::Rigidbody>();
+        EXPECT_EQ(body->isSleeping(), cases[i].asleep) << cases[i].name;
+        if (cases[i].asleep)
+            EXPECT_LT(glm::distance(body->transform().position(), player + cases[i].offset), HurdleCreator::kRestDrift)
+                << cases[i].name;
+    }
+}
+
 TEST_F(Props, AnAIVehicleIsOneOfItsTemplatesOneUnitAboveItsPointOnItsRoute) {
     start(1);
     std::vector<eng::Template> cars;
