@@ -94,54 +94,56 @@ public:
 
     void build(const json& obj, Transform* parent, const std::string& parentPath) {
         if (!obj.is_object()) fail(parentPath, "an object entry must be a JSON object");
-        const std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>()
-                                 : obj.contains("template") && obj["template"].is_string() ? obj["template"].get<std::string>()
-                                                                                           : "Object";
+        const json* nameValue = member(obj, "name");
+        const json* templateValue = member(obj, "template");
+        const std::string name = nameValue && nameValue->is_string()           ? nameValue->get<std::string>()
+                                 : templateValue && templateValue->is_string() ? templateValue->get<std::string>()
+                                                                               : "Object";
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         // Loading, cloning and activating walk object trees recursively: deeper trees are refused.
         const std::size_t depth = depthOf(parent) + 1;
         if (depth > kMaxObjectDepth) fail(path, "objects nested deeper than " + std::to_string(kMaxObjectDepth));
         SceneObject* o = nullptr;
-        if (obj.contains("template")) {
-            if (!obj["template"].is_string()) fail(path, "'template' must be a template name");
+        if (templateValue) {
+            if (!templateValue->is_string()) fail(path, "'template' must be a template name");
             std::string err;
-            SceneObject* tpl = templates_.get(obj["template"].get<std::string>(), err);
+            SceneObject* tpl = templates_.get(templateValue->get_ref<const std::string&>(), err);
             if (!tpl) fail(path, err);
             if (depth - 1 + treeDepth(*tpl) > kMaxObjectDepth)
                 fail(path, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " with the template's own");
             BuiltTree copy = cloneTree(*tpl);
             o = copy.roots.front();
             for (auto& p : copy.objects) out_.objects.push_back(std::move(p));
-            if (obj.contains("overrides")) {
-                if (!obj["overrides"].is_object()) fail(path, "'overrides' must be an object of paths");
-                overrides_.push_back({o, &obj["overrides"], path});
+            if (const json* overrides = member(obj, "overrides")) {
+                if (!overrides->is_object()) fail(path, "'overrides' must be an object of paths");
+                overrides_.push_back({o, overrides, path});
                 // An override may add objects under a part of the instance.
-                for (auto& [sub, block] : obj["overrides"].items()) {
-                    if (!block.is_object() || !block.contains("children")) continue;
+                for (auto& [sub, block] : overrides->items()) {
+                    const json* children = block.is_object() ? member(block, "children") : nullptr;
+                    if (!children) continue;
                     const std::string subPath = sub.empty() ? path : path + "/" + sub;
                     Transform* t = sub.empty() ? &o->transform : o->transform.find(sub);
                     if (!t) fail(subPath, "override names no child '" + sub + "'");
-                    if (!block["children"].is_array()) fail(subPath, "'children' must be an array");
-                    for (const json& ch : block["children"]) build(ch, t, subPath);
+                    if (!children->is_array()) fail(subPath, "'children' must be an array");
+                    for (const json& ch : *children) build(ch, t, subPath);
                 }
             }
         } else {
             out_.objects.push_back(std::make_unique<SceneObject>(name));
             o = out_.objects.back().get();
-            if (obj.contains("components")) {
-                const json& comps = obj["components"];
-                if (!comps.is_array()) fail(path, "'components' must be an array");
-                for (const json& c : comps) addComponent(*o, c, path);
+            if (const json* comps = member(obj, "components")) {
+                if (!comps->is_array()) fail(path, "'components' must be an array");
+                for (const json& c : *comps) addComponent(*o, c, path);
             }
         }
-        if (obj.contains("name")) o->name = name;
+        if (nameValue) o->name = name;
         applyObjectValues(*o, obj, path, true);
-        if (obj.contains("id")) registerId(obj["id"], o, nullptr, path);
+        if (const json* id = member(obj, "id")) registerId(*id, o, nullptr, path);
         if (parent) o->transform.setParent(parent, false);
         else out_.roots.push_back(o);
-        if (obj.contains("children")) {
-            if (!obj["children"].is_array()) fail(path, "'children' must be an array");
-            for (const json& ch : obj["children"]) build(ch, &o->transform, path);
+        if (const json* children = member(obj, "children")) {
+            if (!children->is_array()) fail(path, "'children' must be an array");
+            for (const json& ch : *children) build(ch, &o->transform, path);
         }
     }
 
@@ -172,6 +174,12 @@ public:
     }
 
 private:
+    /// The value under `key` of a JSON object, or nullptr (one lookup instead of contains + []).
+    static const json* member(const json& obj, const char* key) {
+        const auto it = obj.find(key);
+        return it == obj.end() ? nullptr : &*it;
+    }
+
     static bool isObjectKey(const std::string& k) {
         return k == "id" || k == "name" || k == "tag" || k == "layer" || k == "active" || k == "position" ||
                k == "rotation" || k == "scale" || k == "components" || k == "children" || k == "template" ||
@@ -215,29 +223,29 @@ private:
     }
 
     void addComponent(SceneObject& o, const json& c, const std::string& path) {
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-            fail(path, "a component needs a \"type\" name");
-        const std::string typeName = c["type"].get<std::string>();
+        const json* typeValue = c.is_object() ? member(c, "type") : nullptr;
+        if (!typeValue || !typeValue->is_string()) fail(path, "a component needs a \"type\" name");
+        const std::string& typeName = typeValue->get_ref<const std::string&>();
         const TypeInfo* type = Registry::get().find(typeName);
         if (!type || type->kind != TypeInfo::Kind::Component) fail(path, "unknown type '" + typeName + "'");
         if (!type->create) fail(path, "type '" + typeName + "' cannot be created (abstract)");
         Component* comp = o.addComponent(*type);
-        if (c.contains("enabled")) {
+        if (const json* enabled = member(c, "enabled")) {
             bool e = true;
             try {
-                Codec<bool>::read(e, c["enabled"], refs_);
+                Codec<bool>::read(e, *enabled, refs_);
             } catch (const ReflectError& err) {
                 fail(path, "component '" + typeName + "': 'enabled': " + err.what());
             }
             comp->setEnabled(e);
         }
-        if (c.contains("id")) registerId(c["id"], nullptr, comp, path);
+        if (const json* id = member(c, "id")) registerId(*id, nullptr, comp, path);
         pending_.push_back({comp, &c, path});
     }
 
     void registerId(const json& id, SceneObject* o, Component* c, const std::string& path) {
-        if (!id.is_string() || id.get<std::string>().empty()) fail(path, "an id must be a non-empty string");
-        const std::string s = id.get<std::string>();
+        if (!id.is_string() || id.get_ref<const std::string&>().empty()) fail(path, "an id must be a non-empty string");
+        const std::string& s = id.get_ref<const std::string&>();
         if (refs_.objectIds.count(s) || refs_.componentIds.count(s)) fail(path, "duplicate id '" + s + "'");
         if (o) refs_.objectIds[s] = o;
         else refs_.componentIds[s] = c;
