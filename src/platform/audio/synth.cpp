@@ -319,7 +319,9 @@ std::vector<float> music() {
             });
         }
     }
-    for (float& v : s) v = std::tanh(v * 1.1f);  // glue the parts together, no hard clipping
+    // Glue the parts together, no hard clipping: tanh(1.1 v), as 1 - 2 / (exp(2.2 v) + 1), which
+    // costs one exp (this clip is made while the menu loads).
+    for (float& v : s) v = 1.0f - 2.0f / (std::exp(2.2f * v) + 1.0f);
     normalise(s, 0.75f);
     return s;
 }
