@@ -53,8 +53,10 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::size
         ::close(fd);
         return fail("it is larger than " + std::to_string(maxBytes) + " bytes");
     }
+    // One byte past the size: a file that has not grown since fstat reaches its end without the
+    // buffer doubling (a copy and a fill of the whole file).
     std::string out;
-    out.resize(static_cast<std::size_t>(st.st_size));
+    out.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t done = 0;
     for (;;) {
         if (done == out.size()) {
