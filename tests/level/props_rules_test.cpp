@@ -200,9 +200,10 @@ TEST_F(Props, AnObstacleAtRestFarFromThePlayerIsPutToSleep) {
     for (size_t i = 0; i < hurdles.size(); ++i) {
         const auto* body = hurdles[i]->created()->getInChildren<eng::Rigidbody>();
         EXPECT_EQ(body->isSleeping(), cases[i].asleep) << cases[i].name;
-        if (cases[i].asleep)
+        if (cases[i].asleep) {
             EXPECT_LT(glm::distance(body->transform().position(), player + cases[i].offset), HurdleCreator::kRestDrift)
                 << cases[i].name;
+        }
     }
 }
 
