@@ -12,6 +12,7 @@
 #include <sched.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 #include "platform/vehicle/autopilot.h"
 #include "state/m_constants.h"
@@ -36,6 +38,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kGoal = 100.0;
 constexpr double kTimeCap = 600.0;  // game seconds a level may take before the run gives up
+constexpr uint64_t kSeed = 1;
 
 struct Series {
     const char* label;
@@ -51,6 +54,9 @@ std::filesystem::path gDataDir;
 
 bool load(const Series& s, int level) {
     eng::engine().reset();
+    // The same draws for every run of a level, whatever ran before it in this process: the
+    // traffic and the obstacles pick from the game's random source.
+    eng::Random::seed(kSeed);
     MConstants::resetToStart();
     disengageCheckpointAutopilot();
     MConstants::CurrentGameMode = s.mode;
