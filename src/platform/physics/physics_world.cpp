@@ -57,6 +57,24 @@ struct OverlapFilter : btOverlapFilterCallback {
     }
 };
 
+/// Bullet's world, except that static triggers keep their bounds between ticks. They stay
+/// awake (so their pairs with sleeping bodies are tested), and Bullet recomputes the bounds of
+/// every awake object each tick; a static trigger moves only in syncFromScene, which updates
+/// its bounds there.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* obj = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
+            const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+            if (proxy && proxy->m_collisionFilterGroup == kStaticTrigger) continue;
+            updateSingleAabb(obj);
+        }
+    }
+};
+
 bool samePose(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
            std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
@@ -133,7 +151,7 @@ PhysicsWorld::PhysicsWorld(Scene&) {
     broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ =
-        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Two friction directions with caching: the largest single gain for cargo on a moving bed.
     world_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
