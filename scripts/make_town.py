@@ -723,7 +723,7 @@ def armed_finish(field, path, cum, checker_gate):
     drums = []
     for k, (dx, dz, dy) in enumerate(((-0.7, -0.7, 0), (0.7, -0.7, 0), (-0.7, 0.7, 0), (0.7, 0.7, 0), (0, 0, 1.0))):
         drums.append({"name": f"Drum{k + 1}", "id": f"drum{k + 1}", "position": vec(dx, 0.5 + dy, dz),
-                      "components": [{"type": "Rigidbody", "mass": 14}, {"type": "CylinderCollider", "radius": 0.32, "height": 0.98}],
+                      "components": [{"type": "Rigidbody", "mass": 14, "angularDrag": 1.0}, {"type": "CylinderCollider", "radius": 0.32, "height": 0.98}],
                       "children": [part("Look", (0, 0, 0), (0.64, 0.98, 0.64), "cylinder",
                                         {"color": "#e5484d" if k % 2 else "#f2c230", "smoothness": 0.5})]})
     return [

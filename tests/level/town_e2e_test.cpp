@@ -1,7 +1,8 @@
 // The town series' authored set pieces on the real scene and physics: a pick-up zone driven
 // through at speed does not load, the fuel depot's bay blows up on an unarmed entry, the lap
 // race's racers race when the saved mode lets them, every level places its obstacles, cars and
-// coins, free drive has coins and traffic, and a hard slalom throws crates off the hard levels.
+// coins, loose obstacles and props come to rest, free drive has coins and traffic, and a hard
+// slalom throws crates off the hard levels.
 #include <cmath>
 
 #include "e2e_fixture.h"
@@ -136,6 +137,31 @@ TEST_F(TownLevels, EveryLevelPlacesItsObstaclesCarsAndCoins) {
         EXPECT_EQ(hurdles, x.hurdles);
         EXPECT_EQ(cars, x.cars);
         EXPECT_GT(countLive<CoinCollector>(), 10) << "coins on the way";
+        eng::engine().reset();
+        MConstants::resetToStart();
+    }
+}
+
+TEST_F(TownLevels, LooseObstaclesAndPropsComeToRest) {
+    // A cone or a drum standing where the ground bends rocked between its contact points for
+    // the whole level, and kept the bodies beside it awake (each a ground contact every tick).
+    auto partOfAVehicle = [](const eng::Rigidbody& rb) {
+        for (const eng::Transform* t = &rb.transform(); t; t = t->parent())
+            if (t->object().get<eng::VehicleController>()) return true;
+        return false;
+    };
+    for (int level : {4, 6, 12, 13, 14, 15}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        load(kTown, level);
+        ASSERT_FALSE(HasFatalFailure());
+        eng::engine().advance(40.0);  // at the mission panel (level 15's hay bales roll down a hill first)
+        int loose = 0;
+        for (const eng::Rigidbody* rb : eng::findObjectsOfType<eng::Rigidbody>()) {
+            if (rb->isKinematic() || partOfAVehicle(*rb)) continue;
+            ++loose;
+            EXPECT_TRUE(rb->isSleeping()) << rb->object().path();
+        }
+        EXPECT_GT(loose, 0);
         eng::engine().reset();
         MConstants::resetToStart();
     }
