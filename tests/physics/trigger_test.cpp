@@ -144,6 +144,28 @@ TEST(Trigger, SleepingBodyInsideKeepsStaying) {
     EXPECT_EQ(zone.log->count("exit"), 0);
 }
 
+TEST(Trigger, AZoneMovedAwayFromASleepingBodyOrOntoItIsHeard) {
+    // The overlap of a zone and a sleeping body is kept while nothing moves: a moved zone must
+    // still see the body go and come.
+    startEmptyScene();
+    makeBox("Ground", vec3(0, -0.5f, 0), vec3(20, 1, 20));
+    Zone zone = makeZone();
+    SceneObject* crate = makeBox("Crate", vec3(0, 0.5f, 0), vec3(0.5f, 0.5f, 0.5f), 25.0f);
+    engine().advance(4.0);
+    ASSERT_TRUE(crate->get<Rigidbody>()->isSleeping());
+    ASSERT_EQ(zone.log->count("enter"), 1);
+    zone.obj->transform.setPosition(vec3(6, 0, 0));
+    engine().advance(0.1);
+    EXPECT_EQ(zone.log->count("exit"), 1);
+    const int stays = zone.log->count("stay");
+    engine().advance(0.5);
+    EXPECT_EQ(zone.log->count("stay"), stays);
+    zone.obj->transform.setPosition(vec3(0, 0, 0));
+    engine().advance(0.1);
+    EXPECT_EQ(zone.log->count("enter"), 2);
+    EXPECT_TRUE(crate->get<Rigidbody>()->isSleeping());
+}
+
 enum class Ending { Deactivate, Destroy, DisableCollider };
 
 class TriggerEnding : public ::testing::TestWithParam<Ending> {};

@@ -75,6 +75,30 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
     }
 };
 
+bool isStaticTrigger(const btCollisionObject* o) {
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    return p && (p->m_collisionFilterGroup & kStaticTrigger);
+}
+bool isSleepingBody(const btCollisionObject* o) {
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    return p && (p->m_collisionFilterGroup & kDynamic) && !o->isActive();
+}
+
+/// Bullet's dispatcher, except for a static trigger and a sleeping body while no static
+/// collider changes: neither moves, so the overlap found when the body fell asleep still holds
+/// and is kept (preTick leaves it), instead of being tested again every tick because triggers
+/// never sleep. An obstacle resting in a checkpoint gate cost that test 150 times a second.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool steady = false;  // set by PhysicsWorld::preTick for the tick
+    bool keepsOverlap(const btCollisionObject* a, const btCollisionObject* b) const {
+        return steady && ((isStaticTrigger(a) && isSleepingBody(b)) || (isStaticTrigger(b) && isSleepingBody(a)));
+    }
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return !keepsOverlap(a, b) && btCollisionDispatcher::needsCollision(a, b);
+    }
+};
+
 bool samePose(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
            std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-7f;
@@ -142,7 +166,7 @@ PhysicsWorld::PhysicsWorld(Scene&) {
     pools.m_defaultMaxPersistentManifoldPoolSize = 256;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // A moving body's broadphase box reaches a quarter of its size ahead along its motion: a
     // body driving on then outgrows its box every few ticks instead of every tick, and each
@@ -559,10 +583,15 @@ void PhysicsWorld::preTick(float h) {
     // Nothing pushes a trigger's overlap apart, so its kept contact points go stale (a point
     // made on entry only gets deeper while a body drives through). Fresh points every tick
     // report the real overlap of this tick.
-    const int n = dispatcher_->getNumManifolds();
+    auto& dispatcher = static_cast<Dispatcher&>(*dispatcher_);
+    dispatcher.steady = groundVersion_ == tickGroundVersion_;
+    tickGroundVersion_ = groundVersion_;
+    const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if ((!a->hasContactResponse() || !b->hasContactResponse()) && !dispatcher.keepsOverlap(a, b)) m->clearManifold();
     }
     for (Rigidbody* b : bodies_) {
         if (!b->inWorld_) continue;

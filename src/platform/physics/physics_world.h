@@ -209,6 +209,7 @@ private:
     bool orderDirty_ = false;
     uint64_t groundVersion_ = 0;
     uint64_t movingGroundVersion_ = ~uint64_t(0);  // groundVersion_ when movingGround_ was gathered
+    uint64_t tickGroundVersion_ = ~uint64_t(0);    // groundVersion_ at the last tick
     std::vector<btCollisionObject*> movingGround_;
 
     /// A kinematic body or character travelling to its target during a step.
