@@ -154,7 +154,7 @@ TEST_F(TownLevels, LooseObstaclesAndPropsComeToRest) {
         SCOPED_TRACE("level " + std::to_string(level));
         load(kTown, level);
         ASSERT_FALSE(HasFatalFailure());
-        eng::engine().advance(40.0);  // at the mission panel (level 15's hay bales roll down a hill first)
+        eng::engine().advance(60.0);  // at the mission panel (level 15's hay bales roll down a hill for ~37 s)
         int loose = 0;
         for (const eng::Rigidbody* rb : eng::findObjectsOfType<eng::Rigidbody>()) {
             if (rb->isKinematic() || partOfAVehicle(*rb)) continue;
