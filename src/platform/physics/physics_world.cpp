@@ -57,24 +57,6 @@ struct OverlapFilter : btOverlapFilterCallback {
     }
 };
 
-/// Bullet's world, except that static triggers keep their bounds between ticks. They stay
-/// awake (so their pairs with sleeping bodies are tested), and Bullet recomputes the bounds of
-/// every awake object each tick; a static trigger moves only in syncFromScene, which updates
-/// its bounds there.
-struct DynamicsWorld final : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-    void updateAabbs() override {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* obj = m_collisionObjects[i];
-            if (!m_forceUpdateAllAabbs && !obj->isActive()) continue;
-            const btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
-            if (proxy && proxy->m_collisionFilterGroup == kStaticTrigger) continue;
-            updateSingleAabb(obj);
-        }
-    }
-};
-
 bool isStaticTrigger(const btCollisionObject* o) {
     const btBroadphaseProxy* p = o->getBroadphaseHandle();
     return p && (p->m_collisionFilterGroup & kStaticTrigger);
@@ -175,7 +157,7 @@ PhysicsWorld::PhysicsWorld(Scene&) {
     broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ =
-        std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Two friction directions with caching: the largest single gain for cargo on a moving bed.
     world_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
