@@ -1290,7 +1290,7 @@ LEVELS = [
     dict(n=15, title="the hay harvest: from the farm to the building site, timed", goods="HEYSACK_GOODS", time=200,
          route=[(55, 160), (20, 105), (0, 45), (0, 0), (52, 0), (52, -150), (-110, -150), (-110, -215), (-110, -248),
                 (0, -248), (120, -240), (203, -194)],
-         hurdles=[(40, -3.4, "HayBarrier"), (290, 6.2, "RoadBarrier", 90), (450, 6.0, "ConeRow", 90),
+         hurdles=[(20, -3.4, "HayBarrier"), (290, 6.2, "RoadBarrier", 90), (450, 6.0, "ConeRow", 90),
                   (700, 6.2, "RoadBarrier", 90), (850, 6.0, "ConeRow", 90)],
          enemies=[dict(route=[(-4, 30), (-4, -200)], loop=False, spawn=(-4, 20)),
                   dict(route=[(150, -226), (0, -244), (-110, -244)], loop=False, spawn=(160, -222))],

@@ -4,6 +4,8 @@
 // coins, loose obstacles and props come to rest, free drive has coins and traffic, and a hard
 // slalom throws crates off the hard levels.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "e2e_fixture.h"
 #include "level/coin_collector.h"
@@ -150,18 +152,22 @@ TEST_F(TownLevels, LooseObstaclesAndPropsComeToRest) {
             if (t->object().get<eng::VehicleController>()) return true;
         return false;
     };
+    // And each stays where the level put it: level 15's hay bales, placed on a slope, rolled 80 m
+    // down into town before they came to rest.
+    constexpr float kSettle = 1.0f;  // metres a body may shift while it settles on the ground
     for (int level : {4, 6, 12, 13, 14, 15}) {
         SCOPED_TRACE("level " + std::to_string(level));
         load(kTown, level);
         ASSERT_FALSE(HasFatalFailure());
-        eng::engine().advance(60.0);  // at the mission panel (level 15's hay bales roll down a hill for ~37 s)
-        int loose = 0;
-        for (const eng::Rigidbody* rb : eng::findObjectsOfType<eng::Rigidbody>()) {
-            if (rb->isKinematic() || partOfAVehicle(*rb)) continue;
-            ++loose;
+        std::vector<std::pair<const eng::Rigidbody*, eng::vec3>> placed;
+        for (const eng::Rigidbody* rb : eng::findObjectsOfType<eng::Rigidbody>())
+            if (!rb->isKinematic() && !partOfAVehicle(*rb)) placed.emplace_back(rb, rb->transform().position());
+        eng::engine().advance(60.0);  // at the mission panel
+        for (const auto& [rb, at] : placed) {
             EXPECT_TRUE(rb->isSleeping()) << rb->object().path();
+            EXPECT_LT(glm::distance(rb->transform().position(), at), kSettle) << rb->object().path();
         }
-        EXPECT_GT(loose, 0);
+        EXPECT_FALSE(placed.empty());
         eng::engine().reset();
         MConstants::resetToStart();
     }
