@@ -159,8 +159,10 @@ PhysicsWorld::PhysicsWorld(Scene&) {
     world_ =
         std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
-    // Two friction directions with caching: the largest single gain for cargo on a moving bed.
-    world_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
+    // Two friction directions: the largest single gain for cargo on a moving bed. Bullet's
+    // friction-direction caching is left off: it only acts together with velocity-independent
+    // directions, and those let a box resting on flat ground drift.
+    world_->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
     // Six solver passes instead of Bullet's ten: loads, hitch and resting bodies hold as well
     // (four let a dropped box slide sideways), and the passes are a third of a loaded step.
     world_->getSolverInfo().m_numIterations = 6;
