@@ -47,14 +47,7 @@ struct Cloner {
 
     void copyFields() {
         map.sort();
-        std::vector<const TypeInfo*> chain;
-        for (auto& [src, dst] : pairs) {
-            // Base fields first, as TypeInfo::forEachField visits them.
-            chain.clear();
-            for (const TypeInfo* t = &src->typeInfo(); t; t = t->base) chain.push_back(t);
-            for (auto t = chain.rbegin(); t != chain.rend(); ++t)
-                for (const FieldInfo& f : (*t)->fields) f.copy(dst, src, map);
-        }
+        for (auto& [src, dst] : pairs) src->typeInfo().forEachField([&](const FieldInfo& f) { f.copy(dst, src, map); });
     }
 };
 

@@ -40,11 +40,6 @@ const OpInfo* TypeInfo::findOp(std::string_view n) const {
     return nullptr;
 }
 
-void TypeInfo::forEachField(const std::function<void(const FieldInfo&)>& fn) const {
-    if (base) base->forEachField(fn);
-    for (const FieldInfo& f : fields) fn(f);
-}
-
 bool TypeInfo::isA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
         if (t == &other) return true;

@@ -118,8 +118,12 @@ struct TypeInfo {
 
     const FieldInfo* findField(std::string_view n) const;
     const OpInfo* findOp(std::string_view n) const;
-    /// Visits own and inherited fields, base fields first.
-    void forEachField(const std::function<void(const FieldInfo&)>& fn) const;
+    /// Visits own and inherited fields, base fields first (a template, so a clone's per-component
+    /// walk wraps nothing in a std::function).
+    template <class F> void forEachField(F&& fn) const {
+        if (base) base->forEachField(fn);
+        for (const FieldInfo& f : fields) fn(f);
+    }
     bool isA(const TypeInfo& other) const;
 };
 
