@@ -130,12 +130,19 @@ TEST(Trigger, TriggerOnABodyDoesNotHearItsOwnBody) {
     EXPECT_TRUE(log->entries.empty());
 }
 
-TEST(Trigger, SleepingBodyInsideKeepsStaying) {
+/// A crate fallen asleep on the ground inside a zone, in a fresh scene.
+SceneObject* crateAsleepIn(Zone& zone) {
     startEmptyScene();
     makeBox("Ground", vec3(0, -0.5f, 0), vec3(20, 1, 20));
-    Zone zone = makeZone();
+    zone = makeZone();
     SceneObject* crate = makeBox("Crate", vec3(0, 0.5f, 0), vec3(0.5f, 0.5f, 0.5f), 25.0f);
     engine().advance(4.0);
+    return crate;
+}
+
+TEST(Trigger, SleepingBodyInsideKeepsStaying) {
+    Zone zone{};
+    SceneObject* crate = crateAsleepIn(zone);
     ASSERT_TRUE(crate->get<Rigidbody>()->isSleeping());
     const int stays = zone.log->count("stay");
     engine().advance(1.0);
@@ -147,11 +154,8 @@ TEST(Trigger, SleepingBodyInsideKeepsStaying) {
 TEST(Trigger, AZoneMovedAwayFromASleepingBodyOrOntoItIsHeard) {
     // The overlap of a zone and a sleeping body is kept while nothing moves: a moved zone must
     // still see the body go and come.
-    startEmptyScene();
-    makeBox("Ground", vec3(0, -0.5f, 0), vec3(20, 1, 20));
-    Zone zone = makeZone();
-    SceneObject* crate = makeBox("Crate", vec3(0, 0.5f, 0), vec3(0.5f, 0.5f, 0.5f), 25.0f);
-    engine().advance(4.0);
+    Zone zone{};
+    SceneObject* crate = crateAsleepIn(zone);
     ASSERT_TRUE(crate->get<Rigidbody>()->isSleeping());
     ASSERT_EQ(zone.log->count("enter"), 1);
     zone.obj->transform.setPosition(vec3(6, 0, 0));
