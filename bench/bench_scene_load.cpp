@@ -27,7 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const std::filesystem::path kContent = TRACTOR_SOURCE_DIR "/content";  // as bench::runBenchmarks sets it
 
 std::string slurp(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -53,13 +52,14 @@ void templatesNamed(const nlohmann::json& j, std::set<std::string>& out) {
 
 /// The scene file and every template file it needs, at any depth.
 std::vector<std::filesystem::path> filesOf(const std::string& scene) {
-    std::vector<std::filesystem::path> files{kContent / "scenes" / (scene + ".json")};
+    const std::filesystem::path& content = eng::engine().contentDir;
+    std::vector<std::filesystem::path> files{content / "scenes" / (scene + ".json")};
     std::set<std::string> seen;
     for (size_t i = 0; i < files.size(); ++i) {
         std::set<std::string> named;
         templatesNamed(nlohmann::json::parse(slurp(files[i]), nullptr, false, true), named);
         for (const std::string& t : named)
-            if (seen.insert(t).second) files.push_back(kContent / "templates" / (t + ".json"));
+            if (seen.insert(t).second) files.push_back(content / "templates" / (t + ".json"));
     }
     return files;
 }
