@@ -11,8 +11,9 @@
 // fps (from the median), draw_calls (the most in one frame) against max_draws (250), triangles
 // (the most in one frame), and the
 // render scale the frames ended at (scale) and the smallest one they used (min_scale).
-// TRACTOR_BENCH_SCALE asks for another render scale than 1 (the automatic one stays below it). TRACTOR_BENCH_SECONDS sets the game seconds driven (30).
-// TRACTOR_BENCH_QUALITY and TRACTOR_BENCH_SHOTS: another quality level, screenshots (bench_shots.h).
+// TRACTOR_BENCH_SCALE asks for another render scale than 1 (the automatic one stays below it). TRACTOR_BENCH_SECONDS
+// sets the game seconds driven (30). TRACTOR_BENCH_QUALITY and TRACTOR_BENCH_SHOTS: another quality level, screenshots
+// (bench_shots.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

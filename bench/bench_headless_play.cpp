@@ -10,6 +10,7 @@
 // won (1 or 0) and crates (on the bed at the end), so a faster run that loses cargo shows.
 #include <benchmark/benchmark.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "level/checkpoint_guidance.h"
 #include "level/level_outcome.h"
@@ -74,7 +74,9 @@ bool load(const Series& s, int level) {
     return true;
 }
 
-int cratesLeft() { return VehicleSceneManager::instance ? static_cast<int>(VehicleSceneManager::instance->goodsList.size()) : 0; }
+int cratesLeft() {
+    return VehicleSceneManager::instance ? static_cast<int>(VehicleSceneManager::instance->goodsList.size()) : 0;
+}
 
 void report(benchmark::State& state, double game, double wall) {
     state.counters["game_s"] = game;

@@ -56,8 +56,8 @@ MonoFigure monoReference(int iterations) {
         return f;
     }
     const std::string exe = folder + "/Assembly-CSharp.exe";
-    const std::string build = "mcs -nologo -out:" + exe + " " TRACTOR_SOURCE_DIR "/bench/save_codec_mono.cs >" + folder +
-                              "/mcs.log 2>&1";
+    const std::string build =
+        "mcs -nologo -out:" + exe + " " TRACTOR_SOURCE_DIR "/bench/save_codec_mono.cs >" + folder + "/mcs.log 2>&1";
     if (std::system(build.c_str()) != 0) {
         f.error = "mcs could not build the reference (packages mono-mcs and mono-runtime)";
     } else if (FILE* out = ::popen(("mono " + exe + " " + std::to_string(iterations)).c_str(), "r")) {

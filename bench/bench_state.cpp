@@ -12,7 +12,8 @@ namespace {
 
 PlayerDataSerializeable typicalRecord() {
     PlayerDataSerializeable p;
-    for (int i = 1; i <= 5; ++i) p.CarsList.push_back({i, i * 2500, i * 900, i % 3, 100.0f + i, 20.0f + i, 40.0f + i, 30.0f, i > 1, false});
+    for (int i = 1; i <= 5; ++i)
+        p.CarsList.push_back({i, i * 2500, i * 900, i % 3, 100.0f + i, 20.0f + i, 40.0f + i, 30.0f, i > 1, false});
     for (int i = 1; i <= 3; ++i) p.envioronmentList.push_back({i, i * 1500, i > 1});
     return p;
 }

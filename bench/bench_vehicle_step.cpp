@@ -12,9 +12,8 @@
 // "internalSingleStepSimulation" outside its child zones, which is where our pre- and post-tick
 // callbacks run (vehicle updates, contact gathering). The few unzoned lines of stepSimulation
 // (gravity, kinematic state, motion states) count as ours, so bullet_us is slightly low.
-#include <benchmark/benchmark.h>
-
 #include <LinearMath/btQuickprof.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstring>
@@ -99,9 +98,7 @@ void setUp(int crates) {
     for (int i = 0; i < 100; ++i) engine().frame(0.02f);
 }
 
-void drive() {
-    gVehicle->setInput({.gas = gVehicle->speed < 20.0f ? 0.6f : 0.0f, .steer = 0.15f});
-}
+void drive() { gVehicle->setInput({.gas = gVehicle->speed < 20.0f ? 0.6f : 0.0f, .steer = 0.15f}); }
 
 void BM_VehicleStep(benchmark::State& state) {
     setUp(static_cast<int>(state.range(0)));

@@ -18,7 +18,8 @@ void AdController::reflect(eng::Reflect<AdController>& r) {
     r.op("ShowBannerAd", &AdController::ShowBannerAd).op("HideBannerAd", &AdController::HideBannerAd);
     r.op("ShowAdaptiveBannerAd", &AdController::ShowAdaptiveBannerAd);
     r.op("HideAdaptiveBannerAd", &AdController::HideAdaptiveBannerAd);
-    r.op("showNativeBannerAd", &AdController::showNativeBannerAd).op("hideNativeBannerAd", &AdController::hideNativeBannerAd);
+    r.op("showNativeBannerAd", &AdController::showNativeBannerAd)
+        .op("hideNativeBannerAd", &AdController::hideNativeBannerAd);
     r.op("ShowMoreGames", &AdController::ShowMoreGames).op("PromptRateMenu", &AdController::PromptRateMenu);
     r.op("NoRewardedAdAvailable", &AdController::NoRewardedAdAvailable).op("GaveReward", &AdController::GaveReward);
     r.op("CancelRewardedAd", &AdController::CancelRewardedAd).op("LoadScene", &AdController::LoadScene);
@@ -52,31 +53,34 @@ void AdController::ChangeState() {
     AdmobAdListener* adapter = AdmobAdListener::instance;
     using S = AdConstants::States;
     switch (AdConstants::currentState) {
-    case S::OnGameOver:
-    case S::OnHalfSummaryMenu:
-        if (adapter) adapter->ShowVideoAd();
-        break;
-    case S::OnPause:
-        if (adapter) {
-            if (staticAdCount % 2 == 1) adapter->ShowStaticAd();
-            else adapter->ShowVideoAd();
-        }
-        ++staticAdCount;
-        break;
-    case S::OnMainMenu:
-        if (adapter) adapter->ShowStaticAd();
-        break;
-    case S::OnRewarded:
-        if (adapter) adapter->ShowRewardedAd();
-        break;
-    case S::InternetCheck:
-        if (InternetCheck::Instance && !InternetCheck::Instance->probing())
-            startRoutine(InternetCheck::Instance->CheckForInternetAvailability());
-        break;
-    case S::OnPlaying:
-    case S::OnBecomeActive:
-    case S::OnMoreGames:
-    case S::Default: break;
+        case S::OnGameOver:
+        case S::OnHalfSummaryMenu:
+            if (adapter) adapter->ShowVideoAd();
+            break;
+        case S::OnPause:
+            if (adapter) {
+                if (staticAdCount % 2 == 1)
+                    adapter->ShowStaticAd();
+                else
+                    adapter->ShowVideoAd();
+            }
+            ++staticAdCount;
+            break;
+        case S::OnMainMenu:
+            if (adapter) adapter->ShowStaticAd();
+            break;
+        case S::OnRewarded:
+            if (adapter) adapter->ShowRewardedAd();
+            break;
+        case S::InternetCheck:
+            if (InternetCheck::Instance && !InternetCheck::Instance->probing())
+                startRoutine(InternetCheck::Instance->CheckForInternetAvailability());
+            break;
+        case S::OnPlaying:
+        case S::OnBecomeActive:
+        case S::OnMoreGames:
+        case S::Default:
+            break;
     }
 }
 
@@ -106,7 +110,8 @@ void AdController::LoadScene() {
         loadNextScene.invoke();
         return;
     }
-    eng::logError("You might haven't written code for scene loading in PluginCallBackManager like I did in SceneLoadingScript.");
+    eng::logError(
+        "You might haven't written code for scene loading in PluginCallBackManager like I did in SceneLoadingScript.");
     eng::logError("-> Add SceneLoadingScript Logic in PluginCallBackManager");
 }
 

@@ -21,7 +21,8 @@ AdmobAdListener* AdmobAdListener::instance = nullptr;
 
 void AdmobAdListener::reflect(eng::Reflect<AdmobAdListener>& r) {
     using A = AdmobAdListener;
-    r.field("showBannerWhenLoaded", &A::showBannerWhenLoaded).field("rewardBasedEventHandlersSet", &A::rewardBasedEventHandlersSet);
+    r.field("showBannerWhenLoaded", &A::showBannerWhenLoaded)
+        .field("rewardBasedEventHandlersSet", &A::rewardBasedEventHandlersSet);
     r.field("admobAppId", &A::admobAppId).field("admobBanner", &A::admobBanner).field("admobStatic", &A::admobStatic);
     r.field("admobInterstitial", &A::admobInterstitial).field("admobRewarded", &A::admobRewarded);
     r.field("admobNativeBanner", &A::admobNativeBanner);
@@ -35,7 +36,9 @@ void AdmobAdListener::reflect(eng::Reflect<AdmobAdListener>& r) {
     r.field("menuBannerPosition", &A::menuBannerPosition).field("gamePlayBannerPosition", &A::gamePlayBannerPosition);
     r.field("isSmartBanner", &A::isSmartBanner).field("userCompletedRewardedVideo", &A::userCompletedRewardedVideo);
     r.field("isAdmobRewardedAdLoaded", &A::isAdmobRewardedAdLoaded).field("loadRewardedAd", &A::loadRewardedAd);
-    r.field("adViewed", &A::adViewed).field("staticAdOpened", &A::staticAdOpened).field("videoAdOpened", &A::videoAdOpened);
+    r.field("adViewed", &A::adViewed)
+        .field("staticAdOpened", &A::staticAdOpened)
+        .field("videoAdOpened", &A::videoAdOpened);
     r.op("loadAds", &A::loadAds).op("ShowBannerAd", &A::ShowBannerAd).op("HideBannerAd", &A::HideBannerAd);
     r.op("ShowNativeBannerAd", &A::ShowNativeBannerAd).op("HideNativeBannerAd", &A::HideNativeBannerAd);
     r.op("ShowStaticAd", &A::ShowStaticAd).op("ShowVideoAd", &A::ShowVideoAd).op("ShowRewardedAd", &A::ShowRewardedAd);
@@ -185,8 +188,8 @@ void AdmobAdListener::RequestNativeBannerAd() {
     ev.loaded = posting(Native, gen, &AdmobAdListener::NativeBanner_OnAdLoaded);
     ev.opening = posting(Native, gen, &AdmobAdListener::HandleNativeBannerOpen);
     ev.closed = posting(Native, gen, &AdmobAdListener::NativeBanner_OnAdClosed);
-    nativeBannerView = net->createBanner(admobNativeBanner, eng::ads::AdSize::MediumRectangle(), nativeBannerPosition,
-                                         std::move(ev));
+    nativeBannerView =
+        net->createBanner(admobNativeBanner, eng::ads::AdSize::MediumRectangle(), nativeBannerPosition, std::move(ev));
     nativeBannerView->loadAd({});
 }
 
@@ -210,7 +213,8 @@ void AdmobAdListener::ShowNativeBannerAd() {
     if (nativeBannerView) {
         nativeBannerView->show();
         if (BgManager::instance)
-            BgManager::instance->SetNativePosition(nativeBannerView->widthInPixels(), nativeBannerView->heightInPixels(),
+            BgManager::instance->SetNativePosition(nativeBannerView->widthInPixels(),
+                                                   nativeBannerView->heightInPixels(),
                                                    eng::ads::AdPosition::BottomLeft);
         adsgame::adAnalysis("ADMOB_BANNER_NATIVE");
     } else if (online()) {
@@ -234,9 +238,8 @@ eng::Routine AdmobAdListener::RequestStaticAd() {
         const uint64_t gen = ++gen_[Static];
         FullScreenEvents ev;
         ev.closed = posting(Static, gen, &AdmobAdListener::Interstitial_OnAdClosed);
-        ev.failedToLoad = postingWith<AdError>(Static, gen, [](AdmobAdListener& a, const AdError& e) {
-            a.Interstitial_OnAdFailedToLoad(Static, e);
-        });
+        ev.failedToLoad = postingWith<AdError>(
+            Static, gen, [](AdmobAdListener& a, const AdError& e) { a.Interstitial_OnAdFailedToLoad(Static, e); });
         ev.loaded = posting(Static, gen, [](AdmobAdListener& a) { a.Interstitial_OnAdLoaded(Static); });
         ev.failedToShow = postingWith<AdError>(Static, gen, &AdmobAdListener::onInterstitialFailedToShow);
         interstitialStatic = net->createFullScreen(FullScreenKind::StaticInterstitial, admobStatic, std::move(ev));
@@ -252,9 +255,8 @@ eng::Routine AdmobAdListener::RequestVideoAd() {
         const uint64_t gen = ++gen_[Video];
         FullScreenEvents ev;
         ev.closed = posting(Video, gen, &AdmobAdListener::Interstitial_OnAdClosed);
-        ev.failedToLoad = postingWith<AdError>(Video, gen, [](AdmobAdListener& a, const AdError& e) {
-            a.Interstitial_OnAdFailedToLoad(Video, e);
-        });
+        ev.failedToLoad = postingWith<AdError>(
+            Video, gen, [](AdmobAdListener& a, const AdError& e) { a.Interstitial_OnAdFailedToLoad(Video, e); });
         ev.loaded = posting(Video, gen, [](AdmobAdListener& a) { a.Interstitial_OnAdLoaded(Video); });
         ev.failedToShow = postingWith<AdError>(Video, gen, &AdmobAdListener::onInterstitialFailedToShow);
         interstitialVideo = net->createFullScreen(FullScreenKind::VideoInterstitial, admobInterstitial, std::move(ev));
@@ -332,7 +334,8 @@ eng::Routine AdmobAdListener::RequestAdmobRewardedAd() {
         FullScreenEvents ev;
         ev.loaded = posting(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoLoaded);
         ev.failedToLoad = postingWith<AdError>(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoFailedToLoad);
-        ev.userEarnedReward = postingWith<eng::ads::Reward>(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoRewarded);
+        ev.userEarnedReward =
+            postingWith<eng::ads::Reward>(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoRewarded);
         ev.closed = posting(Rewarded, gen, &AdmobAdListener::HandleRewardBasedVideoClosed);
         ev.failedToShow = postingWith<AdError>(Rewarded, gen, &AdmobAdListener::onRewardedFailedToShow);
         rewardBasedVideo = net->createFullScreen(FullScreenKind::Rewarded, admobRewarded, std::move(ev));
@@ -445,8 +448,11 @@ void AdmobAdListener::retryLater(Kind kind) {
         co_await eng::waitRealSeconds(seconds);
         self->retryPending_[k] = false;
         if (!self->online()) co_return;
-        if (k == Static) self->startRoutine(self->RequestStaticAd());
-        else if (k == Video && !AdConstants::limitAds) self->startRoutine(self->RequestVideoAd());
-        else if (k == Rewarded && !AdConstants::limitAds) self->startRoutine(self->RequestAdmobRewardedAd());
+        if (k == Static)
+            self->startRoutine(self->RequestStaticAd());
+        else if (k == Video && !AdConstants::limitAds)
+            self->startRoutine(self->RequestVideoAd());
+        else if (k == Rewarded && !AdConstants::limitAds)
+            self->startRoutine(self->RequestAdmobRewardedAd());
     }(this, kind, wait));
 }

@@ -91,8 +91,10 @@ private:
     /// An SDK handler's work: posted to the dispatcher, run on the main thread only while the
     /// adapter lives and the ad of `kind` that raised it (generation `gen`) is still current.
     /// `work` is a member function or a callable taking the adapter (and the event's value).
-    template <class F> static std::function<void()> posting(int kind, uint64_t gen, F work);
-    template <class A, class F> static std::function<void(const A&)> postingWith(int kind, uint64_t gen, F work);
+    template <class F>
+    static std::function<void()> posting(int kind, uint64_t gen, F work);
+    template <class A, class F>
+    static std::function<void(const A&)> postingWith(int kind, uint64_t gen, F work);
     void placeBannerBackdrop();
     void retryLater(Kind kind);
     void finishRewardedShowing();

@@ -139,8 +139,10 @@ void AdsManager::admobRewardedAdCallBack(bool isSucces) {
 
 void AdsManager::ShowPlacementAd() {
     if (adapter()) {
-        if (videoInterstitialAvailable()) adapter()->ShowVideoAd();
-        else adapter()->ShowStaticAd();
+        if (videoInterstitialAvailable())
+            adapter()->ShowVideoAd();
+        else
+            adapter()->ShowStaticAd();
     }
     RemoveBanner();
 }
@@ -171,6 +173,8 @@ void AdsManager::showAdmob() {
 
 void AdsManager::ShowHideNativeAd(bool isShow) {
     if (removeAds || !adapter()) return;
-    if (isShow) adapter()->ShowNativeBannerAd();
-    else adapter()->HideNativeBannerAd();
+    if (isShow)
+        adapter()->ShowNativeBannerAd();
+    else
+        adapter()->HideNativeBannerAd();
 }

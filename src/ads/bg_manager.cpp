@@ -93,12 +93,18 @@ void BgManager::SetNativePosition(float bannerWith, float bannerHeigt, eng::ads:
 
 eng::UIRect* BgManager::panelAt(eng::ads::AdPosition p) const {
     switch (p) {
-    case eng::ads::AdPosition::Top: return rectTransformTop;
-    case eng::ads::AdPosition::TopRight: return rectTransformTopRight;
-    case eng::ads::AdPosition::TopLeft: return rectTransformTopLeft;
-    case eng::ads::AdPosition::Bottom: return rectTransformBottom;
-    case eng::ads::AdPosition::BottomLeft: return rectTransformBottomLeftNative;
-    default: return nullptr;
+        case eng::ads::AdPosition::Top:
+            return rectTransformTop;
+        case eng::ads::AdPosition::TopRight:
+            return rectTransformTopRight;
+        case eng::ads::AdPosition::TopLeft:
+            return rectTransformTopLeft;
+        case eng::ads::AdPosition::Bottom:
+            return rectTransformBottom;
+        case eng::ads::AdPosition::BottomLeft:
+            return rectTransformBottomLeftNative;
+        default:
+            return nullptr;
     }
 }
 
@@ -112,8 +118,12 @@ void BgManager::HideBg() {
 void BgManager::HideNativeBg() { activate(rectTransformBottomLeftNative, false); }
 
 void BgManager::ShowBg() {
-    if (currentPosition == eng::ads::AdPosition::TopRight) activate(rectTransformTopRight, true);
-    else if (currentPosition == eng::ads::AdPosition::Top) activate(rectTransformTop, true);
-    else if (currentPosition == eng::ads::AdPosition::TopLeft) activate(rectTransformTopLeft, true);
-    else if (currentPosition == eng::ads::AdPosition::Bottom) activate(rectTransformBottom, true);
+    if (currentPosition == eng::ads::AdPosition::TopRight)
+        activate(rectTransformTopRight, true);
+    else if (currentPosition == eng::ads::AdPosition::Top)
+        activate(rectTransformTop, true);
+    else if (currentPosition == eng::ads::AdPosition::TopLeft)
+        activate(rectTransformTopLeft, true);
+    else if (currentPosition == eng::ads::AdPosition::Bottom)
+        activate(rectTransformBottom, true);
 }

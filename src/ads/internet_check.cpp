@@ -4,9 +4,9 @@
 #include "ads/mediation_initialization.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/log.h"
-#include "platform/os/app_version.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
+#include "platform/os/app_version.h"
 
 InternetCheck* InternetCheck::Instance = nullptr;
 

@@ -62,7 +62,10 @@ int runDemo() {
         std::cout << "Level " << level << ": not finished after " << clock(e.time - startedAt) << "\n";
         return 0;
     }
-    if (outcome.won) std::cout << "Level " << level << ": won in " << clock(decidedAt - startedAt) << "\n";
-    else std::cout << "Level " << level << ": lost (" << outcome.reason << ") after " << clock(decidedAt - startedAt) << "\n";
+    if (outcome.won)
+        std::cout << "Level " << level << ": won in " << clock(decidedAt - startedAt) << "\n";
+    else
+        std::cout << "Level " << level << ": lost (" << outcome.reason << ") after " << clock(decidedAt - startedAt)
+                  << "\n";
     return 0;
 }

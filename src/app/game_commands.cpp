@@ -1,12 +1,11 @@
 // The game's own console commands: the level in play, the checkpoint autopilot and screenshots.
-#include "app/session.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <stdexcept>
 
+#include "app/session.h"
 #include "level/check_point_controller.h"
 #include "level/checkpoint_guidance.h"
 #include "level/level_outcome.h"
@@ -48,7 +47,8 @@ void autopilotCommand(eng::Console& console, const Args& a, std::ostream& out) {
     const std::string where = scene ? "the scene " + scene->name() : "no scene";
     const VehicleSceneManager* vehicles = eng::findObjectOfType<VehicleSceneManager>();
     if (!vehicles || !vehicles->newVehicle)
-        throw std::runtime_error("autopilot: no level is in play (" + where + " has no player vehicle); start one with 'level N'");
+        throw std::runtime_error("autopilot: no level is in play (" + where +
+                                 " has no player vehicle); start one with 'level N'");
     if (!eng::findObjectOfType<CheckPointController>())
         throw std::runtime_error("autopilot: " + where + " has no checkpoint chain to follow (free driving has none)");
     double kmh = eng::Autopilot::kDefaultSpeed;
@@ -85,8 +85,12 @@ void levelCommand(eng::Console& console, const Args& a, std::ostream& out) {
 void statusCommand(eng::Console& console, const Args& a, std::ostream& out) {
     if (!a.empty()) throw eng::Console::Usage();
     const LevelOutcome o = LevelOutcome::current();
-    eng::json j = {{"started", MConstants::isGameStarted}, {"decided", o.decided}, {"ended", o.ended},
-                   {"won", o.won},       {"reason", o.reason},         {"time", console.engine().time}};
+    eng::json j = {{"started", MConstants::isGameStarted},
+                   {"decided", o.decided},
+                   {"ended", o.ended},
+                   {"won", o.won},
+                   {"reason", o.reason},
+                   {"time", console.engine().time}};
     if (CheckPointController* c = eng::findObjectOfType<CheckPointController>()) {
         j["target"] = c->targetCheckPoint ? eng::json(c->targetCheckPoint->path()) : eng::json();
         j["resetPoint"] = c->resetPoint ? eng::json(c->resetPoint->path()) : eng::json();
@@ -94,7 +98,8 @@ void statusCommand(eng::Console& console, const Args& a, std::ostream& out) {
     if (VehicleSceneManager* v = eng::findObjectOfType<VehicleSceneManager>(); v && v->newVehicle) {
         const eng::vec3 p = v->newVehicle->transform.position();
         const eng::VehicleController* car = v->newVehicle->get<eng::VehicleController>();
-        j["vehicle"] = {{"position", {p.x, p.y, p.z}}, {"kmh", car ? car->speed : 0.0f}, {"crates", v->goodsList.size()}};
+        j["vehicle"] = {
+            {"position", {p.x, p.y, p.z}}, {"kmh", car ? car->speed : 0.0f}, {"crates", v->goodsList.size()}};
     }
     out << j.dump() << "\n";
 }
@@ -102,9 +107,9 @@ void statusCommand(eng::Console& console, const Args& a, std::ostream& out) {
 void screenshotCommand(eng::Console&, const Args& a, std::ostream& out) {
     int width = 1280, height = 720;
     if (a.empty() || a.size() > 2 ||
-        (a.size() == 2 && (std::sscanf(a[1].c_str(), "%dx%d", &width, &height) != 2 || width < eng::kMinCaptureSize ||
-                           height < eng::kMinCaptureSize || width > eng::kMaxCaptureWidth ||
-                           height > eng::kMaxCaptureHeight)))
+        (a.size() == 2 &&
+         (std::sscanf(a[1].c_str(), "%dx%d", &width, &height) != 2 || width < eng::kMinCaptureSize ||
+          height < eng::kMinCaptureSize || width > eng::kMaxCaptureWidth || height > eng::kMaxCaptureHeight)))
         throw eng::Console::Usage();
     std::string error;
     if (!eng::captureScreen(a[0], width, height, {eng::attachUI, eng::detachUI}, &error))

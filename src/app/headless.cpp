@@ -28,8 +28,8 @@ int runHeadless(const Options& opt, int (*console)(const std::string& file)) {
     eng::Engine& e = eng::engine();
     // A newcomer's first run is the demo: say up front where it keeps the progress it makes.
     if (opt.demo)
-        std::cout << "Demo: progress is saved in " << eng::dataDir().string()
-                  << " (--data-dir DIR keeps it elsewhere)" << std::endl;
+        std::cout << "Demo: progress is saved in " << eng::dataDir().string() << " (--data-dir DIR keeps it elsewhere)"
+                  << std::endl;
     std::string err;
     if (!e.loadSceneNow(opt.scene, &err)) {
         std::cerr << "tractor: " << err << "\n";

@@ -13,7 +13,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--exec", o.exec, "Run console commands from FILE, or from standard input with -");
     app.add_option("--scene", o.scene, "Scene to start in (default UIScene)");
     app.add_flag("--demo", o.demo, "Headless demo: drive level 1 with the autopilot and print the outcome");
-    app.add_option("--frames", o.frames, "Frames to run before --screenshot (default 60)")->check(CLI::Range(1, 100000));
+    app.add_option("--frames", o.frames, "Frames to run before --screenshot (default 60)")
+        ->check(CLI::Range(1, 100000));
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the screen after --frames frames and exit");
     app.add_flag("--gles", o.gles, "Use an OpenGL ES 3.0 context (as phones do)");
     try {

@@ -38,7 +38,9 @@ void DynamicResolutionTest::reflect(eng::Reflect<DynamicResolutionTest>& r) {
         .field("oldWidthScale", &D::oldWidthScale)
         .field("oldHeightScale", &D::oldHeightScale)
         .field("SystemEnabled", &D::SystemEnabled);
-    r.op("Incrementt", &D::Incrementt).op("Decrement", &D::Decrement).op("DetermineResolution", &D::DetermineResolution);
+    r.op("Incrementt", &D::Incrementt)
+        .op("Decrement", &D::Decrement)
+        .op("DetermineResolution", &D::DetermineResolution);
 }
 TRACTOR_REGISTER(DynamicResolutionTest);
 
@@ -73,8 +75,8 @@ void DynamicResolutionTest::onFrame() {
     DetermineResolution();
     if (!screenText) return;
     screenText->text = format("Scale: %.3fx%.3f\n", m_widthScale, m_heightScale) + resolutionText() +
-                       format("ScaleFactor: %.3fx%.3f\nGPU: %.3f CPU: %.3f", g.widthScaleFactor(), g.heightScaleFactor(),
-                              m_gpuFrameTime, m_cpuFrameTime) +
+                       format("ScaleFactor: %.3fx%.3f\nGPU: %.3f CPU: %.3f", g.widthScaleFactor(),
+                              g.heightScaleFactor(), m_gpuFrameTime, m_cpuFrameTime) +
                        enabledText();
 }
 

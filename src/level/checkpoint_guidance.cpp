@@ -6,9 +6,9 @@
 #include "level/check_point_controller.h"
 #include "level/finish_line_controller.h"
 #include "level/level.h"
+#include "level/level_outcome.h"
 #include "level/levels_manager.h"
 #include "level/pick_passengers.h"
-#include "level/level_outcome.h"
 #include "level/vehicle_scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -54,7 +54,8 @@ void guideAutopilot(float cruiseKmh) {
 
     // Parked in the armed finish line's zone: stand until the level ends.
     const FinishLineController* line = FinishLineController::instance;
-    const bool parking = line && line->isActiveAndEnabled() && line->isValidFinishLineCrossing && MConstants::isGameOver;
+    const bool parking =
+        line && line->isActiveAndEnabled() && line->isValidFinishLineCrossing && MConstants::isGameOver;
     // At a pick-up zone whose load is still to come: wait in it until the load is on.
     const PickPassengers* zone = pendingPickUp();
     eng::Autopilot::stop(LevelOutcome::finishReached() || parking || (zone && zone->isReady));
@@ -64,7 +65,8 @@ void guideAutopilot(float cruiseKmh) {
     const eng::Transform* gate = target ? target->transform.parent() : nullptr;
     const CheckPoint* next = gate ? gate->object().get<CheckPoint>() : nullptr;
     if (next && (next->isFinishPoint || next->isAIFinishPoint) && vehicle)
-        kmh = approach(cruiseKmh, next->isFinishPoint ? kFinishApproachKmh : kParkApproachKmh, distanceTo(target->transform));
+        kmh = approach(cruiseKmh, next->isFinishPoint ? kFinishApproachKmh : kParkApproachKmh,
+                       distanceTo(target->transform));
     // Into a pick-up zone slowly enough to stop inside it.
     if (zone && vehicle) kmh = std::min(kmh, approach(cruiseKmh, kPickUpApproachKmh, distanceTo(zone->transform())));
     eng::Autopilot::setSpeed(kmh);

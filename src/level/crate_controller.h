@@ -7,7 +7,7 @@
 namespace eng {
 class AudioSource;
 class Rigidbody;
-}
+}  // namespace eng
 
 class CrateController : public eng::Component {
     TRACTOR_COMPONENT(CrateController)

@@ -1,7 +1,7 @@
-// CustomSkidMarks: lays skid marks under the wheel on its object (or the wheel it is a part of). A mark is laid each physics
-// step while the wheel touches the ground and slips (forward or sideways) by more than
-// startSlipValue; its darkness follows the measured slip, and consecutive marks join into one
-// strip until the wheel grips again or leaves the ground.
+// CustomSkidMarks: lays skid marks under the wheel on its object (or the wheel it is a part of). A mark is laid each
+// physics step while the wheel touches the ground and slips (forward or sideways) by more than startSlipValue; its
+// darkness follows the measured slip, and consecutive marks join into one strip until the wheel grips again or leaves
+// the ground.
 #pragma once
 
 #include "platform/core/component.h"

@@ -129,7 +129,8 @@ void DriveInfoPanel::onFrame() {
 
     if (coinsPanel) {
         coinsPanel->setActive(coinGold_ > 0);
-        if (eng::UIRect* rect = coinsPanel->get<eng::UIRect>()) rect->anchoredPosition = load > 0 ? coinsSlot_ : cratesSlot_;
+        if (eng::UIRect* rect = coinsPanel->get<eng::UIRect>())
+            rect->anchoredPosition = load > 0 ? coinsSlot_ : cratesSlot_;
     }
     if (coinsText && coinGold_ != shownCoins_) {
         coinsText->text = std::to_string(coinGold_).insert(0, 1, '+');

@@ -30,7 +30,8 @@ void HurdleCreator::onFrame() {
 }
 
 void HurdleCreator::restIfFarAndStill() {
-    const eng::Transform* player = VehicleSceneManager::instance ? VehicleSceneManager::instance->playerPosition : nullptr;
+    const eng::Transform* player =
+        VehicleSceneManager::instance ? VehicleSceneManager::instance->playerPosition : nullptr;
     bool anyAwake = false;
     bool allAtRest = player != nullptr;
     for (Part& p : parts_) {

@@ -5,7 +5,9 @@
 #include "platform/core/scene_object.h"
 
 void CustomLoading::reflect(eng::Reflect<CustomLoading>& r) {
-    r.field("modeSelection", &CustomLoading::modeSelection).field("mid", &CustomLoading::mid).field("overlay", &CustomLoading::overlay);
+    r.field("modeSelection", &CustomLoading::modeSelection)
+        .field("mid", &CustomLoading::mid)
+        .field("overlay", &CustomLoading::overlay);
     r.op("OnModeLoading", &CustomLoading::OnModeLoading)
         .op("handleBack", &CustomLoading::handleBack)
         .op("SwitchToLevel", &CustomLoading::SwitchToLevel)

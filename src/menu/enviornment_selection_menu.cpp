@@ -3,8 +3,8 @@
 #include <string>
 
 #include "menu/main_menu_manager.h"
-#include "menu/out_of_cash_menu.h"
 #include "menu/menu_event.h"
+#include "menu/out_of_cash_menu.h"
 #include "menu/progress_records.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"

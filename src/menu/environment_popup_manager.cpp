@@ -13,6 +13,7 @@ TRACTOR_REGISTER(EnvironmentPopupManager);
 void EnvironmentPopupManager::onEnable() {
     playerData = progress::data();
     if (!playerData) return;
-    if (const PlayerEnvironment* env = progress::environment(*playerData, playerData->CurrentEnvironment); env && requiredCoins)
+    if (const PlayerEnvironment* env = progress::environment(*playerData, playerData->CurrentEnvironment);
+        env && requiredCoins)
         requiredCoins->text = std::to_string(env->UnlockPrice);
 }

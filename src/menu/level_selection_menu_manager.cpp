@@ -15,7 +15,8 @@
 LevelSelectionMenuManager* LevelSelectionMenuManager::Instance = nullptr;
 
 void LevelSelectionMenuManager::reflect(eng::Reflect<LevelSelectionMenuManager>& r) {
-    r.field("levelsList", &LevelSelectionMenuManager::levelsList).field("titleText", &LevelSelectionMenuManager::titleText);
+    r.field("levelsList", &LevelSelectionMenuManager::levelsList)
+        .field("titleText", &LevelSelectionMenuManager::titleText);
     r.op("onLevelClick", &LevelSelectionMenuManager::onLevelClick)
         .op("UnlockLevelButtonClik", &LevelSelectionMenuManager::UnlockLevelButtonClik)
         .op("UnlockLevel", &LevelSelectionMenuManager::UnlockLevel)
@@ -73,7 +74,8 @@ void LevelSelectionMenuManager::onLevelClick(LevelUIController* LUIControllr) {
 }
 
 void LevelSelectionMenuManager::SelectEnviornMent() {
-    sendMenuEvent(mountainMode() ? "level_start_m" : "level_start", {{"level_index", std::to_string(MConstants::CurrentLevelNumber)}});
+    sendMenuEvent(mountainMode() ? "level_start_m" : "level_start",
+                  {{"level_index", std::to_string(MConstants::CurrentLevelNumber)}});
     if (playerData) playerData->CurrentEnvironment = 1;
     invoke("LoadLevel", 0.0f);
 }
@@ -88,7 +90,8 @@ void LevelSelectionMenuManager::LoadLevel() {
 void LevelSelectionMenuManager::UnlockLevelButtonClik() {
     AdsManager* ads = AdsManager::instance;
     if (!ads) {
-        if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::NO_VIDEO_POPUP);
+        if (MainMenuManager::Instance)
+            MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::NO_VIDEO_POPUP);
         return;
     }
     ads->ResetBols();

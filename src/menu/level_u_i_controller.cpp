@@ -35,8 +35,10 @@ void LevelUIController::RefreshState() {
         if (o) o->setActive(on);
     };
     bool playable = false, byAd = false;
-    if (levelID <= unlocked) playable = true;
-    else if (levelID == unlocked + 1 && AdsManager::instance && AdsManager::instance->isAdReady()) byAd = true;
+    if (levelID <= unlocked)
+        playable = true;
+    else if (levelID == unlocked + 1 && AdsManager::instance && AdsManager::instance->isAdReady())
+        byAd = true;
     set(freeLockedImage, byAd);
     set(lockImage, !playable && !byAd);
     set(currentImage, playable && levelID == selected);

@@ -3,7 +3,9 @@
 #include "platform/core/engine.h"
 #include "platform/ui/image.h"
 
-void Loading::reflect(eng::Reflect<Loading>& r) { r.field("fillBar", &Loading::fillBar).field("value", &Loading::value); }
+void Loading::reflect(eng::Reflect<Loading>& r) {
+    r.field("fillBar", &Loading::fillBar).field("value", &Loading::value);
+}
 TRACTOR_REGISTER(Loading);
 
 void Loading::onPhysicsStep() {

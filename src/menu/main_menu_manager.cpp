@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "menu/out_of_cash_menu.h"
 #include "menu/menu_event.h"
+#include "menu/out_of_cash_menu.h"
 #include "menu/progress_records.h"
 #include "menu/sc_game_manager.h"
 #include "platform/audio/audio_listener.h"
@@ -123,8 +123,10 @@ void MainMenuManager::onEnable() {
     }
     if (isGoToGrage) {
         isGoToGrage = false;
-        if (isGoToCampaign) MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
-        else if (isGoToMountain) MConstants::CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+        if (isGoToCampaign)
+            MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+        else if (isGoToMountain)
+            MConstants::CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
         isGoToMountain = isGoToCampaign = false;
         showMenu(MenuNames::ENVIORNMENT_SELECTION);
     }
@@ -148,8 +150,10 @@ void MainMenuManager::onApplicationPause(bool paused) {
 }
 
 void MainMenuManager::setObject(eng::SceneObject* o, bool active, const char* list, int index) {
-    if (o) o->setActive(active);
-    else eng::logWarning(std::string("MainMenuManager: ") + list + " has no entry " + std::to_string(index));
+    if (o)
+        o->setActive(active);
+    else
+        eng::logWarning(std::string("MainMenuManager: ") + list + " has no entry " + std::to_string(index));
 }
 
 void MainMenuManager::showMenu(MenuNames menuName) {
@@ -345,10 +349,20 @@ void MainMenuManager::ToggleSound(bool isOn) { eng::AudioListener::setVolume(isO
 
 void MainMenuManager::ChangeController(int index) {
     switch (index) {
-        case 0: eng::ControlScheme::tilt = false; eng::ControlScheme::steeringWheel = false; break;
-        case 1: eng::ControlScheme::tilt = true; eng::ControlScheme::steeringWheel = false; break;
-        case 2: eng::ControlScheme::tilt = false; eng::ControlScheme::steeringWheel = true; break;
-        default: break;
+        case 0:
+            eng::ControlScheme::tilt = false;
+            eng::ControlScheme::steeringWheel = false;
+            break;
+        case 1:
+            eng::ControlScheme::tilt = true;
+            eng::ControlScheme::steeringWheel = false;
+            break;
+        case 2:
+            eng::ControlScheme::tilt = false;
+            eng::ControlScheme::steeringWheel = true;
+            break;
+        default:
+            break;
     }
 }
 

@@ -25,8 +25,20 @@ class MainMenuManager : public eng::Component {
 public:
     enum class MenuNames { MAIN_MENU, MODE_SELCT_MENU, ENVIORNMENT_SELECTION, VEHICLE_MENU };
     enum class SubMenuNames {
-        SETTING_MENU, CAR_UNLOCK_POPUP, CAR_UPGRADE_POPUP, OUT_OF_CASH, ENV_UNLOCK_POPUP, LOADING, CONGRATS_POPUP,
-        FREE_GOLD_POPUP, LEVEL_UP, LEVEL_UNLOCK_POPUP, NO_VIDEO_POPUP, VIEWING_AD, PRIVACY, MORE_GAMES
+        SETTING_MENU,
+        CAR_UNLOCK_POPUP,
+        CAR_UPGRADE_POPUP,
+        OUT_OF_CASH,
+        ENV_UNLOCK_POPUP,
+        LOADING,
+        CONGRATS_POPUP,
+        FREE_GOLD_POPUP,
+        LEVEL_UP,
+        LEVEL_UNLOCK_POPUP,
+        NO_VIDEO_POPUP,
+        VIEWING_AD,
+        PRIVACY,
+        MORE_GAMES
     };
 
     eng::Text* PlayerGoldText = nullptr;

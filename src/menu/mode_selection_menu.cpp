@@ -1,16 +1,17 @@
 #include "menu/mode_selection_menu.h"
 
+#include <string>
+
 #include "ads/ads_manager.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
 #include "menu/progress_records.h"
-#include <string>
-
 #include "platform/core/scene_object.h"
 #include "state/m_constants.h"
 
 void ModeSelectionMenu::reflect(eng::Reflect<ModeSelectionMenu>& r) {
-    r.field("endlessModeInfo", &ModeSelectionMenu::endlessModeInfo).field("lockOverlay", &ModeSelectionMenu::lockOverlay);
+    r.field("endlessModeInfo", &ModeSelectionMenu::endlessModeInfo)
+        .field("lockOverlay", &ModeSelectionMenu::lockOverlay);
     r.op("SelectMode", &ModeSelectionMenu::SelectMode)
         .op("LoadLevel", &ModeSelectionMenu::LoadLevel)
         .op("showAd", &ModeSelectionMenu::showAd)
@@ -21,10 +22,12 @@ TRACTOR_REGISTER(ModeSelectionMenu);
 
 void ModeSelectionMenu::onEnable() {
     if (const PlayerDataSerializeable* p = progress::data())
-        if ((p->LastUnlockedLevel > 5 || p->LastUnlockedMountainLevel > 5) && lockOverlay) lockOverlay->setActive(false);
+        if ((p->LastUnlockedLevel > 5 || p->LastUnlockedMountainLevel > 5) && lockOverlay)
+            lockOverlay->setActive(false);
     AdsManager* ads = AdsManager::instance;
     if (ads && ads->isMenuAdReadyToShow()) {
-        if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::VIEWING_AD);
+        if (MainMenuManager::Instance)
+            MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::VIEWING_AD);
         invoke("showAd", 0.5f);
     }
 }
@@ -56,7 +59,8 @@ void ModeSelectionMenu::LoadLevel(int id) {
             MConstants::CurrentGameMode = Mode::FREE;
             if (menu) menu->showMenu(Menu::VEHICLE_MENU);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -92,7 +92,8 @@ void OrbitCameraMenu::afterFrame() {
     rotationXAxis = std::clamp(rotationXAxis, yMinLimit, std::max(yMinLimit, yMaxLimit));
 
     const eng::quat rotation = eng::fromEuler(rotationXAxis, rotationYAxis, 0.0f);
-    distance = std::clamp(distance - 5.0f * in.axis("Mouse ScrollWheel"), distanceMin, std::max(distanceMin, distanceMax));
+    distance =
+        std::clamp(distance - 5.0f * in.axis("Mouse ScrollWheel"), distanceMin, std::max(distanceMin, distanceMax));
 
     const eng::vec3 targetPos = target->position();
     if (collision) {

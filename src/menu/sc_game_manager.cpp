@@ -26,7 +26,8 @@ void SCGameManager::onCreate() {
     eng::VehicleAudio::outputGroup = SoundMixerGroup;
     eng::Selectable::defaultClickSound = clickSound;
     // Made once per run, when the menu first opens: the moment to apply the saved settings.
-    if (PlayerDataController::Instance) SettingMenuManger::applySavedQuality(PlayerDataController::Instance->playerData);
+    if (PlayerDataController::Instance)
+        SettingMenuManger::applySavedQuality(PlayerDataController::Instance->playerData);
 }
 
 void SCGameManager::onFirstFrame() { OnRefreshAudioSettings(); }

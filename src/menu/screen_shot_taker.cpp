@@ -25,7 +25,8 @@ std::filesystem::path ScreenShotTaker::captureFile() {
     // Two captures in one second keep both pictures.
     std::filesystem::path p = eng::dataDir() / (std::string(stamp) + ".png");
     std::error_code ec;
-    for (int n = 2; std::filesystem::exists(p, ec); ++n) p = eng::dataDir() / (std::string(stamp) + "_" + std::to_string(n) + ".png");
+    for (int n = 2; std::filesystem::exists(p, ec); ++n)
+        p = eng::dataDir() / (std::string(stamp) + "_" + std::to_string(n) + ".png");
     return p;
 }
 

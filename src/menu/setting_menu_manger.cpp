@@ -87,7 +87,8 @@ void SettingMenuManger::ChangeController(int index) {
         show(buttons, buttonsSprite, index == 0);
         show(Tilt, TiltSprite, index == 1);
         show(Steering, SteeringSprite, index == 2);
-        if (CustomEventScript::instance) CustomEventScript::instance->AddCustomEvent("ChangeController", {{"ControllerType", s.name}});
+        if (CustomEventScript::instance)
+            CustomEventScript::instance->AddCustomEvent("ChangeController", {{"ControllerType", s.name}});
     }
     save();
 }

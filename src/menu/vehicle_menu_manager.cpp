@@ -118,7 +118,8 @@ void VehicleMenuManager::refreshContent() {
     const size_t index = static_cast<size_t>(playerData->CurrentSelectedVehicle - 1);
     if (carName && index < carNames.size()) carName->text = carNames[index];
     if (upgradeLevelText)
-        upgradeLevelText->text = car->isLocked ? "LOCKED" : "UPGRADE " + std::to_string(std::min(car->UpgradeLevel, 5)) + " / 5";
+        upgradeLevelText->text =
+            car->isLocked ? "LOCKED" : "UPGRADE " + std::to_string(std::min(car->UpgradeLevel, 5)) + " / 5";
 }
 
 void VehicleMenuManager::browse(int step) {
@@ -131,8 +132,10 @@ void VehicleMenuManager::browse(int step) {
         showModel(currentCar);
     }
     previousCar = currentCar;
-    if (step > 0) currentCar = currentCar >= maxCars ? minCars : currentCar + 1;
-    else currentCar = currentCar <= minCars ? maxCars : currentCar - 1;
+    if (step > 0)
+        currentCar = currentCar >= maxCars ? minCars : currentCar + 1;
+    else
+        currentCar = currentCar <= minCars ? maxCars : currentCar - 1;
     playerData->CurrentSelectedVehicle = currentCar;
     move = true;
     isReset = false;
@@ -199,7 +202,8 @@ void VehicleMenuManager::upgrade() {
 void VehicleMenuManager::ShowRewardedAdd() {
     AdsManager* ads = AdsManager::instance;
     if (!ads) {
-        if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::NO_VIDEO_POPUP);
+        if (MainMenuManager::Instance)
+            MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::NO_VIDEO_POPUP);
         return;
     }
     ads->ResetBols();

@@ -12,7 +12,8 @@ void CrossPromotion::reflect(eng::Reflect<CrossPromotion>& r) {
     r.field("myIconImage", &CrossPromotion::myIconImage).field("rectangleImage", &CrossPromotion::rectangleImage);
     r.field("gameName", &CrossPromotion::gameName).field("punchLine", &CrossPromotion::punchLine);
     r.field("rating", &CrossPromotion::rating).field("bundleID", &CrossPromotion::bundleID);
-    r.field("randomIndex", &CrossPromotion::randomIndex).field("isCustomNativePromo", &CrossPromotion::isCustomNativePromo);
+    r.field("randomIndex", &CrossPromotion::randomIndex)
+        .field("isCustomNativePromo", &CrossPromotion::isCustomNativePromo);
     r.op("Setup", &CrossPromotion::Setup).op("OnInstallClick", &CrossPromotion::OnInstallClick);
     r.op("OnClose", &CrossPromotion::OnClose);
 }

@@ -10,7 +10,7 @@
 namespace eng {
 class Image;
 class Text;
-}
+}  // namespace eng
 
 class CrossPromotion : public eng::Component {
     TRACTOR_COMPONENT(CrossPromotion)

@@ -10,7 +10,7 @@
 namespace eng {
 class Button;
 class Image;
-}
+}  // namespace eng
 
 class PromoButton : public eng::Component {
     TRACTOR_COMPONENT(PromoButton)

@@ -10,14 +10,16 @@
 void PromoClickController::reflect(eng::Reflect<PromoClickController>& r) {
     r.field("promoSpriteList", &PromoClickController::promoSpriteList).field("promo", &PromoClickController::promo);
     r.field("promoImage", &PromoClickController::promoImage);
-    r.op("refreshPromoData", &PromoClickController::refreshPromoData).op("PromoteGame", &PromoClickController::PromoteGame);
+    r.op("refreshPromoData", &PromoClickController::refreshPromoData)
+        .op("PromoteGame", &PromoClickController::PromoteGame);
 }
 TRACTOR_REGISTER(PromoClickController);
 
 void PromoClickController::onEnable() { refreshPromoData(); }
 
 void PromoClickController::refreshPromoData() {
-    const auto* records = PromoDataController::Instance ? &PromoDataController::Instance->playerData.PromoListList : nullptr;
+    const auto* records =
+        PromoDataController::Instance ? &PromoDataController::Instance->playerData.PromoListList : nullptr;
     const int n = records ? static_cast<int>(records->size()) : 0;
     for (int tries = 0; tries < 4 * n; ++tries) {
         promo = (*records)[eng::Random::range(0, n)];

@@ -34,7 +34,9 @@ void PromoDataController::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-std::filesystem::path PromoDataController::path() const { return record_file::inDataDir(fileName, "/Promodata.Gd", refusedFileName_); }
+std::filesystem::path PromoDataController::path() const {
+    return record_file::inDataDir(fileName, "/Promodata.Gd", refusedFileName_);
+}
 
 namespace {
 const record_file::Texts kTexts{"promo file", "a new one was made", "The promo clicks"};
@@ -55,7 +57,8 @@ PromoDataSrialized PromoDataController::defaultRecord() const {
     PromoDataSrialized fresh;
     const PromoData* defaults = defaultPlayerDataObject ? defaultPlayerDataObject->get<PromoData>() : nullptr;
     if (defaults)
-        for (const PromoDataScript& d : defaults->PromoListList) fresh.PromoListList.push_back({d.Id, d.gameLink, d.isPromoClicked});
+        for (const PromoDataScript& d : defaults->PromoListList)
+            fresh.PromoListList.push_back({d.Id, d.gameLink, d.isPromoClicked});
     else
         eng::logWarning("PromoDataController: no PromoData defaults authored; the promo file starts empty");
     return fresh;

@@ -32,5 +32,6 @@ inline auto nrbfRecord(eng::nrbf::Tag<PromoDataSerializeableScript>) {
 }
 
 inline auto nrbfRecord(eng::nrbf::Tag<PromoDataSrialized>) {
-    return eng::nrbf::record("PromoDataSrialized", eng::nrbf::field("PromoListList", &PromoDataSrialized::PromoListList));
+    return eng::nrbf::record("PromoDataSrialized",
+                             eng::nrbf::field("PromoListList", &PromoDataSrialized::PromoListList));
 }

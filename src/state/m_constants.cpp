@@ -30,18 +30,25 @@ MConstants::GAME_MODES MConstants::CurrentGameMode = MConstants::GAME_MODES::LEV
 
 std::string MConstants::sceneForEnvironment(int environment) {
     switch (environment) {
-        case 1: return OffCityEnv;
-        case 2: return MountainEnv;
-        case 3: return FreeModeEnv;
-        default: return {};
+        case 1:
+            return OffCityEnv;
+        case 2:
+            return MountainEnv;
+        case 3:
+            return FreeModeEnv;
+        default:
+            return {};
     }
 }
 
 int MConstants::environmentForMode(GAME_MODES mode) {
     switch (mode) {
-        case GAME_MODES::LEVEL: return 1;
-        case GAME_MODES::MOUNTAIN_LEVELS: return 2;
-        case GAME_MODES::FREE: return 3;
+        case GAME_MODES::LEVEL:
+            return 1;
+        case GAME_MODES::MOUNTAIN_LEVELS:
+            return 2;
+        case GAME_MODES::FREE:
+            return 3;
     }
     return 3;  // a value outside the enumeration plays like free driving
 }
@@ -56,10 +63,18 @@ void MConstants::resetToStart() {
 }
 
 void MConstants::reflect(eng::StaticReflect& r) {
-    r.field("CurrentLevelNumber", &CurrentLevelNumber).field("isPlayerWin", &isPlayerWin).field("isGameOver", &isGameOver);
+    r.field("CurrentLevelNumber", &CurrentLevelNumber)
+        .field("isPlayerWin", &isPlayerWin)
+        .field("isGameOver", &isGameOver);
     r.field("OffCityEnv", &OffCityEnv).field("MountainEnv", &MountainEnv).field("FreeModeEnv", &FreeModeEnv);
-    r.field("RATE_US", &RATE_US).field("YOUTUBE_URL", &YOUTUBE_URL).field("FB_URL", &FB_URL).field("isPassengerPicked", &isPassengerPicked).field("isPassengerMissed", &isPassengerMissed);
-    r.field("isGameStarted", &isGameStarted).field("isTimeOver", &isTimeOver).field("ISNATIVE_AD_LOADED", &ISNATIVE_AD_LOADED);
+    r.field("RATE_US", &RATE_US)
+        .field("YOUTUBE_URL", &YOUTUBE_URL)
+        .field("FB_URL", &FB_URL)
+        .field("isPassengerPicked", &isPassengerPicked)
+        .field("isPassengerMissed", &isPassengerMissed);
+    r.field("isGameStarted", &isGameStarted)
+        .field("isTimeOver", &isTimeOver)
+        .field("ISNATIVE_AD_LOADED", &ISNATIVE_AD_LOADED);
     r.field("MAX_LEVELS", &MAX_LEVELS).field("isGoodPicked", &isGoodPicked).field("CurrentGameMode", &CurrentGameMode);
 }
 TRACTOR_REGISTER_STATIC(MConstants);

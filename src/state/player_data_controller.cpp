@@ -19,7 +19,9 @@ void PlayerDataController::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-std::filesystem::path PlayerDataController::path() const { return record_file::inDataDir(fileName, "/GameState.Gd", refusedFileName_); }
+std::filesystem::path PlayerDataController::path() const {
+    return record_file::inDataDir(fileName, "/GameState.Gd", refusedFileName_);
+}
 
 namespace {
 const record_file::Texts kTexts{"save file", "a new game was started", "The progress"};

@@ -68,16 +68,18 @@ struct PlayerDataSerializeable {
 inline auto nrbfRecord(eng::nrbf::Tag<PlayerCar>) {
     using eng::nrbf::field;
     return eng::nrbf::record("PlayerCar", field("ID", &PlayerCar::ID), field("UnlockPrice", &PlayerCar::UnlockPrice),
-                             field("UpgradePrice", &PlayerCar::UpgradePrice), field("UpgradeLevel", &PlayerCar::UpgradeLevel),
-                             field("Speed", &PlayerCar::Speed), field("Acceleration", &PlayerCar::Acceleration),
-                             field("Control", &PlayerCar::Control), field("N2O", &PlayerCar::N2O),
-                             field("isLocked", &PlayerCar::isLocked), field("isFullyUpgraded", &PlayerCar::isFullyUpgraded));
+                             field("UpgradePrice", &PlayerCar::UpgradePrice),
+                             field("UpgradeLevel", &PlayerCar::UpgradeLevel), field("Speed", &PlayerCar::Speed),
+                             field("Acceleration", &PlayerCar::Acceleration), field("Control", &PlayerCar::Control),
+                             field("N2O", &PlayerCar::N2O), field("isLocked", &PlayerCar::isLocked),
+                             field("isFullyUpgraded", &PlayerCar::isFullyUpgraded));
 }
 
 inline auto nrbfRecord(eng::nrbf::Tag<PlayerEnvironment>) {
     using eng::nrbf::field;
     return eng::nrbf::record("PlayerEnvironment", field("ID", &PlayerEnvironment::ID),
-                             field("UnlockPrice", &PlayerEnvironment::UnlockPrice), field("isLocked", &PlayerEnvironment::isLocked));
+                             field("UnlockPrice", &PlayerEnvironment::UnlockPrice),
+                             field("isLocked", &PlayerEnvironment::isLocked));
 }
 
 inline auto nrbfRecord(eng::nrbf::Tag<PlayerDataSerializeable>) {
@@ -90,9 +92,11 @@ inline auto nrbfRecord(eng::nrbf::Tag<PlayerDataSerializeable>) {
         field("LastUnlockedVehicle", &P::LastUnlockedVehicle), field("CurrentMode", &P::CurrentMode),
         field("CurrentEnvironment", &P::CurrentEnvironment), field("SelectedControl", &P::SelectedControl),
         field("isSoundOn", &P::isSoundOn), field("isMusicOn", &P::isMusicOn), field("isRemoveAds", &P::isRemoveAds),
-        field("isPromoClicked", &P::isPromoClicked), field("currentSelectMountainLevel", &P::currentSelectMountainLevel),
+        field("isPromoClicked", &P::isPromoClicked),
+        field("currentSelectMountainLevel", &P::currentSelectMountainLevel),
         field("currentSelectLevel", &P::currentSelectLevel), field("isRateUSDone", &P::isRateUSDone),
-        field("LastUnlockedLevel", &P::LastUnlockedLevel), field("LastUnlockedMountainLevel", &P::LastUnlockedMountainLevel),
-        field("isHighQuality", &P::isHighQuality), field("BestTime", &P::BestTime), field("isNotFirstTime", &P::isNotFirstTime),
+        field("LastUnlockedLevel", &P::LastUnlockedLevel),
+        field("LastUnlockedMountainLevel", &P::LastUnlockedMountainLevel), field("isHighQuality", &P::isHighQuality),
+        field("BestTime", &P::BestTime), field("isNotFirstTime", &P::isNotFirstTime),
         field("SensitivityValue", &P::SensitivityValue));
 }

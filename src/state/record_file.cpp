@@ -30,8 +30,8 @@ void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, cons
         eng::logError(name + " does not match its record (" + describe(r.mismatch) + "); it was kept as " + aside +
                       ", and what could be read was kept.");
     else
-        eng::logError(name + " is damaged (" + r.problem + "); it was kept as " + aside + " and " + std::string(t.fresh) +
-                      ".");
+        eng::logError(name + " is damaged (" + r.problem + "); it was kept as " + aside + " and " +
+                      std::string(t.fresh) + ".");
 }
 
 void logSaveResult(bool ok, const std::string& error, bool& failing, const Texts& t) {
@@ -57,8 +57,8 @@ std::string keepAside(const std::filesystem::path& file) {
 
 std::filesystem::path inDataDir(const std::string& fileName, std::string_view fallback, std::string& lastRefused) {
     const std::filesystem::path file = eng::dataDir().string() + fileName;
-    bool inside = fileName.size() > 1 && fileName[0] == '/' && fileName.back() != '/' &&
-                  fileName.find('\0') == std::string::npos;
+    bool inside =
+        fileName.size() > 1 && fileName[0] == '/' && fileName.back() != '/' && fileName.find('\0') == std::string::npos;
     for (const auto& step : std::filesystem::path(fileName))
         if (step == "..") inside = false;
     if (inside && eng::isInside(file, eng::dataDir())) return file;

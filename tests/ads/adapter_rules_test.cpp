@@ -64,8 +64,10 @@ TEST_F(Adapter, ClosingAnInterstitialAsksOnlyForAnotherOfItsKind) {
         const size_t statics = net->ads(FullScreenKind::StaticInterstitial).size();
         const size_t videos = net->ads(FullScreenKind::VideoInterstitial).size();
         auto shown = last(kind);
-        if (kind == FullScreenKind::StaticInterstitial) adapter->ShowStaticAd();
-        else adapter->ShowVideoAd();
+        if (kind == FullScreenKind::StaticInterstitial)
+            adapter->ShowStaticAd();
+        else
+            adapter->ShowVideoAd();
         EXPECT_EQ(shown->shows, 1);
         // A show asked for while it is on screen does not replace it.
         adapter->ShowStaticAd();
@@ -99,7 +101,8 @@ TEST_F(Adapter, ANoFillIsRetriedWithAGrowingBoundedWait) {
     pumpSeconds(20.0);
     EXPECT_EQ(net->ads(FullScreenKind::Rewarded).size(), first + 3) << "a filled ad is not asked for again";
     bool logged = false;
-    for (const std::string& l : eng::log().recent()) logged |= l.find("AdFailedToLoadEventArgs = No fill") != std::string::npos;
+    for (const std::string& l : eng::log().recent())
+        logged |= l.find("AdFailedToLoadEventArgs = No fill") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

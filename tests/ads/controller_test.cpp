@@ -39,9 +39,8 @@ TEST_F(Controller, EachStateShowsItsKindOfAd) {
         int statics, videos, rewarded;
     };
     const Case cases[] = {
-        {S::OnGameOver, 0, 1, 0},     {S::OnHalfSummaryMenu, 0, 1, 0}, {S::OnMainMenu, 1, 0, 0},
-        {S::OnRewarded, 0, 0, 1},     {S::OnPlaying, 0, 0, 0},        {S::OnBecomeActive, 0, 0, 0},
-        {S::OnMoreGames, 0, 0, 0},    {S::Default, 0, 0, 0},
+        {S::OnGameOver, 0, 1, 0}, {S::OnHalfSummaryMenu, 0, 1, 0}, {S::OnMainMenu, 1, 0, 0},  {S::OnRewarded, 0, 0, 1},
+        {S::OnPlaying, 0, 0, 0},  {S::OnBecomeActive, 0, 0, 0},    {S::OnMoreGames, 0, 0, 0}, {S::Default, 0, 0, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(int(k.state));
@@ -79,7 +78,8 @@ TEST_F(Controller, DisablingAdsInTheSettingsStoreStopsEveryPlacement) {
     startAds();
     AdController* c = make();
     EXPECT_TRUE(AdConstants::shouldDisplayAds());
-    EXPECT_TRUE(AdConstants::userConsentFunc() && AdConstants::shouldDisplayRateMenu() && AdConstants::shouldDisplayCPMenu());
+    EXPECT_TRUE(AdConstants::userConsentFunc() && AdConstants::shouldDisplayRateMenu() &&
+                AdConstants::shouldDisplayCPMenu());
     c->ShowBannerAd();
     auto banner = net->banners().at(0);
     EXPECT_TRUE(banner->shown);
@@ -128,7 +128,8 @@ TEST_F(Controller, WithoutSceneLoaderTheControllerSaysWhatIsMissing) {
     pumpSeconds(1.2);
     const auto& r = eng::log().recent();
     ASSERT_GE(r.size(), 2u);
-    EXPECT_NE(r[r.size() - 2].find("You might haven't written code for scene loading in PluginCallBackManager"), std::string::npos);
+    EXPECT_NE(r[r.size() - 2].find("You might haven't written code for scene loading in PluginCallBackManager"),
+              std::string::npos);
     EXPECT_NE(r.back().find("-> Add SceneLoadingScript Logic in PluginCallBackManager"), std::string::npos);
 }
 

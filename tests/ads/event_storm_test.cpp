@@ -37,12 +37,24 @@ TEST_F(Storm, RandomEventOrdersFromWorkerThreadsGiveOneOutcomeEach) {
         for (auto& part : parts)
             net->onThread([ad, part] {
                 for (int e : part) switch (e) {
-                    case 0: ad->raiseOpening(); break;
-                    case 1: ad->raiseImpression(); break;
-                    case 2: ad->raiseReward(); break;
-                    case 3: ad->raiseLoaded(); break;  // a stray event of an ad already shown
-                    case 4: ad->raiseClosed(); break;
-                    case 5: ad->raiseFailedToShow(); break;
+                        case 0:
+                            ad->raiseOpening();
+                            break;
+                        case 1:
+                            ad->raiseImpression();
+                            break;
+                        case 2:
+                            ad->raiseReward();
+                            break;
+                        case 3:
+                            ad->raiseLoaded();
+                            break;  // a stray event of an ad already shown
+                        case 4:
+                            ad->raiseClosed();
+                            break;
+                        case 5:
+                            ad->raiseFailedToShow();
+                            break;
                     }
             });
         // Frames run while the threads post.

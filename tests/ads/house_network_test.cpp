@@ -1,5 +1,9 @@
 // The desktop house network: loads from the creatives catalogue (and an ad server), fills and
 // fails as set, draws what it shows and pays a rewarded ad only after its whole length.
+#include "platform/ads/house_network.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -7,13 +11,11 @@
 
 #include "ads/local_server.h"
 #include "platform/ads/house_ad_screen.h"
-#include "platform/ads/house_network.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include <gtest/gtest.h>
 
 namespace ads_test {
 namespace {
@@ -119,7 +121,8 @@ TEST_F(House, LoadsFillFromTheCatalogueOrSayWhyNot) {
         if (c.catalogue) s.catalogue = c.catalogue;
         HouseNetwork& net = install(s);
         Seen& seen = record();
-        auto ad = net.createFullScreen(FullScreenKind::Rewarded, "ca-app-pub-0000000000000000/0000000003", seen.handlers());
+        auto ad =
+            net.createFullScreen(FullScreenKind::Rewarded, "ca-app-pub-0000000000000000/0000000003", seen.handlers());
         ad->loadAd({});
         ASSERT_TRUE(until([&] { return !seen.all().empty(); }));
         if (std::string(c.want) == "loaded") {
@@ -146,11 +149,14 @@ TEST_F(House, ARewardedAdPaysOnlyOnceWatchedToItsEnd) {
         ASSERT_NE(overlay("Card/Close"), nullptr);
         auto state = net.onScreen();
         ASSERT_TRUE(state);
-        EXPECT_EQ(eng::engine().find("HouseAds/Content/Card/RewardPill/Label")->get<eng::Text>()->text.rfind("Reward in ", 0), 0u);
+        EXPECT_EQ(
+            eng::engine().find("HouseAds/Content/Card/RewardPill/Label")->get<eng::Text>()->text.rfind("Reward in ", 0),
+            0u);
         if (watchAll) {
             frames(state->creative.length + 0.3f);
             ASSERT_TRUE(until([&] { return seen.has("reward"); }));
-            EXPECT_EQ(eng::engine().find("HouseAds/Content/Card/RewardPill/Label")->get<eng::Text>()->text, "Reward earned!");
+            EXPECT_EQ(eng::engine().find("HouseAds/Content/Card/RewardPill/Label")->get<eng::Text>()->text,
+                      "Reward earned!");
         } else {
             frames(3.0f);
         }

@@ -58,9 +58,11 @@ void LocalServer::serve() {
         if (::poll(&r, 1, 1000) > 0) (void)::recv(c, buf, sizeof buf, 0);
         // Wait in small steps so that a stopping server never hangs its test.
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(delay_);
-        while (!stop_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const std::string reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                  std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+        while (!stop_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
+                                  " X\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body_.size()) +
+                                  "\r\nConnection: close\r\n\r\n" + body_;
         (void)::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(c);
     }

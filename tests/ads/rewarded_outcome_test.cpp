@@ -27,11 +27,20 @@ const Order kOrders[] = {
 void raise(eng::ads::TestNetwork& net, const std::shared_ptr<eng::ads::TestFullScreenAd>& ad, Ev e) {
     net.onThread([ad, e] {
         switch (e) {
-        case Ev::Open: ad->raiseOpening(); break;
-        case Ev::Reward: ad->raiseReward(); break;
-        case Ev::Close: ad->raiseClosed(); break;
-        case Ev::FailShow: ad->raiseFailedToShow(); break;
-        case Ev::Wait: break;
+            case Ev::Open:
+                ad->raiseOpening();
+                break;
+            case Ev::Reward:
+                ad->raiseReward();
+                break;
+            case Ev::Close:
+                ad->raiseClosed();
+                break;
+            case Ev::FailShow:
+                ad->raiseFailedToShow();
+                break;
+            case Ev::Wait:
+                break;
         }
     });
     net.settle();  // events arrive in the table's order
@@ -48,8 +57,10 @@ protected:
         EXPECT_FALSE(adapter->isAdmobRewardedAdLoaded) << "a shown ad is no longer loaded";
         EXPECT_FALSE(facade->isAdReady());
         for (Ev e : o.events) {
-            if (e == Ev::Wait) pumpSeconds(1.0);
-            else raise(*net, ad, e);
+            if (e == Ev::Wait)
+                pumpSeconds(1.0);
+            else
+                raise(*net, ad, e);
         }
         pumpSeconds(1.0);
         // The next ad is asked for and loads, and the old one's events change nothing more.
@@ -88,8 +99,10 @@ TEST_F(Rewarded, EveryEventOrderEndsInExactlyOneOutcome) {
             AdsManager::isUnLockLevel = p.unlock;
             play(o);
             std::vector<std::string> want;
-            if (o.rewarded) want.push_back(p.success);
-            else if (p.failure) want.push_back(p.failure);
+            if (o.rewarded)
+                want.push_back(p.success);
+            else if (p.failure)
+                want.push_back(p.failure);
             EXPECT_EQ(outcomes(), want);
         }
     }

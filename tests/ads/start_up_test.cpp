@@ -7,10 +7,10 @@
 #include "ads/custom_native_controller.h"
 #include "platform/ads/ad_sdk.h"
 #include "platform/analytics/analytics.h"
-#include "platform/os/app_version.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/os/app_version.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
@@ -22,7 +22,8 @@ namespace {
 
 int countLog(const std::string& line) {
     const auto& r = eng::log().recent();
-    return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; }));
+    return static_cast<int>(
+        std::count_if(r.begin(), r.end(), [&](const std::string& l) { return l.find(line) != std::string::npos; }));
 }
 
 class StartUp : public AdRig {};
@@ -30,8 +31,8 @@ class StartUp : public AdRig {};
 TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
     struct Case {
         const char* name;
-        int status;        // 0: nothing listens; -1: not a web address
-        double delay;      // seconds before the server answers
+        int status;    // 0: nothing listens; -1: not a web address
+        double delay;  // seconds before the server answers
         bool online;
     };
     const Case cases[] = {
@@ -72,7 +73,8 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         ASSERT_FALSE(eng::analytics().recent().empty());
         const eng::AnalyticsEvent& sent = eng::analytics().recent().back();
         EXPECT_EQ(sent.name, "Ads_Analysis");
-        EXPECT_EQ(sent.params, (eng::AnalyticsParams{{eng::applicationVersion(), c.online ? "Net_True" : "Net_False"}}));
+        EXPECT_EQ(sent.params,
+                  (eng::AnalyticsParams{{eng::applicationVersion(), c.online ? "Net_True" : "Net_False"}}));
         if (c.delay > 0) {
             // The menu kept drawing while the probe waited for its time-out.
             EXPECT_GT(eng::engine().frameCount - framesBefore, 100u);
@@ -82,7 +84,8 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
 }
 
 TEST_F(StartUp, TheSdkStartsOnceAndLoadsOnlyWhenAnAdapterIsReady) {
-    net->status.adapters = {{"HouseAdapter", eng::ads::AdapterState::NotReady}, {"Other", eng::ads::AdapterState::NotReady}};
+    net->status.adapters = {{"HouseAdapter", eng::ads::AdapterState::NotReady},
+                            {"Other", eng::ads::AdapterState::NotReady}};
     startAds();
     EXPECT_EQ(countLog("Adapter: HouseAdapter not ready."), 1);
     EXPECT_FALSE(MediationInitialization::Instance->isMediationInitialized);
@@ -134,7 +137,8 @@ TEST_F(Backdrop, MarginsFollowTheScreenDensity) {
         int dpi;
         int extraW, extraH;
     };
-    const Case cases[] = {{1440, 320, 100, 20}, {1080, 240, 100, 20}, {1800, 400, 100, 20}, {2160, 480, 150, 30}, {720, 160, 50, 10}};
+    const Case cases[] = {
+        {1440, 320, 100, 20}, {1080, 240, 100, 20}, {1800, 400, 100, 20}, {2160, 480, 150, 30}, {720, 160, 50, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dpi);
         eng::graphics().setScreenSize(c.screenShortSide * 16 / 9, c.screenShortSide);

@@ -53,7 +53,8 @@ protected:
     static PromoDataSrialized savedFile() {
         const auto bytes = eng::readFile(PromoDataController::Instance->path());
         if (!bytes) return {};
-        return eng::nrbf::decode<PromoDataSrialized>({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
+        return eng::nrbf::decode<PromoDataSrialized>(
+            {reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()});
     }
 
     std::filesystem::path dir_;

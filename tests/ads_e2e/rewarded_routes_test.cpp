@@ -101,6 +101,7 @@ protected:
         ASSERT_TRUE(eng::engine().loadSceneNow("UIScene", &err)) << err;
         ASSERT_TRUE(until([] { return AdsManager::instance && AdsManager::instance->isAdReady(); }));
     }
+
 public:
     void frames(int n, float dt = 1.0f / 30.0f) {
         for (int i = 0; i < n; ++i) {
@@ -115,6 +116,7 @@ public:
         }
         return done();
     }
+
 protected:
     std::shared_ptr<eng::ads::TestFullScreenAd> shown() {
         auto ad = net_->last(FullScreenKind::Rewarded);
@@ -125,9 +127,12 @@ protected:
         auto ad = shown();
         for (Ev e : o.events) {
             net_->onThread([ad, e] {
-                if (e == Ev::Reward) ad->raiseReward();
-                else if (e == Ev::Close) ad->raiseClosed();
-                else ad->raiseFailedToShow();
+                if (e == Ev::Reward)
+                    ad->raiseReward();
+                else if (e == Ev::Close)
+                    ad->raiseClosed();
+                else
+                    ad->raiseFailedToShow();
             });
             net_->settle();
         }
@@ -151,6 +156,7 @@ protected:
         ASSERT_TRUE(until([&] { return !AdmobAdListener::instance->rewardedShowing(); }));
         frames(30);
     }
+
 public:
     PlayerDataSerializeable& data() { return PlayerDataController::Instance->playerData; }
     bool shownInHierarchy(const std::string& path) {
@@ -318,7 +324,8 @@ TEST_F(RoutesInPlay, TheHouseNetworkPaysEveryRouteOnlyForAWholeVideo) {
             }
             bool impression = false;
             for (const auto& e : eng::analytics().recent())
-                impression |= e.name == "Ads_Analysis" && !e.params.empty() && e.params.begin()->second == "ADMOB_REWARDED";
+                impression |=
+                    e.name == "Ads_Analysis" && !e.params.empty() && e.params.begin()->second == "ADMOB_REWARDED";
             EXPECT_TRUE(impression) << "the showing reached the analytics";
         }
     }

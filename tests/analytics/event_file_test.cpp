@@ -86,7 +86,8 @@ TEST_F(AnalyticsTest, TheFileRotatesAtItsSizeLimitKeepingTheNewestFiles) {
     EXPECT_EQ(all.back().params.at("level_index"), "59");
     const int firstKept = std::stoi(all.front().params.at("level_index"));
     EXPECT_GT(firstKept, 0);
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].params.at("level_index"), std::to_string(firstKept + int(i)));
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(all[i].params.at("level_index"), std::to_string(firstKept + int(i)));
 }
 
 TEST_F(AnalyticsTest, TextsThatAreNotUtf8AreWrittenNotDropped) {
@@ -107,8 +108,9 @@ TEST_F(AnalyticsTest, AFileThatCannotBeOpenedKeepsEventsInMemoryWithOneLogLine) 
 }
 
 TEST_F(AnalyticsTest, LinesThatAreNotEventsAreRejected) {
-    for (const char* line : {"", "[]", "{\"name\":\"x\"}", "{\"time\":\"t\",\"session\":\"s\",\"name\":1,\"params\":{}}",
-                             "{\"time\":\"t\",\"session\":\"s\",\"name\":\"x\",\"params\":{\"a\":1}}", "{not json"})
+    for (const char* line :
+         {"", "[]", "{\"name\":\"x\"}", "{\"time\":\"t\",\"session\":\"s\",\"name\":1,\"params\":{}}",
+          "{\"time\":\"t\",\"session\":\"s\",\"name\":\"x\",\"params\":{\"a\":1}}", "{not json"})
         EXPECT_FALSE(eng::parseEventLine(line)) << line;
     EXPECT_TRUE(eng::parseEventLine("{\"time\":\"t\",\"session\":\"s\",\"name\":\"x\",\"params\":{\"a\":\"1\"}}"));
 }
@@ -116,7 +118,8 @@ TEST_F(AnalyticsTest, LinesThatAreNotEventsAreRejected) {
 TEST_F(AnalyticsTest, ParameterMapsReadFromJsonTakeNumbersAsText) {
     eng::AnalyticsParams p;
     eng::NoRefs refs;
-    eng::Codec<eng::AnalyticsParams>::read(p, eng::json::parse(R"({"level_index": 4, "Enviroment": "2", "on": true})"), refs);
+    eng::Codec<eng::AnalyticsParams>::read(p, eng::json::parse(R"({"level_index": 4, "Enviroment": "2", "on": true})"),
+                                           refs);
     EXPECT_EQ(p, (eng::AnalyticsParams{{"level_index", "4"}, {"Enviroment", "2"}, {"on", "true"}}));
     EXPECT_THROW(eng::Codec<eng::AnalyticsParams>::read(p, eng::json::parse(R"({"a": [1]})"), refs), eng::ReflectError);
     EXPECT_THROW(eng::Codec<eng::AnalyticsParams>::read(p, eng::json::parse("[]"), refs), eng::ReflectError);

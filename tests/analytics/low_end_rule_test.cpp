@@ -29,17 +29,17 @@ TEST_P(LowEndRule, ClassifiesTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, LowEndRule,
-    ::testing::Values(
-        Device{"Android 8.1 whatever its memory", dev("Android OS 8.1.0 / API-27 (OPM1)", 6144, 4096, 1.0f), true},
-        Device{"exactly at every bound", dev("Android OS 9 / API-28", 1024, 512, 0.2f), false},
-        Device{"memory below 1 GB", dev("Android OS 10 / API-29", 1023, 2048, 1.0f), true},
-        Device{"graphics memory below 512 MB", dev("Android OS 10 / API-29", 4096, 511, 1.0f), true},
-        Device{"battery below a fifth", dev("Android OS 10 / API-29", 4096, 2048, 0.19f), true},
-        Device{"battery level unreadable", dev("Android OS 10 / API-29", 4096, 2048, -1.0f), true},
-        Device{"desktop: no battery, graphics memory unreported", dev("Linux 6.1.0 (Debian GNU/Linux 12)", 16000, -1, 1.0f),
-               false},
-        Device{"desktop: memory unreported", dev("Linux 6.1.0", -1, -1, 1.0f), false},
-        Device{"laptop on a low battery", dev("Linux 6.1.0", 16000, -1, 0.1f), true}));
+    ::testing::Values(Device{"Android 8.1 whatever its memory",
+                             dev("Android OS 8.1.0 / API-27 (OPM1)", 6144, 4096, 1.0f), true},
+                      Device{"exactly at every bound", dev("Android OS 9 / API-28", 1024, 512, 0.2f), false},
+                      Device{"memory below 1 GB", dev("Android OS 10 / API-29", 1023, 2048, 1.0f), true},
+                      Device{"graphics memory below 512 MB", dev("Android OS 10 / API-29", 4096, 511, 1.0f), true},
+                      Device{"battery below a fifth", dev("Android OS 10 / API-29", 4096, 2048, 0.19f), true},
+                      Device{"battery level unreadable", dev("Android OS 10 / API-29", 4096, 2048, -1.0f), true},
+                      Device{"desktop: no battery, graphics memory unreported",
+                             dev("Linux 6.1.0 (Debian GNU/Linux 12)", 16000, -1, 1.0f), false},
+                      Device{"desktop: memory unreported", dev("Linux 6.1.0", -1, -1, 1.0f), false},
+                      Device{"laptop on a low battery", dev("Linux 6.1.0", 16000, -1, 0.1f), true}));
 
 TEST_F(AnalyticsTest, ALowEndDeviceLimitsAdsForTheRestOfTheRun) {
     const eng::DeviceInfo machine = eng::device();
@@ -71,8 +71,10 @@ TEST(DeviceFacts, ThisMachineIsReadFromThePlatform) {
     EXPECT_EQ(d.operatingSystem.rfind("Linux", 0), 0u) << d.operatingSystem;
     EXPECT_GT(d.systemMemoryMB, 0);
     EXPECT_EQ(d.graphicsMemoryMB, -1);  // no GL context in this test
-    if (!d.hasBattery) EXPECT_EQ(d.batteryLevel, 1.0f);
-    else EXPECT_LE(d.batteryLevel, 1.0f);
+    if (!d.hasBattery)
+        EXPECT_EQ(d.batteryLevel, 1.0f);
+    else
+        EXPECT_LE(d.batteryLevel, 1.0f);
 }
 
 }  // namespace

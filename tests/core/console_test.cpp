@@ -1,9 +1,10 @@
 // The console language: targets, fields with dotted paths, calls, errors with line numbers.
+#include "platform/core/console.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "platform/core/console.h"
 #include "platform/core/log.h"
 #include "recorder.h"
 #include "support/engine_fixture.h"
@@ -88,7 +89,8 @@ TEST_F(ConsoleTest, GetSetAndCall) {
 }
 
 TEST_F(ConsoleTest, StepFramesAndKeys) {
-    const Result r = runScript("press Space\nframes 1\nrelease Space\nframes 1\npress space\nstep 0.5\nget #Dash pressed\n");
+    const Result r =
+        runScript("press Space\nframes 1\nrelease Space\nframes 1\npress space\nstep 0.5\nget #Dash pressed\n");
     EXPECT_EQ(r.failures, 0) << r.err;
     EXPECT_EQ(r.out, "2\n");
     EXPECT_GE(engine().time, 0.5);
@@ -108,7 +110,8 @@ TEST_F(ConsoleTest, ErrorsNameTheLineAndExecutionGoesOn) {
         "get GlobalState Counter\n");
     EXPECT_EQ(r.failures, 9);
     EXPECT_EQ(r.out, "1\n");
-    for (const char* m : {"line 1: ", "line 2: ", "line 3: ", "line 4: ", "line 5: ", "line 6: ", "line 7: ", "line 8: ", "line 9: "})
+    for (const char* m :
+         {"line 1: ", "line 2: ", "line 3: ", "line 4: ", "line 5: ", "line 6: ", "line 7: ", "line 8: ", "line 9: "})
         EXPECT_NE(r.err.find(m), std::string::npos) << m << " in " << r.err;
     EXPECT_NE(r.err.find("out of range"), std::string::npos);
     EXPECT_NE(r.err.find("unknown command 'frobnicate'"), std::string::npos);
@@ -119,7 +122,9 @@ TEST_F(ConsoleTest, BoundsRefuseAValueAndTheFieldKeepsItsOwn) {
     const Result r = runScript(
         "set #Dash gauges[0].level 101\n"
         "set #Dash pressed 3000000000\n"
-        "set #Dash pressed " + deep + "\n"
+        "set #Dash pressed " +
+        deep +
+        "\n"
         "set A position [1e39,0,0]\n"
         "set A position [2000000,0,0]\n"
         "get #Dash gauges[0].level\n"
@@ -127,11 +132,11 @@ TEST_F(ConsoleTest, BoundsRefuseAValueAndTheFieldKeepsItsOwn) {
         "get A position\n");
     EXPECT_EQ(r.failures, 5) << r.err;
     EXPECT_EQ(r.out, "1\n0\n[0.0,0.0,0.0]\n");
-    for (const char* m : {"line 1: [0]: level: must be from 0 to 100, got 101",
-                          "line 2: expected a whole number from -2147483648 to 2147483647",
-                          "line 3: the value is nested deeper than 256",
-                          "line 4: expected finite numbers within the float range",
-                          "line 5: a position must lie within 1000000 m of the origin"})
+    for (const char* m :
+         {"line 1: [0]: level: must be from 0 to 100, got 101",
+          "line 2: expected a whole number from -2147483648 to 2147483647",
+          "line 3: the value is nested deeper than 256", "line 4: expected finite numbers within the float range",
+          "line 5: a position must lie within 1000000 m of the origin"})
         EXPECT_NE(r.err.find(m), std::string::npos) << m << " in " << r.err;
 }
 
@@ -166,7 +171,8 @@ TEST_F(ConsoleTest, HelpListsEveryCommandWithItsUsage) {
     const std::string help = c.help();
     EXPECT_EQ(out.str(), help + "hey!\n");
     const std::string lines = "\n" + help;  // every command starts a line
-    for (const char* line : {"load SCENE ", "step SECONDS ", "call TARGET OPERATION [ARGS...] ", "help ", "shout WORD "})
+    for (const char* line :
+         {"load SCENE ", "step SECONDS ", "call TARGET OPERATION [ARGS...] ", "help ", "shout WORD "})
         EXPECT_NE(lines.find(std::string("\n") + line), std::string::npos) << line << " in\n" << help;
     EXPECT_NE(help.find("print the word loudly\n"), std::string::npos);
     // Wrong words are answered with the command's one usage line.

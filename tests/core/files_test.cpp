@@ -1,6 +1,8 @@
 // Files from outside: only regular files of a bounded size are read (a FIFO, a device or a folder
 // is refused at once), paths are checked to stay inside a folder, one data folder is held by one
 // process at a time, and atomic writes leave nothing behind, even after a killed run.
+#include "platform/core/files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/files.h"
 #include "platform/core/folder_lock.h"
 #include "support/engine_fixture.h"
 
@@ -40,7 +41,7 @@ TEST_F(Files, OnlyBoundedRegularFilesAreRead) {
         {"small", nullptr},
         {"link", nullptr},  // a link to a regular file is followed
         {"big", "it is larger than 1000 bytes"},
-        {"fifo", "it is not a regular file (it is a FIFO)"},  // would hang a plain open()
+        {"fifo", "it is not a regular file (it is a FIFO)"},    // would hang a plain open()
         {"zero", "it is not a regular file (it is a device)"},  // would fill the memory
         {"folder", "it is not a regular file (it is a folder)"},
         {"nothing", "No such file"},
@@ -100,8 +101,8 @@ TEST_F(Files, OnlyTheTemporaryFilesOfKilledWritesAreSwept) {
     // What a write killed between creating and renaming its temporary file leaves behind.
     const char* stale[] = {"GameState.Gd.tmp-4242-0", "settings.json.tmp-17-3"};
     // Everything else stays: the player's files, names that only look alike, links and folders.
-    const char* kept[] = {"GameState.Gd", "GameState.Gd.damaged", "notes.tmp-", "a.tmp-12", "a.tmp-12-",
-                          "a.tmp-x-1", ".tmp-1-2", "b.tmp-1-2.png"};
+    const char* kept[] = {"GameState.Gd", "GameState.Gd.damaged", "notes.tmp-", "a.tmp-12", "a.tmp-12-", "a.tmp-x-1",
+                          ".tmp-1-2",     "b.tmp-1-2.png"};
     for (const char* name : stale) std::ofstream(dir_ / name) << "half";
     for (const char* name : kept) std::ofstream(dir_ / name) << "kept";
     fs::create_symlink(dir_ / "GameState.Gd", dir_ / "link.tmp-5-6");

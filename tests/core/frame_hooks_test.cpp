@@ -59,7 +59,8 @@ TEST(FrameHooks, EachTypeNamesTheHooksItOrABaseOverrides) {
     EXPECT_EQ(HookProbeStep::staticType().frameHooks, bit(H::PhysicsStep));
 }
 
-template <class T> eng::SceneObject* make(const char* name) {
+template <class T>
+eng::SceneObject* make(const char* name) {
     eng::SceneObject* o = engine().persistentScene().createObject(name);
     o->add<T>();
     return o;

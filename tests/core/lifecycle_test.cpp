@@ -68,17 +68,16 @@ const Scenario kScenarios[] = {
          loadFixture("core_lifecycle");
          engine().frame(0.05f);
      },
-     {"A.onCreate", "A.onEnable", "A.onFirstFrame", "A.onPhysicsStep", "A.onPhysicsStep", "A.onFrame",
-      "A.afterFrame"}},
+     {"A.onCreate", "A.onEnable", "A.onFirstFrame", "A.onPhysicsStep", "A.onPhysicsStep", "A.onFrame", "A.afterFrame"}},
     {"ActivationOfInactiveObject",
      [] { engine().frame(kShort); },
      [] {
          obj("B").setActive(true);
          engine().frame(kShort);
      },
-     {"B.onCreate", "B.onEnable", "BC.onCreate", "BC.onEnable", "B.onFirstFrame", "BC.onFirstFrame",
-      "A.onPhysicsStep", "B.onPhysicsStep", "BC.onPhysicsStep", "A.onFrame", "B.onFrame", "BC.onFrame",
-      "A.afterFrame", "B.afterFrame", "BC.afterFrame"}},
+     {"B.onCreate", "B.onEnable", "BC.onCreate", "BC.onEnable", "B.onFirstFrame", "BC.onFirstFrame", "A.onPhysicsStep",
+      "B.onPhysicsStep", "BC.onPhysicsStep", "A.onFrame", "B.onFrame", "BC.onFrame", "A.afterFrame", "B.afterFrame",
+      "BC.afterFrame"}},
     {"SecondActivationRunsNoSecondCreate",
      [] {
          obj("B").setActive(true);

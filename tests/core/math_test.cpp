@@ -1,8 +1,9 @@
 // Axis and Euler conventions, checked with the game's worked cases.
+#include "platform/core/math.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/core/math.h"
 #include "platform/core/scene.h"
 
 using namespace eng;
@@ -16,9 +17,9 @@ void expectVec(vec3 a, vec3 b, float tol = 1e-4f) {
 }
 
 TEST(Euler, HeadingPitchRollDirections) {
-    expectVec(fromEuler(0, 90, 0) * vec3(0, 0, 1), {1, 0, 0});    // heading right turns +Z to +X
-    expectVec(fromEuler(90, 0, 0) * vec3(0, 0, 1), {0, -1, 0});   // positive pitch looks down
-    expectVec(fromEuler(0, 0, 90) * vec3(0, 1, 0), {-1, 0, 0});   // positive roll tips up to the left
+    expectVec(fromEuler(0, 90, 0) * vec3(0, 0, 1), {1, 0, 0});   // heading right turns +Z to +X
+    expectVec(fromEuler(90, 0, 0) * vec3(0, 0, 1), {0, -1, 0});  // positive pitch looks down
+    expectVec(fromEuler(0, 0, 90) * vec3(0, 1, 0), {-1, 0, 0});  // positive roll tips up to the left
     // Roll, then pitch, then heading.
     const quat q = fromEuler(30, 60, 45);
     const quat manual = fromEuler(0, 60, 0) * fromEuler(30, 0, 0) * fromEuler(0, 0, 45);

@@ -21,7 +21,9 @@ struct Crate {
     std::vector<int> tags;
     TRACTOR_RECORD(Crate)
 };
-void Crate::reflect(eng::Reflect<Crate>& r) { r.field("id", &Crate::id).field("weight", &Crate::weight).field("tags", &Crate::tags); }
+void Crate::reflect(eng::Reflect<Crate>& r) {
+    r.field("id", &Crate::id).field("weight", &Crate::weight).field("tags", &Crate::tags);
+}
 
 class Kinds : public eng::Component {
     TRACTOR_COMPONENT(Kinds)
@@ -45,8 +47,16 @@ public:
     int Sum(int a, int b2) { return a + b2 + i; }
 };
 void Kinds::reflect(eng::Reflect<Kinds>& r) {
-    r.field("i", &Kinds::i).field("f", &Kinds::f).field("b", &Kinds::b).field("s", &Kinds::s).field("mood", &Kinds::mood);
-    r.field("v", &Kinds::v).field("q", &Kinds::q).field("c", &Kinds::c).field("obj", &Kinds::obj).field("rec", &Kinds::rec);
+    r.field("i", &Kinds::i)
+        .field("f", &Kinds::f)
+        .field("b", &Kinds::b)
+        .field("s", &Kinds::s)
+        .field("mood", &Kinds::mood);
+    r.field("v", &Kinds::v)
+        .field("q", &Kinds::q)
+        .field("c", &Kinds::c)
+        .field("obj", &Kinds::obj)
+        .field("rec", &Kinds::rec);
     r.field("tpl", &Kinds::tpl).field("ints", &Kinds::ints).field("recs", &Kinds::recs).field("crates", &Kinds::crates);
     r.field("count", &Kinds::count, {0, 10}).field("few", &Kinds::few, {0, 3});
     r.op("Sum", &Kinds::Sum);
@@ -66,9 +76,7 @@ protected:
         write("templates/Box.json", R"({"object": {"name": "Box", "components": [{"type": "Recorder", "label": "box"}],
             "children": [{"name": "Lid", "components": [{"type": "Recorder", "label": "lid"}]}]}})");
     }
-    void TearDown() override {
-        test_support::endTest(dir_);
-    }
+    void TearDown() override { test_support::endTest(dir_); }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
     std::string load(const std::string& sceneJson) {
         write("scenes/s.json", sceneJson);
@@ -161,10 +169,12 @@ TEST_F(SceneFileTest, ColoursAreHashAndSixOrEightHexDigits) {
         bool loads;
         float green = 0.0f, alpha = 0.0f;
     };
-    for (const Case& t : {Case{"#FF8000", true, 128 / 255.0f, 1.0f}, Case{"#ff800040", true, 128 / 255.0f, 64 / 255.0f},
-                          Case{"#12345g", false}, Case{"#ff80", false}, Case{"ff80000", false}, Case{"#ff 800", false}}) {
-        const std::string err = load(std::string(R"({"objects": [{"name": "K", "components": [{"type": "Kinds", "c": ")") +
-                                     t.text + R"("}]}]})");
+    for (const Case& t :
+         {Case{"#FF8000", true, 128 / 255.0f, 1.0f}, Case{"#ff800040", true, 128 / 255.0f, 64 / 255.0f},
+          Case{"#12345g", false}, Case{"#ff80", false}, Case{"ff80000", false}, Case{"#ff 800", false}}) {
+        const std::string err =
+            load(std::string(R"({"objects": [{"name": "K", "components": [{"type": "Kinds", "c": ")") + t.text +
+                 R"("}]}]})");
         if (!t.loads) {
             EXPECT_NE(err.find("field 'c': expected a colour"), std::string::npos) << t.text << ": " << err;
             continue;
@@ -189,51 +199,74 @@ TEST_P(BadData, FailsWithOneClearMessageAndKeepsTheActiveScene) {
     const std::string err = load(GetParam().json);
     ASSERT_FALSE(err.empty());
     EXPECT_NE(err.find("s.json"), std::string::npos) << err;
-    for (const char* m : GetParam().mentions) EXPECT_NE(err.find(m), std::string::npos) << "'" << m << "' not in: " << err;
+    for (const char* m : GetParam().mentions)
+        EXPECT_NE(err.find(m), std::string::npos) << "'" << m << "' not in: " << err;
     EXPECT_NE(engine().find("Good"), nullptr);  // the previous scene stays
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Core, BadData,
     ::testing::Values(
-        BadCase{"UnknownType", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})", {"'X'", "unknown type 'Nope'"}},
-        BadCase{"UnknownField", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "zz": 1}]}]})",
+        BadCase{"UnknownType",
+                R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})",
+                {"'X'", "unknown type 'Nope'"}},
+        BadCase{"UnknownField",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "zz": 1}]}]})",
                 {"'X'", "Kinds", "unknown field 'zz'"}},
-        BadCase{"WrongKind", R"({"objects": [{"name": "P", "children": [{"name": "X", "components": [{"type": "Kinds", "i": "seven"}]}]}]})",
-                {"'P/X'", "field 'i'", "expected an integer"}},
-        BadCase{"WrongKindInList", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "ints": [1, true]}]}]})",
+        BadCase{
+            "WrongKind",
+            R"({"objects": [{"name": "P", "children": [{"name": "X", "components": [{"type": "Kinds", "i": "seven"}]}]}]})",
+            {"'P/X'", "field 'i'", "expected an integer"}},
+        BadCase{"WrongKindInList",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "ints": [1, true]}]}]})",
                 {"field 'ints'", "[1]"}},
-        BadCase{"BadEnumName", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "mood": "Sleepy"}]}]})",
+        BadCase{"BadEnumName",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "mood": "Sleepy"}]}]})",
                 {"field 'mood'"}},
-        BadCase{"DanglingReference", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "obj": "@ghost"}]}]})",
+        BadCase{"DanglingReference",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "obj": "@ghost"}]}]})",
                 {"field 'obj'", "dangling reference '@ghost'"}},
-        BadCase{"ReferenceToWrongComponent",
-                R"({"objects": [{"id": "n", "name": "N"}, {"name": "X", "components": [{"type": "Kinds", "rec": "@n"}]}]})",
-                {"field 'rec'", "has no Recorder"}},
-        BadCase{"DuplicateId", R"({"objects": [{"id": "a", "name": "X"}, {"id": "a", "name": "Y"}]})", {"duplicate id 'a'"}},
+        BadCase{
+            "ReferenceToWrongComponent",
+            R"({"objects": [{"id": "n", "name": "N"}, {"name": "X", "components": [{"type": "Kinds", "rec": "@n"}]}]})",
+            {"field 'rec'", "has no Recorder"}},
+        BadCase{"DuplicateId",
+                R"({"objects": [{"id": "a", "name": "X"}, {"id": "a", "name": "Y"}]})",
+                {"duplicate id 'a'"}},
         BadCase{"MissingTemplate", R"({"objects": [{"template": "Ghost", "name": "G"}]})", {"Ghost"}},
-        BadCase{"OverrideOfMissingChild", R"({"objects": [{"template": "Box", "overrides": {"Nope": {}}}]})", {"no child 'Nope'"}},
+        BadCase{"OverrideOfMissingChild",
+                R"({"objects": [{"template": "Box", "overrides": {"Nope": {}}}]})",
+                {"no child 'Nope'"}},
         BadCase{"ChildrenUnderMissingPart",
-                R"({"objects": [{"template": "Box", "overrides": {"Nope": {"children": [{"name": "C"}]}}}]})", {"no child 'Nope'"}},
-        BadCase{"ReferenceToMissingPart",
-                R"({"objects": [{"template": "Box", "id": "b"}, {"name": "X", "components": [{"type": "Kinds", "obj": "@b/Nope"}]}]})",
-                {"field 'obj'", "dangling reference '@b/Nope'"}},
+                R"({"objects": [{"template": "Box", "overrides": {"Nope": {"children": [{"name": "C"}]}}}]})",
+                {"no child 'Nope'"}},
+        BadCase{
+            "ReferenceToMissingPart",
+            R"({"objects": [{"template": "Box", "id": "b"}, {"name": "X", "components": [{"type": "Kinds", "obj": "@b/Nope"}]}]})",
+            {"field 'obj'", "dangling reference '@b/Nope'"}},
         BadCase{"NotJson", R"({"objects": [ {"name": )", {"not valid JSON"}},
         BadCase{"UnknownObjectKey", R"({"objects": [{"name": "X", "colour": 1}]})", {"'X'", "'colour'", "unknown key"}},
         // Numbers: finite, within their type, within the field's range; positions in the world.
-        BadCase{"FloatBeyondItsRange", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "f": 1e300}]}]})",
+        BadCase{"FloatBeyondItsRange",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "f": 1e300}]}]})",
                 {"field 'f'", "a finite number within the float range"}},
-        BadCase{"VectorBeyondFloats", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "v": [1e39, 0, 0]}]}]})",
+        BadCase{"VectorBeyondFloats",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "v": [1e39, 0, 0]}]}]})",
                 {"field 'v'", "finite numbers within the float range"}},
-        BadCase{"IntegerBeyond32Bits", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "i": 4294967298}]}]})",
+        BadCase{"IntegerBeyond32Bits",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "i": 4294967298}]}]})",
                 {"field 'i'", "a whole number from -2147483648 to 2147483647"}},
-        BadCase{"FractionForAnInteger", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "i": 2.5}]}]})",
+        BadCase{"FractionForAnInteger",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "i": 2.5}]}]})",
                 {"field 'i'", "a whole number"}},
-        BadCase{"OutOfTheFieldsRange", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "count": 11}]}]})",
+        BadCase{"OutOfTheFieldsRange",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "count": 11}]}]})",
                 {"'X'", "component 'Kinds'", "field 'count'", "must be from 0 to 10, got 11"}},
-        BadCase{"TooManyElements", R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "few": [1, 2, 3, 4]}]}]})",
+        BadCase{"TooManyElements",
+                R"({"objects": [{"name": "X", "components": [{"type": "Kinds", "few": [1, 2, 3, 4]}]}]})",
                 {"field 'few'", "the count must be from 0 to 3, got 4 elements"}},
-        BadCase{"PositionOutOfTheWorld", R"({"objects": [{"name": "Ground", "position": [0, 3e38, 0]}]})",
+        BadCase{"PositionOutOfTheWorld",
+                R"({"objects": [{"name": "Ground", "position": [0, 3e38, 0]}]})",
                 {"'Ground'", "'position'", "within 1000000 m of the origin"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

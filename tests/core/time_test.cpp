@@ -1,9 +1,10 @@
 // Delayed calls and timed routines under the time scales the game uses (1, 0.001 while paused
 // behind a menu, 0 while an ad shows).
+#include "platform/core/time.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "platform/core/time.h"
 #include "recorder.h"
 #include "support/engine_fixture.h"
 
@@ -19,8 +20,10 @@ Recorder& setUp(float scale) {
 }
 
 eng::Routine waitThenMark(bool realTime, float seconds, double* resumedAtReal) {
-    if (realTime) co_await eng::waitRealSeconds(seconds);
-    else co_await eng::waitSeconds(seconds);
+    if (realTime)
+        co_await eng::waitRealSeconds(seconds);
+    else
+        co_await eng::waitSeconds(seconds);
     *resumedAtReal = eng::Time::realTime();
 }
 
@@ -28,8 +31,8 @@ struct Case {
     const char* name;
     float scale;
     bool realWait;
-    double runRealSeconds;          // how long to run frames
-    double expectResumeAtReal;      // < 0: must not resume
+    double runRealSeconds;      // how long to run frames
+    double expectResumeAtReal;  // < 0: must not resume
 };
 
 class RoutineScale : public ::testing::TestWithParam<Case> {};
@@ -48,12 +51,13 @@ TEST_P(RoutineScale, ResumesWhenItsClockSaysSo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Core, RoutineScale,
-    ::testing::Values(Case{"GameWaitScale1", 1.0f, false, 3.0, 1.0}, Case{"GameWaitScaleThousandth", 0.001f, false, 1003.0, 1000.0},
-                      Case{"GameWaitScaleZeroNeverEnds", 0.0f, false, 100.0, -1.0},
-                      Case{"RealWaitScaleZero", 0.0f, true, 3.0, 1.0}, Case{"RealWaitScaleThousandth", 0.001f, true, 3.0, 1.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Core, RoutineScale,
+                         ::testing::Values(Case{"GameWaitScale1", 1.0f, false, 3.0, 1.0},
+                                           Case{"GameWaitScaleThousandth", 0.001f, false, 1003.0, 1000.0},
+                                           Case{"GameWaitScaleZeroNeverEnds", 0.0f, false, 100.0, -1.0},
+                                           Case{"RealWaitScaleZero", 0.0f, true, 3.0, 1.0},
+                                           Case{"RealWaitScaleThousandth", 0.001f, true, 3.0, 1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DelayedCall, FollowsGameTimeAndStopsAtScaleZero) {
     Recorder& a = setUp(1.0f);

@@ -58,12 +58,14 @@ TEST_F(RenderScale, TheTextShowsScaleBufferSizeAndTimesAndWhetherTimingWorks) {
     frame();  // headless: no frame timing
     EXPECT_FALSE(overlay->SystemEnabled);
     EXPECT_EQ(text->text,
-              "Scale: 1.000x1.000\nResolution: 1280x720\nScaleFactor: 1.000x1.000\nGPU: 0.000 CPU: 0.000 SystemEnabled False");
+              "Scale: 1.000x1.000\nResolution: 1280x720\nScaleFactor: 1.000x1.000\nGPU: 0.000 CPU: 0.000 SystemEnabled "
+              "False");
     overlay->Decrement();
     overlay->Decrement();
     frame();
     EXPECT_EQ(text->text,
-              "Scale: 0.800x0.800\nResolution: 1024x576\nScaleFactor: 0.800x0.800\nGPU: 0.000 CPU: 0.000 SystemEnabled False");
+              "Scale: 0.800x0.800\nResolution: 1024x576\nScaleFactor: 0.800x0.800\nGPU: 0.000 CPU: 0.000 SystemEnabled "
+              "False");
 }
 
 TEST_F(RenderScale, FrameTimesAreTakenFromTheThirdFrameOn) {
@@ -96,7 +98,8 @@ TEST_F(RenderScale, TooFewTimingsAreSkippedWithALogLine) {
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_EQ(overlay->m_gpuFrameTime, 0.0);
     bool logged = false;
-    for (const auto& l : eng::log().recent()) logged |= l.find("Skipping frame 3, didn't get enough frame timings.") != std::string::npos;
+    for (const auto& l : eng::log().recent())
+        logged |= l.find("Skipping frame 3, didn't get enough frame timings.") != std::string::npos;
     EXPECT_TRUE(logged);
 }
 

@@ -47,10 +47,13 @@ TEST_P(CargoLoads, RideTheTrolleyWithoutLosingACrate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, CargoLoads,
-                         ::testing::Values(MConstants::GOODS_TYPES::CEMENT_GOODS, MConstants::GOODS_TYPES::HEYSACK_GOODS,
+                         ::testing::Values(MConstants::GOODS_TYPES::CEMENT_GOODS,
+                                           MConstants::GOODS_TYPES::HEYSACK_GOODS,
                                            MConstants::GOODS_TYPES::PLASTIC_GOODS, MConstants::GOODS_TYPES::WOOD_GOODS,
                                            MConstants::GOODS_TYPES::TREE_GOODS, MConstants::GOODS_TYPES::BOX_GOODS,
                                            MConstants::GOODS_TYPES::SACK_GOODS),
-                         [](const auto& info) { return eng::Codec<MConstants::GOODS_TYPES>::write(info.param).template get<std::string>(); });
+                         [](const auto& info) {
+                             return eng::Codec<MConstants::GOODS_TYPES>::write(info.param).template get<std::string>();
+                         });
 
 }  // namespace

@@ -2,14 +2,14 @@
 // warning, the wrong-way notice, the parking progress, and free drive's flip of a tipped-over vehicle.
 #include "level/coin_collector.h"
 #include "level/drive_info_panel.h"
-#include "level/levels_manager.h"
 #include "level/finish_line_controller.h"
+#include "level/levels_manager.h"
 #include "level/parking_progress_bar.h"
 #include "level/vehicle_righting.h"
 #include "level/wrong_way_watch.h"
 #include "level_fixture.h"
-#include "platform/ui/image.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
 

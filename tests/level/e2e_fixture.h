@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "level/checkpoint_guidance.h"
-#include "level/level_outcome.h"
 #include "level/check_point_controller.h"
+#include "level/checkpoint_guidance.h"
 #include "level/hud_menu_manager.h"
 #include "level/level.h"
+#include "level/level_outcome.h"
 #include "level/levels_manager.h"
 #include "level/ready_to_go.h"
 #include "level/timer.h"
@@ -32,7 +32,7 @@
 
 /// What happened in one level run.
 struct LevelRun {
-    bool ended = false;           ///< game over and the level-end object showing
+    bool ended = false;  ///< game over and the level-end object showing
     bool won = false;
     std::string reason;           ///< failure text, empty when won
     double finishTime = -1.0;     ///< game seconds from START to the moment the outcome was settled
@@ -86,7 +86,8 @@ protected:
         eng::Engine& e = eng::engine();
         const double startedAt = e.time;
         size_t loaded = 0;
-        const eng::SceneObject* vehicle = VehicleSceneManager::instance ? VehicleSceneManager::instance->newVehicle : nullptr;
+        const eng::SceneObject* vehicle =
+            VehicleSceneManager::instance ? VehicleSceneManager::instance->newVehicle : nullptr;
         eng::vec3 last = vehicle ? vehicle->transform.position() : eng::vec3(0.0f);
         while (e.time - startedAt < capSeconds) {
             guideAutopilot(cruise_);

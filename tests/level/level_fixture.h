@@ -43,9 +43,7 @@ protected:
         eng::Autopilot::disengage();
         dataDir_ = test_support::freshDataDir("level");
     }
-    void TearDown() override {
-        test_support::endTest(dataDir_);
-    }
+    void TearDown() override { test_support::endTest(dataDir_); }
 
     /// A progress store, as the menu scene would have left it (before the level scene loads).
     PlayerDataController& addStore() {

@@ -76,7 +76,8 @@ TEST_F(LevelE2E, PickUpLevelIsWonAfterThePickUp) {
     pressStart();
     const LevelRun run = drive(300.0);
     std::cout << "[ figures  ] Offroad_City_Env_Final level 3: " << (run.won ? "won" : "lost " + run.reason) << " in "
-              << clockText(run.finishTime) << ", " << run.cratesOnBed << "/" << run.cratesLoaded << " crates on board\n";
+              << clockText(run.finishTime) << ", " << run.cratesOnBed << "/" << run.cratesLoaded
+              << " crates on board\n";
     EXPECT_TRUE(run.ended);
     EXPECT_TRUE(run.pickedAtFinish) << "the finish was reached before the pick-up";
     // The market workers walked their paths to the zone and stopped there.

@@ -38,7 +38,7 @@ TEST_F(MountainSeries, EachLookDressesTheValleyAndTheWeatherGoesOverIt) {
         int level;
         Env look;
         bool clear;  ///< the level's weather keeps the look's sky and sun
-    } cases[] = {{1, Env::SUMMER_05, true}, {2, Env::SUMMER_04, true}, {9, Env::WINTER_04, true},
+    } cases[] = {{1, Env::SUMMER_05, true},  {2, Env::SUMMER_04, true}, {9, Env::WINTER_04, true},
                  {6, Env::WINTER_05, false}, {4, Env::AUTOMN_04, true}, {7, Env::AUTOMN_05, false}};
     std::vector<eng::Color> grounds, skies;
     for (const Case& c : cases) {

@@ -18,7 +18,8 @@
 namespace {
 
 /// Runs `fn` with the engine log echoed into a string; returns the error lines.
-template <class Fn> std::string errorsDuring(Fn fn) {
+template <class Fn>
+std::string errorsDuring(Fn fn) {
     std::ostringstream captured;
     std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
     eng::log().echo = true;
@@ -242,20 +243,20 @@ TEST_P(GameplayOpenings, SpawnTheVehicleWithTheMissionPanelUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Authored, GameplayOpenings,
-    ::testing::Values(Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 1, 1},
-                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 2, 2},
-                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 3, 3},
-                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 15, 15},
-                      Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::FREE, 1, 1},
-                      Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 1, 1},
-                      Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 15, 15},
-                      Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 16, 15}),
-    [](const auto& info) {
-        const Opening& o = info.param;
-        return std::string(o.scene[0] == 'O' ? "City" : "Mountain") +
-               (o.mode == MConstants::GAME_MODES::FREE ? "Free" : "Level" + std::to_string(o.level));
-    });
+INSTANTIATE_TEST_SUITE_P(Authored, GameplayOpenings,
+                         ::testing::Values(Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 1, 1},
+                                           Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 2, 2},
+                                           Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 3, 3},
+                                           Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::LEVEL, 15, 15},
+                                           Opening{"Offroad_City_Env_Final", MConstants::GAME_MODES::FREE, 1, 1},
+                                           Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 1, 1},
+                                           Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 15, 15},
+                                           Opening{"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 16, 15}),
+                         [](const auto& info) {
+                             const Opening& o = info.param;
+                             return std::string(o.scene[0] == 'O' ? "City" : "Mountain") +
+                                    (o.mode == MConstants::GAME_MODES::FREE ? "Free"
+                                                                            : "Level" + std::to_string(o.level));
+                         });
 
 }  // namespace

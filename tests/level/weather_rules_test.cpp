@@ -34,7 +34,8 @@ protected:
 
     /// Loads the scene in `mode` at `level`; `before` runs between the load and the first frame.
     template <class Fn = void (*)()>
-    void start(Mode mode, int level, Fn before = [] {}) {
+    void start(
+        Mode mode, int level, Fn before = [] {}) {
         MConstants::CurrentGameMode = mode;
         MConstants::CurrentLevelNumber = level;
         std::string err;
@@ -61,11 +62,12 @@ TEST_F(WeatherRules, EachLevelHasItsOwnWeatherWhileThereAreVariants) {
     struct Case {
         Mode mode;
         int level, variant;
-    } cases[] = {{Mode::LEVEL, 3, 2}, {Mode::MOUNTAIN_LEVELS, 3, 2}, {Mode::LEVEL, 1, 0}, {Mode::MOUNTAIN_LEVELS, 5, 4}};
+    } cases[] = {
+        {Mode::LEVEL, 3, 2}, {Mode::MOUNTAIN_LEVELS, 3, 2}, {Mode::LEVEL, 1, 0}, {Mode::MOUNTAIN_LEVELS, 5, 4}};
     for (const Case& c : cases)
         for (int seed = 1; seed <= 5; ++seed) {
-            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(c.mode) << ", level " << c.level
-                                              << ", seed " << seed);
+            SCOPED_TRACE(::testing::Message()
+                         << "mode " << static_cast<int>(c.mode) << ", level " << c.level << ", seed " << seed);
             eng::Random::seed(seed);
             start(c.mode, c.level);
             EXPECT_EQ(activeVariants(), std::vector<int>{c.variant});

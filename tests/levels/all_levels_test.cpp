@@ -61,10 +61,12 @@ TEST_P(AllLevels, AreWonByTheAutopilotWithEveryCrateKept) {
     const LevelRun run = drive(timed ? level->time + 15.0 : 900.0);
 
     char row[200];
-    std::snprintf(row, sizeof row, "| %-8s %2d | %6.0f m | %s | %s | %2d/%-2d | %s%s\n", c.series, c.level, run.distance,
-                  clockText(run.finishTime).c_str(), timed ? clockText(level->time).c_str() : "  -    ",
+    std::snprintf(row, sizeof row, "| %-8s %2d | %6.0f m | %s | %s | %2d/%-2d | %s%s\n", c.series, c.level,
+                  run.distance, clockText(run.finishTime).c_str(), timed ? clockText(level->time).c_str() : "  -    ",
                   run.cratesOnBed, run.cratesLoaded, run.won ? "won" : ("lost: " + run.reason).c_str(),
-                  survival ? " (survival)" : level->isPickUpLevel ? " (pick-up)" : "");
+                  survival               ? " (survival)"
+                  : level->isPickUpLevel ? " (pick-up)"
+                                         : "");
     std::cout << "[ level    ] | series level | distance | time     | limit    | crates | outcome\n"
               << "[ level    ] " << row;
 

@@ -1,13 +1,13 @@
 // The level list's button states and ad unlock, the garage (browsing, bars, upgrades, purchase
 // guards), the environment purchase and the price and reward pop-ups.
 #include "menu/congrats_popup.h"
-#include "platform/analytics/analytics.h"
 #include "menu/enviornment_selection_menu.h"
 #include "menu/level_selection_menu_manager.h"
 #include "menu/level_u_i_controller.h"
 #include "menu/menu_fixture.h"
 #include "menu/out_of_cash_menu.h"
 #include "menu/vehicle_menu_manager.h"
+#include "platform/analytics/analytics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -208,7 +208,8 @@ TEST_F(Choices, OutOfCashFigures) {
     data().CurrentSelectedVehicle = 1;
     data().PlayerCash = 100;
     menu().openCarUpGradePopup();
-    EXPECT_EQ(find("UI/OutOfCash/Card/Need/Value")->get<eng::Text>()->text, std::to_string(data().CarsList[0].UpgradePrice - 100));
+    EXPECT_EQ(find("UI/OutOfCash/Card/Need/Value")->get<eng::Text>()->text,
+              std::to_string(data().CarsList[0].UpgradePrice - 100));
     EXPECT_EQ(find("UI/OutOfCash/Card/Ribbon/Title")->get<eng::Text>()->text, "NOT ENOUGH CASH");
 }
 

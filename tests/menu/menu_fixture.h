@@ -43,9 +43,7 @@ protected:
         eng::ShareSheet::reset();
         dataDir_ = test_support::freshDataDir("menu");
     }
-    void TearDown() override {
-        test_support::endTest(dataDir_);
-    }
+    void TearDown() override { test_support::endTest(dataDir_); }
 
     /// Loads "UIScene"; with `ads`, a scripted facade is there first (so the menu creates none).
     void open(MenuScriptedAds** ads = nullptr) {

@@ -30,12 +30,18 @@ TEST_P(Navigation, BackStackAndPopUps) {
     const Walk w = GetParam();
     open();
     for (const std::string s : w.steps) {
-        if (s == "play") menu().StartMenuDrive();
-        else if (s == "start") menu().BackToStartMenu();
-        else if (s == "back") back();
-        else if (s == "settings") menu().openSettings();
-        else if (s == "gold") menu().AdGold();
-        else if (s == "mode2") find("UI/ModeSelectMenu")->get<ModeSelectionMenu>()->SelectMode(2);
+        if (s == "play")
+            menu().StartMenuDrive();
+        else if (s == "start")
+            menu().BackToStartMenu();
+        else if (s == "back")
+            back();
+        else if (s == "settings")
+            menu().openSettings();
+        else if (s == "gold")
+            menu().AdGold();
+        else if (s == "mode2")
+            find("UI/ModeSelectMenu")->get<ModeSelectionMenu>()->SelectMode(2);
         frames(1);
     }
     EXPECT_EQ(menu().currentMenuName, w.menu);
@@ -57,15 +63,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Walk{"Start", {}, Menu::MAIN_MENU, {Menu::MAIN_MENU}, false, Sub::SETTING_MENU, false},
         Walk{"BackAtTheBottomAsksToQuit", {"back"}, Menu::MAIN_MENU, {Menu::MAIN_MENU}, false, Sub::SETTING_MENU, true},
-        Walk{"BackAgainKeepsTheQuestion", {"back", "back"}, Menu::MAIN_MENU, {Menu::MAIN_MENU}, false, Sub::SETTING_MENU, true},
-        Walk{"PlayOpensTheModeChoice", {"play"}, Menu::MODE_SELCT_MENU, {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU}, false, Sub::SETTING_MENU, false},
-        Walk{"StartPushesAgain", {"play", "start"}, Menu::MAIN_MENU, {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU, Menu::MAIN_MENU}, false, Sub::SETTING_MENU, false},
-        Walk{"StartThenBack", {"play", "start", "back"}, Menu::MODE_SELCT_MENU, {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU}, false, Sub::SETTING_MENU, false},
-        Walk{"StartThenBackTwice", {"play", "start", "back", "back"}, Menu::MAIN_MENU, {Menu::MAIN_MENU}, false, Sub::SETTING_MENU, false},
-        Walk{"StartThenBackThrice", {"play", "start", "back", "back", "back"}, Menu::MAIN_MENU, {Menu::MAIN_MENU}, false, Sub::SETTING_MENU, true},
-        Walk{"BackClosesThePopUpFirst", {"play", "settings", "back"}, Menu::MODE_SELCT_MENU, {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU}, false, Sub::SETTING_MENU, false},
-        Walk{"PopUpReplacesPopUp", {"gold", "settings"}, Menu::MAIN_MENU, {Menu::MAIN_MENU}, true, Sub::SETTING_MENU, false},
-        Walk{"LevelModeToTheList", {"play", "mode2"}, Menu::ENVIORNMENT_SELECTION, {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU, Menu::ENVIORNMENT_SELECTION}, true, Sub::LOADING, false}),
+        Walk{"BackAgainKeepsTheQuestion",
+             {"back", "back"},
+             Menu::MAIN_MENU,
+             {Menu::MAIN_MENU},
+             false,
+             Sub::SETTING_MENU,
+             true},
+        Walk{"PlayOpensTheModeChoice",
+             {"play"},
+             Menu::MODE_SELCT_MENU,
+             {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU},
+             false,
+             Sub::SETTING_MENU,
+             false},
+        Walk{"StartPushesAgain",
+             {"play", "start"},
+             Menu::MAIN_MENU,
+             {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU, Menu::MAIN_MENU},
+             false,
+             Sub::SETTING_MENU,
+             false},
+        Walk{"StartThenBack",
+             {"play", "start", "back"},
+             Menu::MODE_SELCT_MENU,
+             {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU},
+             false,
+             Sub::SETTING_MENU,
+             false},
+        Walk{"StartThenBackTwice",
+             {"play", "start", "back", "back"},
+             Menu::MAIN_MENU,
+             {Menu::MAIN_MENU},
+             false,
+             Sub::SETTING_MENU,
+             false},
+        Walk{"StartThenBackThrice",
+             {"play", "start", "back", "back", "back"},
+             Menu::MAIN_MENU,
+             {Menu::MAIN_MENU},
+             false,
+             Sub::SETTING_MENU,
+             true},
+        Walk{"BackClosesThePopUpFirst",
+             {"play", "settings", "back"},
+             Menu::MODE_SELCT_MENU,
+             {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU},
+             false,
+             Sub::SETTING_MENU,
+             false},
+        Walk{"PopUpReplacesPopUp",
+             {"gold", "settings"},
+             Menu::MAIN_MENU,
+             {Menu::MAIN_MENU},
+             true,
+             Sub::SETTING_MENU,
+             false},
+        Walk{"LevelModeToTheList",
+             {"play", "mode2"},
+             Menu::ENVIORNMENT_SELECTION,
+             {Menu::MAIN_MENU, Menu::MODE_SELCT_MENU, Menu::ENVIORNMENT_SELECTION},
+             true,
+             Sub::LOADING,
+             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuScene, EntryFlagsChooseTheFirstMenu) {
@@ -186,7 +246,12 @@ TEST_F(MenuScene, MainMenuButtonsActThenReport) {
     const Case cases[] = {
         {"play", &MainMenuManager::StartMenuDrive, "MainMenuPlay", {}, false, Sub::SETTING_MENU},
         // The button itself reports nothing; the pop-up reports the scheme it shows.
-        {"settings", &MainMenuManager::openSettings, "ChangeController", {{"ControllerType", "Buttons"}}, true, Sub::SETTING_MENU},
+        {"settings",
+         &MainMenuManager::openSettings,
+         "ChangeController",
+         {{"ControllerType", "Buttons"}},
+         true,
+         Sub::SETTING_MENU},
         {"free gold", &MainMenuManager::AdGold, "FreeGold", {{"position", "MainMenu"}}, true, Sub::FREE_GOLD_POPUP},
         {"rate", &MainMenuManager::RateUs, "Rate Us", {}, false, Sub::SETTING_MENU},
         {"more games", &MainMenuManager::MoreGames, "More Games", {}, true, Sub::MORE_GAMES},
@@ -229,9 +294,11 @@ TEST_F(MenuScene, OutsideLinksAndShare) {
     menu().RateUs();
     menu().YoutubeSub();
     menu().FB();
-    EXPECT_EQ(eng::UrlOpener::opened(), (std::vector<std::string>{MConstants::RATE_US, MConstants::YOUTUBE_URL, MConstants::FB_URL}));
+    EXPECT_EQ(eng::UrlOpener::opened(),
+              (std::vector<std::string>{MConstants::RATE_US, MConstants::YOUTUBE_URL, MConstants::FB_URL}));
     menu().shareText();
-    EXPECT_EQ(eng::ShareSheet::lastShared(), "Plovane\nFree Download Hadrovan from Google Play Store. " + MConstants::RATE_US);
+    EXPECT_EQ(eng::ShareSheet::lastShared(),
+              "Plovane\nFree Download Hadrovan from Google Play Store. " + MConstants::RATE_US);
     EXPECT_TRUE(shown("UI/Notice"));
     frames(100);
     EXPECT_FALSE(shown("UI/Notice"));

@@ -175,14 +175,16 @@ TEST_F(MenuScene, EveryButtonOfEveryMenuAndPopUpCanBePressed) {
             frames(1);
             menu().CloseSubMenu();  // the level list's loading cover
             frames(1);
-            EXPECT_EQ(test_support::unreachable(menu().menusList[static_cast<size_t>(m)]), "") << size.x << " menu " << m;
+            EXPECT_EQ(test_support::unreachable(menu().menusList[static_cast<size_t>(m)]), "")
+                << size.x << " menu " << m;
         }
         menu().showMenu(Menu::MAIN_MENU);
         for (int p = 0; p < 14; ++p) {
             if (p == static_cast<int>(Sub::LOADING) || p == static_cast<int>(Sub::VIEWING_AD)) continue;  // no buttons
             menu().showSubMenu(static_cast<Sub>(p));
             frames(1);
-            EXPECT_EQ(test_support::unreachable(menu().subMenusList[static_cast<size_t>(p)]), "") << size.x << " pop-up " << p;
+            EXPECT_EQ(test_support::unreachable(menu().subMenusList[static_cast<size_t>(p)]), "")
+                << size.x << " pop-up " << p;
             menu().CloseSubMenu();
         }
         menu().menusStack = {Menu::MAIN_MENU};

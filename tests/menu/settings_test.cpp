@@ -1,13 +1,14 @@
 // The settings pop-up of the menu scene: the switches set the mixers in decibels and save at
 // once, the scheme buttons set the vehicle package's switches, and the quality notice stays up
 // for a second of real time (also with time stopped) before the quality changes.
+#include "platform/core/settings.h"
+
 #include "analytics/custom_event_script.h"
 #include "menu/sc_game_manager.h"
 #include "menu/setting_menu_manger.h"
 #include "menu_fixture.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_mixer.h"
-#include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/render/quality.h"
 #include "platform/ui/button.h"
@@ -38,7 +39,9 @@ protected:
         frames(1);
         ASSERT_TRUE(shown("UI/Settings"));
     }
-    eng::Toggle& toggle(const char* row) { return *find(std::string("UI/Settings/Card/") + row + "/Switch")->get<eng::Toggle>(); }
+    eng::Toggle& toggle(const char* row) {
+        return *find(std::string("UI/Settings/Card/") + row + "/Switch")->get<eng::Toggle>();
+    }
     SettingMenuManger& settings() { return *find("UI/Settings")->get<SettingMenuManger>(); }
     static float db(eng::AudioMixer* mixer, const char* name) {
         float v = 99.0f;

@@ -1,7 +1,6 @@
 // The small behaviours of the menus: blinkers, the swinging rotator, the self-hiding object, the
 // orbiting menu camera and the developer keys.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>

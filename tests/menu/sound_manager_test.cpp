@@ -28,9 +28,7 @@ protected:
         test_support::freshEngine(test_support::gameContentDir());
         dir_ = test_support::freshDataDir("sound");
     }
-    void TearDown() override {
-        test_support::endTest(dir_);
-    }
+    void TearDown() override { test_support::endTest(dir_); }
 
     PlayerDataController& store(bool sound, bool music) {
         auto* s = eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
@@ -73,7 +71,8 @@ TEST_P(MixerLevels, FollowTheSavedSwitches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, MixerLevels,
-                         ::testing::Values(Switches{true, true, true, 0.0f, 0.0f}, Switches{true, false, true, -80.0f, 0.0f},
+                         ::testing::Values(Switches{true, true, true, 0.0f, 0.0f},
+                                           Switches{true, false, true, -80.0f, 0.0f},
                                            Switches{true, true, false, 0.0f, -80.0f},
                                            Switches{true, false, false, -80.0f, -80.0f},
                                            Switches{false, false, false, 0.0f, 0.0f}));  // no store: defaults

@@ -1,14 +1,13 @@
 // GroundShape answers every triangle query exactly as Bullet's heightfield does; it only skips
 // the cell walk when the walk would have found nothing.
-#include <gtest/gtest.h>
+#include "platform/physics/ground_shape.h"
 
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <tuple>
 #include <vector>
-
-#include "platform/physics/ground_shape.h"
 
 namespace eng {
 namespace {
@@ -40,15 +39,15 @@ TEST(GroundShapeTest, QueriesFindTheTrianglesOfTheHeightfield) {
         bool hitsTriangles;
     };
     const Box boxes[] = {
-        {{-3, 6.9f, -3}, {-2, 7.4f, -2}, false},        // above the highest ground
-        {{-3, -7.4f, -3}, {-2, -7.3f, -2}, false},      // below the lowest
-        {{-30, -20, -30}, {30, 20, 30}, true},          // everything
-        {{-1, -3.5f, -1}, {1, 3.5f, 1}, true},          // through the ground
-        {{2.0f, 6.0f, -8.0f}, {3.0f, 6.6f, -7.0f}, true},  // reaches down to the spike only
-        {{4.0f, 6.0f, -7.4f}, {4.5f, 6.6f, -7.2f}, true},  // beside the spike: Bullet's walk reaches one cell out
+        {{-3, 6.9f, -3}, {-2, 7.4f, -2}, false},            // above the highest ground
+        {{-3, -7.4f, -3}, {-2, -7.3f, -2}, false},          // below the lowest
+        {{-30, -20, -30}, {30, 20, 30}, true},              // everything
+        {{-1, -3.5f, -1}, {1, 3.5f, 1}, true},              // through the ground
+        {{2.0f, 6.0f, -8.0f}, {3.0f, 6.6f, -7.0f}, true},   // reaches down to the spike only
+        {{4.0f, 6.0f, -7.4f}, {4.5f, 6.6f, -7.2f}, true},   // beside the spike: Bullet's walk reaches one cell out
         {{-19.9f, 5, -19.9f}, {-19.5f, 6, -19.5f}, false},  // a corner cell, above it
         {{19.5f, -7.0f, 19.5f}, {25, 3.5f, 25}, true},      // past the far edge, through it
-        {{40, -3.5f, 40}, {41, 3.5f, 41}, false},             // outside the terrain
+        {{40, -3.5f, 40}, {41, 3.5f, 41}, false},           // outside the terrain
     };
     for (const Box& b : boxes) {
         Recorder mine, theirs;

@@ -1,7 +1,6 @@
 // Cross-promotion: the catalogue's buttons and cards, the promo click file and the house-ad
 // picture.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "platform/analytics/analytics.h"
@@ -38,9 +37,7 @@ protected:
         eng::Random::seed(11);
         dir_ = test_support::freshDataDir("promo");
     }
-    void TearDown() override {
-        test_support::endTest(dir_);
-    }
+    void TearDown() override { test_support::endTest(dir_); }
     PromoController* catalogue(std::vector<AdsList> games) {
         eng::SceneObject* o = eng::engine().persistentScene().createObject("Catalogue");
         auto* c = o->add<PromoController>();
@@ -140,7 +137,8 @@ TEST_F(Promo, AButtonWithNothingToShowNeitherHangsNorShowsAWrongPicture) {
 TEST_F(Promo, StorePagesOpenOnlyForPackageNames) {
     eng::SceneObject* o = eng::engine().persistentScene().createObject("MoreGames");
     auto* more = o->add<MoreGames>();
-    for (const char* bad : {"", "com.x/../../etc", "com.x y", "javascript:alert(1)", "com.x?ref=1&y"}) more->oNMoreGames(bad);
+    for (const char* bad : {"", "com.x/../../etc", "com.x y", "javascript:alert(1)", "com.x?ref=1&y"})
+        more->oNMoreGames(bad);
     EXPECT_TRUE(eng::UrlOpener::opened().empty());
     more->oNMoreGames("com.greenfield.ferry_captain2");
     ASSERT_EQ(eng::UrlOpener::opened().size(), 1u);

@@ -77,8 +77,7 @@ protected:
 
     /// Saves a picture beside the build for looking at it after a failure.
     void keep(const eng::PixelImage& img, const std::string& name) {
-        eng::savePng(shotsDir() + "/" + name + "_" + contextName(GetParam()) + ".png",
-                     img);
+        eng::savePng(shotsDir() + "/" + name + "_" + contextName(GetParam()) + ".png", img);
     }
 
     eng::Window window;

@@ -93,13 +93,12 @@ TEST(AutoRenderScale, FollowsTheFrameTimeBetweenHalfAndTheRequestedScale) {
         float scale;
     };
     const Case cases[] = {
-        {target * 1.3, 1, 0.9f},   // a little slow: one step
-        {target * 2.0, 1, 0.7f},   // far too slow: two steps
-        {target * 3.0, 10, 0.5f},  // never below half size
-        {target * 0.9, 20, 0.5f},  // near the target: stays
-        {target * 0.5, 3, 0.5f},   // room to spare, but not for long enough yet
-        {target * 0.5, 1, 0.6f},
-        {target * 0.5, 40, 1.0f},  // back to full size, never above
+        {target * 1.3, 1, 0.9f},                             // a little slow: one step
+        {target * 2.0, 1, 0.7f},                             // far too slow: two steps
+        {target * 3.0, 10, 0.5f},                            // never below half size
+        {target * 0.9, 20, 0.5f},                            // near the target: stays
+        {target * 0.5, 3, 0.5f},                             // room to spare, but not for long enough yet
+        {target * 0.5, 1, 0.6f},  {target * 0.5, 40, 1.0f},  // back to full size, never above
     };
     for (const Case& c : cases) {
         frames(c.windows * window, c.frameMs);

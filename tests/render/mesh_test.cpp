@@ -69,7 +69,8 @@ TEST(Primitives, RoundOnesHaveACoarseFormOfTheSameShape) {
         EXPECT_EQ(off, 0);
     }
     // Flat primitives and meshes of one's own have none.
-    for (const char* name : {"box", "plane", "quad"}) EXPECT_EQ(eng::coarsePrimitive(eng::primitiveMesh(name).get()), nullptr);
+    for (const char* name : {"box", "plane", "quad"})
+        EXPECT_EQ(eng::coarsePrimitive(eng::primitiveMesh(name).get()), nullptr);
     const eng::Mesh copy = *eng::primitiveMesh("cylinder");
     EXPECT_EQ(eng::coarsePrimitive(&copy), nullptr);
     EXPECT_EQ(eng::coarsePrimitive(nullptr), nullptr);

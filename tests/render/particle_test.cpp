@@ -1,6 +1,5 @@
 // Particle systems simulate without GL: emission, bursts, lifetimes, presets, the quality budget.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -135,8 +134,8 @@ TEST_F(ParticleTest, BoxVolumesFallStraightDownInsideTheirBox) {
 TEST_F(ParticleTest, SettingsAreAuthoredFromAPresetWithChanges) {
     eng::BuiltTree tree;
     std::string error;
-    const auto file = std::filesystem::path(TRACTOR_BINARY_DIR) /
-                      ("render_particles_" + std::to_string(::getpid()) + ".json");
+    const auto file =
+        std::filesystem::path(TRACTOR_BINARY_DIR) / ("render_particles_" + std::to_string(::getpid()) + ".json");
     {
         std::ofstream(file) << R"({ "objects": [ { "name": "Rain", "components": [
             { "type": "ParticleSystem", "settings": { "preset": "Rain", "rateOverTime": 800 } } ] } ] })";

@@ -148,8 +148,7 @@ TEST_P(GlTest, CaptureMultiplesAreCappedAtTheFramebufferLimit) {
 TEST_P(GlTest, CaptureWritesAReadablePng) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     eng::engine().frame(1.0f / 60.0f);
-    const std::string file =
-        shotsDir() + "/capture_" + render_test::contextName(GetParam()) + ".png";
+    const std::string file = shotsDir() + "/capture_" + render_test::contextName(GetParam()) + ".png";
     std::string error;
     ASSERT_TRUE(renderer->capture(file, 2, &error)) << error;
     eng::PixelImage back;
@@ -160,8 +159,7 @@ TEST_P(GlTest, CaptureWritesAReadablePng) {
 
 TEST_P(GlTest, RequestedCaptureIsWrittenAtTheEndOfTheFrame) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
-    const std::string file =
-        shotsDir() + "/requested_" + render_test::contextName(GetParam()) + ".png";
+    const std::string file = shotsDir() + "/requested_" + render_test::contextName(GetParam()) + ".png";
     std::filesystem::remove(file);
     renderer->requestCapture(file, 1);
     eng::engine().frame(1.0f / 60.0f);

@@ -85,7 +85,8 @@ TEST_F(TerrainTest, TilesCoverTheGroundExactlyOnce) {
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
             Triangle t;
             for (int k = 0; k < 3; ++k)
-                for (int c = 0; c < 3; ++c) t[static_cast<size_t>(k * 3 + c)] = m.vertices[m.indices[i + k]].position[c];
+                for (int c = 0; c < 3; ++c)
+                    t[static_cast<size_t>(k * 3 + c)] = m.vertices[m.indices[i + k]].position[c];
             out.push_back(t);
         }
     };
@@ -160,7 +161,8 @@ TEST_F(TerrainTest, DistantTilesSitOnTheGroundAndTheirSkirtsCloseTheSeams) {
             ASSERT_GE(above, 0.0f) << "a distant vertex off the ground and under none";
             skirt = std::min(skirt, above - v.position.y);
         }
-        const eng::vec3 lo = fine.bounds().center - fine.bounds().extents, hi = fine.bounds().center + fine.bounds().extents;
+        const eng::vec3 lo = fine.bounds().center - fine.bounds().extents,
+                        hi = fine.bounds().center + fine.bounds().extents;
         for (const eng::Vertex& v : fine.vertices) {
             const eng::vec3 p = v.position;
             for (int axis : {0, 2}) {
@@ -200,7 +202,7 @@ TEST_F(TerrainTest, TracksAndLooksRepaintTheSameGround) {
     o->setActive(false);
     auto* terrain = o->add<eng::Terrain>();
     terrain->resolution = 9;
-    terrain->size = {32, 0, 32};  // flat, so the slope colours stay out of the way
+    terrain->size = {32, 0, 32};                                       // flat, so the slope colours stay out of the way
     terrain->grassColor = terrain->dirtColor = {0.2f, 0.6f, 0.2f, 1};  // dirt patches look alike
     terrain->trackColor = {0.6f, 0.4f, 0.2f, 1};
     terrain->trackMask.assign(81, 0.0f);

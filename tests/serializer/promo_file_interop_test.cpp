@@ -1,7 +1,6 @@
 // The promo click file the game writes is read back, record for record, by the reference
 // formatter.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "platform/core/data_dir.h"

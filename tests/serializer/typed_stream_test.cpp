@@ -25,8 +25,8 @@ struct ThreeLists {
 inline auto nrbfRecord(nrbf::Tag<ThreeLists>) {
     using nrbf::field;
     using L = ThreeLists;
-    return nrbf::record("ThreeLists", field("First", &L::First), field("Count", &L::Count),
-                        field("Second", &L::Second), field("Third", &L::Third));
+    return nrbf::record("ThreeLists", field("First", &L::First), field("Count", &L::Count), field("Second", &L::Second),
+                        field("Third", &L::Third));
 }
 
 template <class T>
@@ -41,8 +41,8 @@ void expectSameAsGeneral(const T& value, const std::string& what) {
 }
 
 TEST(TypedStream, WritesTheGeneralWritersBytesAndReadsThemBack) {
-    for (const auto& [cars, environments] : std::vector<std::pair<int, int>>{
-             {0, 0}, {1, 0}, {0, 3}, {4, 3}, {5, 3}, {9, 2}, {17, 1}, {300, 5}}) {
+    for (const auto& [cars, environments] :
+         std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {0, 3}, {4, 3}, {5, 3}, {9, 2}, {17, 1}, {300, 5}}) {
         expectSameAsGeneral(sampleSave(cars, environments),
                             std::to_string(cars) + " cars, " + std::to_string(environments) + " environments");
     }

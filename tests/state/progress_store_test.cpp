@@ -1,13 +1,13 @@
 // The progress store: first start, round trip, atomic saves, damaged and unwritable files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
@@ -29,9 +29,7 @@ protected:
         test_support::freshEngine(test_support::gameContentDir());
         dir_ = test_support::freshDataDir("state");
     }
-    void TearDown() override {
-        test_support::endTest(dir_);
-    }
+    void TearDown() override { test_support::endTest(dir_); }
     /// Starts a process: the store is created from the game's own template, as the menu does.
     PlayerDataController& start() {
         engine().reset();
@@ -176,8 +174,9 @@ TEST_F(ProgressStore, AMemberOfAnotherNameIsKeptAsideAndWhatCouldBeReadIsKept) {
     std::ofstream(saveFile(), std::ios::binary | std::ios::trunc) << bytes;
 
     const PlayerDataSerializeable& p = start().playerData;
-    EXPECT_TRUE(logged("does not match its record (missing PlayerDataSerializeable.CarsList; not known "
-                       "PlayerDataSerializeable.CassList)"));
+    EXPECT_TRUE(
+        logged("does not match its record (missing PlayerDataSerializeable.CarsList; not known "
+               "PlayerDataSerializeable.CassList)"));
     EXPECT_EQ(*eng::readFile(dir_ / "GameState.Gd.damaged"), bytes) << "the file as it was, for support";
     EXPECT_EQ(p.PlayerGold, 4321);
     EXPECT_EQ(p.LastUnlockedLevel, 7);

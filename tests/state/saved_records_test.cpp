@@ -16,10 +16,15 @@ using eng::json;
 json fileJson(const nrbf::Value& v) {
     if (const auto* p = v.get<nrbf::Primitive>()) {
         switch (p->type) {
-            case nrbf::PrimitiveType::Boolean: return p->asBool();
-            case nrbf::PrimitiveType::Int32: return p->asInt32();
-            case nrbf::PrimitiveType::Single: return p->asSingle();
-            default: ADD_FAILURE() << "a saved record holds only Int32, Boolean and Single values"; return nullptr;
+            case nrbf::PrimitiveType::Boolean:
+                return p->asBool();
+            case nrbf::PrimitiveType::Int32:
+                return p->asInt32();
+            case nrbf::PrimitiveType::Single:
+                return p->asSingle();
+            default:
+                ADD_FAILURE() << "a saved record holds only Int32, Boolean and Single values";
+                return nullptr;
         }
     }
     if (const auto* o = v.get<nrbf::Object>()) {
@@ -57,7 +62,8 @@ PlayerDataSerializeable distinctSave() {
     s.PlayerCash = 12;
     s.Rank = 13;
     s.xpoints = 14;
-    s.CarsList = {{21, 22, 23, 24, 2.5f, 2.6f, 2.7f, 2.8f, true, true}, {31, 32, 33, 34, 3.5f, 3.6f, 3.7f, 3.8f, false, true}};
+    s.CarsList = {{21, 22, 23, 24, 2.5f, 2.6f, 2.7f, 2.8f, true, true},
+                  {31, 32, 33, 34, 3.5f, 3.6f, 3.7f, 3.8f, false, true}};
     s.envioronmentList = {{41, 42, true}};
     s.CurrentSelectedVehicle = 2;
     s.LastUnlockedVehicle = 3;

@@ -51,7 +51,9 @@ ImVec4 blendAt(const ImDrawList& dl, ImVec2 at, ImVec4 background, int* layers =
         for (unsigned e = 0; e + 2 < cmd.ElemCount; e += 3) {
             const ImDrawVert* v[3];
             for (int k = 0; k < 3; ++k) v[k] = &dl.VtxBuffer[cmd.VtxOffset + dl.IdxBuffer[cmd.IdxOffset + e + k]];
-            auto edge = [](ImVec2 a, ImVec2 b, ImVec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+            auto edge = [](ImVec2 a, ImVec2 b, ImVec2 p) {
+                return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            };
             const float area = edge(v[0]->pos, v[1]->pos, v[2]->pos);
             if (std::abs(area) < 1e-6f) continue;
             const float w0 = edge(v[1]->pos, v[2]->pos, at) / area, w1 = edge(v[2]->pos, v[0]->pos, at) / area;

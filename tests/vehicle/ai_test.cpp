@@ -133,7 +133,8 @@ TEST(TrafficSystem, KeepsCarsAheadOfThePlayerAndRemovesThemWhenFarBehind) {
     player->transform.setPosition(vec3(5, 1, -390));
     seconds(1.0f);
     steps(2);
-    for (AIDriver* d : system->cars()) EXPECT_LT(glm::distance(d->transform().position(), player->transform.position()), 160.0f);
+    for (AIDriver* d : system->cars())
+        EXPECT_LT(glm::distance(d->transform().position(), player->transform.position()), 160.0f);
 }
 
 TEST(TrafficSystem, CyclesTheLightsOfTheTwoGroups) {

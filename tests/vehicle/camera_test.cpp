@@ -1,10 +1,11 @@
 // The follow camera: chasing the vehicle, the view cycle and its hooks, and the crash shake.
+#include "platform/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
 #include "platform/vehicle/follow_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -62,7 +63,8 @@ TEST(FollowCamera, ViewsCycleWithTheKeyAndTheButtonAndCallTheHooks) {
     std::vector<std::string> calls;
     FollowCamera::onOrbitEnabled.push_back([&] { calls.push_back("orbit"); });
     int owner = 0;
-    cam->addHoodListener(&owner, [&] { calls.push_back("show"); }, [&] { calls.push_back("hide"); });
+    cam->addHoodListener(
+        &owner, [&] { calls.push_back("show"); }, [&] { calls.push_back("hide"); });
 
     EXPECT_EQ(cam->view(), CameraView::Follow);
     cam->SwitchView();
@@ -73,7 +75,8 @@ TEST(FollowCamera, ViewsCycleWithTheKeyAndTheButtonAndCallTheHooks) {
     steps(1);
     EXPECT_EQ(cam->view(), CameraView::Hood);
     // The hood eye sits on the vehicle, looking where it looks.
-    EXPECT_LT(glm::distance(cam->transform().position(), t.root->transform.transformPoint(t.vehicle->hoodCameraOffset)), 0.3f);
+    EXPECT_LT(glm::distance(cam->transform().position(), t.root->transform.transformPoint(t.vehicle->hoodCameraOffset)),
+              0.3f);
     EXPECT_GT(glm::dot(cam->transform().forward(), t.root->transform.forward()), 0.99f);
     cam->SwitchView();
     EXPECT_EQ(cam->view(), CameraView::Follow);

@@ -170,7 +170,8 @@ TEST(DrivingControls, TheSchemeChoosesTheSteeringControls) {
         bool tilt, wheel;
         bool buttonsShown, wheelShown;
     };
-    for (const Case& k : {Case{false, false, true, false}, Case{true, false, false, false}, Case{false, true, false, true}}) {
+    for (const Case& k :
+         {Case{false, false, true, false}, Case{true, false, false, false}, Case{false, true, false, true}}) {
         ControlsRig rig = build();
         ControlScheme::tilt = k.tilt;
         ControlScheme::steeringWheel = k.wheel;
@@ -209,7 +210,7 @@ TEST(DrivingControls, SteeringWheelTurnsWithTheTouchThatGrabbedIt) {
     const vec2 c = centreOf(rig.controls->steeringWheel);
     touch(c + vec2(0, -50), TouchPhase::Began);  // grab at the top
     step(1);
-    touch(c + vec2(50, 0), TouchPhase::Moved);   // a quarter turn clockwise
+    touch(c + vec2(50, 0), TouchPhase::Moved);  // a quarter turn clockwise
     step(1);
     EXPECT_NEAR(rig.player->steerInput, 90.0f / rig.controls->steeringWheelLock, 1e-3f);
     touch(c + vec2(50, 0), TouchPhase::Ended);

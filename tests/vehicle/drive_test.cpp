@@ -2,11 +2,11 @@
 // repeatability.
 #include <gtest/gtest.h>
 
+#include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_controller.h"
-#include "platform/core/engine.h"
 #include "vehicle_fixture.h"
 
 using namespace eng;
@@ -142,8 +142,8 @@ std::vector<float> drivePose() {
     Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f, crateSlots(6));
     for (int i = 0; i < 600; ++i) {
         const float s = static_cast<float>(i);
-        t.vehicle->setInput({.gas = i < 450 ? 0.7f : 0.0f, .brake = i >= 450 ? 0.6f : 0.0f,
-                             .steer = 0.5f * std::sin(s * 0.02f)});
+        t.vehicle->setInput(
+            {.gas = i < 450 ? 0.7f : 0.0f, .brake = i >= 450 ? 0.6f : 0.0f, .steer = 0.5f * std::sin(s * 0.02f)});
         steps(1);
     }
     std::vector<float> out;

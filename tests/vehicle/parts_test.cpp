@@ -75,8 +75,8 @@ TEST(VehicleTemplates, TheShippedVehiclesHaveTheirDocumentedParts) {
     loadCourse();
     Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f);
     for (const char* part : {"Body", "Cabin", "WheelFL", "WheelFR", "WheelRL", "WheelRR", "WheelFL/Visual", "Trolley",
-                             "Trolley/Bed", "Trolley/BoardL", "Trolley/BoardR", "Trolley/BoardFront", "Trolley/BoardBack",
-                             "Trolley/WheelL/Visual", "Trolley/WheelR/Visual"})
+                             "Trolley/Bed", "Trolley/BoardL", "Trolley/BoardR", "Trolley/BoardFront",
+                             "Trolley/BoardBack", "Trolley/WheelL/Visual", "Trolley/WheelR/Visual"})
         EXPECT_NE(t.root->transform.find(part), nullptr) << part;
     EXPECT_EQ(t.vehicle->wheels.size(), 4u);
     EXPECT_EQ(t.trailer->wheels.size(), 2u);

@@ -1,10 +1,11 @@
 // The trolley on its hitch: it follows through a full circle and a right-angle turn without the
 // hitch opening or energy appearing from nowhere, and a reset straightens it.
+#include "platform/vehicle/trailer.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "vehicle_fixture.h"
 

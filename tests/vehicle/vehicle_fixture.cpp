@@ -19,7 +19,9 @@ namespace {
 uint64_t gSteps = 0;
 }
 
-void VehicleTestTriggerCounter::reflect(Reflect<VehicleTestTriggerCounter>& r) { r.field("tag", &VehicleTestTriggerCounter::tag); }
+void VehicleTestTriggerCounter::reflect(Reflect<VehicleTestTriggerCounter>& r) {
+    r.field("tag", &VehicleTestTriggerCounter::tag);
+}
 TRACTOR_REGISTER(VehicleTestTriggerCounter);
 
 void VehicleTestTriggerCounter::onTriggerEnter(SceneObject& other) {

@@ -1,8 +1,7 @@
 // Wheel rays keep the static colliders near each wheel between casts; whatever changes in the
 // world, a cast finds exactly what the world's own ray test finds.
-#include <gtest/gtest.h>
-
 #include <btBulletDynamicsCommon.h>
+#include <gtest/gtest.h>
 
 #include <string>
 

@@ -197,8 +197,10 @@ void GameOverMenuManager::NextLevel() {
     if (!beginExit()) return;
     MainMenuManager::isGoToGrage = false;
     if (MConstants::CurrentLevelNumber < MConstants::MAX_LEVELS) {
-        if (MConstants::CurrentGameMode == Mode::LEVEL) MainMenuManager::isGoToCampaign = true;
-        else if (mountain()) MainMenuManager::isGoToMountain = true;
+        if (MConstants::CurrentGameMode == Mode::LEVEL)
+            MainMenuManager::isGoToCampaign = true;
+        else if (mountain())
+            MainMenuManager::isGoToMountain = true;
         MConstants::CurrentLevelNumber += 1;
         invoke("LoadsceneOnnext", 1.0f);
     } else {
@@ -211,8 +213,10 @@ void GameOverMenuManager::LoadsceneOnnext() {
     eng::Scene* s = object().scene();
     if (!s) return;
     const int index = eng::engine().buildIndexOf(s->name());
-    if (index >= 0) eng::engine().loadSceneAsync(index);
-    else eng::engine().loadSceneAsync(s->name());
+    if (index >= 0)
+        eng::engine().loadSceneAsync(index);
+    else
+        eng::engine().loadSceneAsync(s->name());
 }
 
 void GameOverMenuManager::Retry() {
@@ -222,7 +226,8 @@ void GameOverMenuManager::Retry() {
         if (Series s = series(p); s.selected && *s.selected > MConstants::CurrentLevelNumber) *s.selected -= 1;
         store->Save();
     }
-    int environment = PlayerDataController::Instance ? PlayerDataController::Instance->playerData.CurrentEnvironment : 0;
+    int environment =
+        PlayerDataController::Instance ? PlayerDataController::Instance->playerData.CurrentEnvironment : 0;
     std::string scene = MConstants::sceneForEnvironment(environment);
     if (scene.empty()) {
         // A damaged environment number would leave the loading overlay up for good: play the
@@ -315,12 +320,18 @@ std::string GameOverMenuManager::FloatToTime(float seconds, const std::string& f
         int digits;    // digits of the fraction, 0 for none
     };
     static const std::map<std::string, Format> formats = {
-        {"0:00.00", {"{0:0}:{1:00}.{2:00}", true, 2}},   {"0:00.0", {"{0:0}:{1:00}.{2:0}", true, 1}},
-        {"0:00.000", {"{0:0}:{1:00}.{2:000}", true, 3}}, {"#0:00.00", {"{0:#0}:{1:00}.{2:00}", true, 2}},
-        {"#0:00.0", {"{0:#0}:{1:00}.{2:0}", true, 1}},   {"#0:00.000", {"{0:#0}:{1:00}.{2:000}", true, 3}},
-        {"#0:00", {"{0:#0}:{1:00}", true, 0}},           {"#00:00", {"{0:#00}:{1:00}", true, 0}},
-        {"00.00", {"{0:00}:{1:00}", false, 2}},          {"00.000", {"{0:00}:{1:000}", false, 3}},
-        {"00.0", {"{0:00}:{1:0}", false, 1}},            {"#0.0", {"{0:#0}:{1:0}", false, 1}},
+        {"0:00.00", {"{0:0}:{1:00}.{2:00}", true, 2}},
+        {"0:00.0", {"{0:0}:{1:00}.{2:0}", true, 1}},
+        {"0:00.000", {"{0:0}:{1:00}.{2:000}", true, 3}},
+        {"#0:00.00", {"{0:#0}:{1:00}.{2:00}", true, 2}},
+        {"#0:00.0", {"{0:#0}:{1:00}.{2:0}", true, 1}},
+        {"#0:00.000", {"{0:#0}:{1:00}.{2:000}", true, 3}},
+        {"#0:00", {"{0:#0}:{1:00}", true, 0}},
+        {"#00:00", {"{0:#00}:{1:00}", true, 0}},
+        {"00.00", {"{0:00}:{1:00}", false, 2}},
+        {"00.000", {"{0:00}:{1:000}", false, 3}},
+        {"00.0", {"{0:00}:{1:0}", false, 1}},
+        {"#0.0", {"{0:#0}:{1:0}", false, 1}},
         {"#00.000", {"{0:#00}:{1:000}", false, 3}},
     };
     const auto it = formats.find(format);

@@ -48,7 +48,8 @@ void AdNetworkSetup::onCreate() {
     s.serverTimeout = serverTimeout, s.closeAfter = closeAfter, s.skipAfter = skipAfter;
     s.catalogue = engine().contentDir / creatives;
     if (!serverUrl.empty() && serverUrl.rfind("http://", 0) != 0 && serverUrl.rfind("https://", 0) != 0)
-        logWarning("AdNetworkSetup: the ad server address '" + serverUrl + "' is not http or https; only the local creatives serve");
+        logWarning("AdNetworkSetup: the ad server address '" + serverUrl +
+                   "' is not http or https; only the local creatives serve");
     else
         s.serverUrl = serverUrl;
     auto house = std::make_unique<HouseNetwork>(std::move(s));

@@ -16,7 +16,9 @@
 namespace eng::ads {
 
 void HouseAdScreen::reflect(Reflect<HouseAdScreen>& r) {
-    r.op("Close", &HouseAdScreen::Close).op("Install", &HouseAdScreen::Install).op("TapBanner", &HouseAdScreen::TapBanner);
+    r.op("Close", &HouseAdScreen::Close)
+        .op("Install", &HouseAdScreen::Install)
+        .op("TapBanner", &HouseAdScreen::TapBanner);
 }
 TRACTOR_REGISTER(HouseAdScreen);
 
@@ -44,7 +46,8 @@ SceneObject* node(SceneObject* parent, const char* name, const Box& b) {
     return o;
 }
 
-Image* image(SceneObject* parent, const char* name, const Box& b, const std::string& sprite, Color c, float radius = 12) {
+Image* image(SceneObject* parent, const char* name, const Box& b, const std::string& sprite, Color c,
+             float radius = 12) {
     SceneObject* o = node(parent, name, b);
     auto* i = o->add<Image>();
     i->sprite.name = sprite;
@@ -81,8 +84,7 @@ void button(Image* face, SceneObject* target, const char* op, int arg = -1) {
 void badge(SceneObject* parent, float s) {
     Image* b = image(parent, "AdBadge", {vec2(0, 1), vec2(0, 1), vec2(0, 1), vec2(6 * s, -6 * s), vec2(34 * s, 20 * s)},
                      "Rounded", kBadge, 5 * s);
-    text(&b->object(), "Label", fill(), "Ad", 14 * s, kInk, true,
-         TextAnchor::MiddleCenter);
+    text(&b->object(), "Label", fill(), "Ad", 14 * s, kInk, true, TextAnchor::MiddleCenter);
 }
 
 void stars(SceneObject* parent, const Box& b, const std::string& rating, float s) {
@@ -98,13 +100,20 @@ void stars(SceneObject* parent, const Box& b, const std::string& rating, float s
 
 vec2 anchorOf(AdPosition p) {
     switch (p) {
-    case AdPosition::Top: return {0.5f, 1.0f};
-    case AdPosition::Bottom: return {0.5f, 0.0f};
-    case AdPosition::TopLeft: return {0.0f, 1.0f};
-    case AdPosition::TopRight: return {1.0f, 1.0f};
-    case AdPosition::BottomLeft: return {0.0f, 0.0f};
-    case AdPosition::BottomRight: return {1.0f, 0.0f};
-    case AdPosition::Center: return {0.5f, 0.5f};
+        case AdPosition::Top:
+            return {0.5f, 1.0f};
+        case AdPosition::Bottom:
+            return {0.5f, 0.0f};
+        case AdPosition::TopLeft:
+            return {0.0f, 1.0f};
+        case AdPosition::TopRight:
+            return {1.0f, 1.0f};
+        case AdPosition::BottomLeft:
+            return {0.0f, 0.0f};
+        case AdPosition::BottomRight:
+            return {1.0f, 0.0f};
+        case AdPosition::Center:
+            return {0.5f, 0.5f};
     }
     return {0.5f, 1.0f};
 }
@@ -116,16 +125,18 @@ void stripBanner(SceneObject* root, SceneObject* screen, const Creative& c, vec2
     button(bg, screen, "TapBanner", index);
     image(root, "Shine", fill(), "Gradient", alpha(kWhite, 0.2f), 5 * s);
     const float tile = h - 12 * s;
-    Image* t = image(root, "IconTile", at(vec2(0, 0.5f), vec2(6 * s + tile / 2, 0), vec2(tile)), "Rounded", c.accent, 7 * s);
+    Image* t =
+        image(root, "IconTile", at(vec2(0, 0.5f), vec2(6 * s + tile / 2, 0), vec2(tile)), "Rounded", c.accent, 7 * s);
     image(&t->object(), "Icon", fill(5 * s), c.icon, shade(c.color, 0.7f));
     const float ctaW = 62 * s, left = 12 * s + tile;
     const float textW = size.x - left - ctaW - 14 * s;
     text(root, "Title", {vec2(0, 0.48f), vec2(0, 1), vec2(0, 0.5f), vec2(left, -1 * s), vec2(textW, -3 * s)}, c.title,
          15 * s, kWhite, true);
-    Text* body = text(root, "Body", {vec2(0, 0.04f), vec2(0, 0.5f), vec2(0, 0.5f), vec2(left, 0), vec2(textW, 0)}, c.body,
-                      10 * s, alpha(kWhite, 0.9f), false);
+    Text* body = text(root, "Body", {vec2(0, 0.04f), vec2(0, 0.5f), vec2(0, 0.5f), vec2(left, 0), vec2(textW, 0)},
+                      c.body, 10 * s, alpha(kWhite, 0.9f), false);
     body->wrap = true;
-    Image* cta = image(root, "Cta", at(vec2(1, 0.5f), vec2(-7 * s - ctaW / 2, 0), vec2(ctaW, 26 * s)), "Pill", c.accent);
+    Image* cta =
+        image(root, "Cta", at(vec2(1, 0.5f), vec2(-7 * s - ctaW / 2, 0), vec2(ctaW, 26 * s)), "Pill", c.accent);
     text(&cta->object(), "Label", fill(3 * s), c.cta, 11 * s, kInk, true, TextAnchor::MiddleCenter);
     badge(root, s * 0.55f);
 }
@@ -143,12 +154,12 @@ void nativeBanner(SceneObject* root, SceneObject* screen, const Creative& c, vec
     image(&pic->object(), "Icon", at(vec2(0.5f), vec2(0), vec2(80 * s)), c.icon, c.accent);
     text(root, "Title", {vec2(0, 0.3f), vec2(1, 0.45f), vec2(0.5f), vec2(0), vec2(-20 * s, 0)}, c.title, 20 * s, kWhite,
          true);
-    text(root, "Body", {vec2(0, 0.18f), vec2(0.6f, 0.32f), vec2(0.5f), vec2(4 * s, 0), vec2(-16 * s, 0)}, c.body, 11 * s,
-         alpha(kWhite, 0.85f), false)
+    text(root, "Body", {vec2(0, 0.18f), vec2(0.6f, 0.32f), vec2(0.5f), vec2(4 * s, 0), vec2(-16 * s, 0)}, c.body,
+         11 * s, alpha(kWhite, 0.85f), false)
         ->wrap = true;
     stars(root, {vec2(0.6f, 0.2f), vec2(1, 0.32f), vec2(0.5f), vec2(0), vec2(-10 * s, 0)}, c.rating, 0.8f * s);
-    Image* cta = image(root, "Cta", {vec2(0, 0), vec2(1, 0.17f), vec2(0.5f), vec2(0, 8 * s), vec2(-20 * s, -6 * s)}, "Pill",
-                       c.accent);
+    Image* cta = image(root, "Cta", {vec2(0, 0), vec2(1, 0.17f), vec2(0.5f), vec2(0, 8 * s), vec2(-20 * s, -6 * s)},
+                       "Pill", c.accent);
     text(&cta->object(), "Label", fill(), c.cta, 16 * s, kInk, true, TextAnchor::MiddleCenter);
     badge(root, s);
 }
@@ -182,7 +193,11 @@ void HouseAdScreen::sync(HouseNetwork& net) {
         want.append("b").append(std::to_string(reinterpret_cast<uintptr_t>(b.id))).append(":");
         want.append(b.creative.id).append(":").append(std::to_string(int(b.position))).append(";");
     }
-    if (full) want.append("f").append(std::to_string(reinterpret_cast<uintptr_t>(full->id))).append(":").append(full->creative.id);
+    if (full)
+        want.append("f")
+            .append(std::to_string(reinterpret_cast<uintptr_t>(full->id)))
+            .append(":")
+            .append(full->creative.id);
     HouseAdScreen* screen = net.screen_;
     if (!screen) {
         if (want.empty()) return;
@@ -220,8 +235,10 @@ void HouseAdScreen::rebuild(HouseNetwork& net) {
         const vec2 a = anchorOf(b.position);
         SceneObject* root = node(content_, "Banner", {a, a, a, vec2(0), size});
         bannerIds_.push_back(b.id);
-        if (b.size == AdSize::MediumRectangle()) nativeBanner(root, &object(), b.creative, size, index);
-        else stripBanner(root, &object(), b.creative, size, index);
+        if (b.size == AdSize::MediumRectangle())
+            nativeBanner(root, &object(), b.creative, size, index);
+        else
+            stripBanner(root, &object(), b.creative, size, index);
         ++index;
     }
 
@@ -233,8 +250,8 @@ void HouseAdScreen::rebuild(HouseNetwork& net) {
     SceneObject* card = node(content_, "Card", at(vec2(0.5f), vec2(0, 0), vec2(1040, 620)));
     Image* panel = image(card, "Panel", fill(), "Panel", {0.12f, 0.14f, 0.18f, 1}, 22);
     panel->shadowSize = 28;
-    Image* pic = image(card, "Picture", {vec2(0, 0.34f), vec2(1, 1), vec2(0.5f), vec2(0, -6), vec2(-12, -12)}, "Rounded",
-                       c.color, 18);
+    Image* pic = image(card, "Picture", {vec2(0, 0.34f), vec2(1, 1), vec2(0.5f), vec2(0, -6), vec2(-12, -12)},
+                       "Rounded", c.color, 18);
     image(&pic->object(), "Shade", fill(), "Gradient", alpha(kWhite, 0.28f), 18);
     image(&pic->object(), "Ground", {vec2(0, 0), vec2(1, 0.22f), vec2(0.5f), vec2(0), vec2(0)}, "Rounded",
           shade(c.color, 0.72f), 18);
@@ -249,7 +266,8 @@ void HouseAdScreen::rebuild(HouseNetwork& net) {
          alpha(kWhite, 0.9f), false)
         ->wrap = true;
     stars(card, {vec2(0, 0.08f), vec2(0.45f, 0.3f), vec2(0.5f), vec2(40, 0), vec2(-40, 0)}, c.rating, 1.6f);
-    Image* cta = image(card, "Cta", {vec2(0.5f, 0.07f), vec2(0.97f, 0.28f), vec2(0.5f), vec2(0), vec2(0)}, "Pill", c.accent);
+    Image* cta =
+        image(card, "Cta", {vec2(0.5f, 0.07f), vec2(0.97f, 0.28f), vec2(0.5f), vec2(0), vec2(0)}, "Pill", c.accent);
     cta->shadowSize = 8;
     button(cta, &object(), "Install");
     text(&cta->object(), "Label", fill(), c.cta, 36, kInk, true, TextAnchor::MiddleCenter);
@@ -263,10 +281,11 @@ void HouseAdScreen::rebuild(HouseNetwork& net) {
         progress_->fillMethod = FillMethod::Horizontal;
     }
     if (full->kind == FullScreenKind::Rewarded) {
-        Image* pill = image(card, "RewardPill", at(vec2(0, 1), vec2(250, -46), vec2(300, 50)), "Pill", {0, 0, 0, 0.55f});
+        Image* pill =
+            image(card, "RewardPill", at(vec2(0, 1), vec2(250, -46), vec2(300, 50)), "Pill", {0, 0, 0, 0.55f});
         rewardIcon_ = image(&pill->object(), "Icon", at(vec2(0, 0.5f), vec2(28, 0), vec2(30)), "Video", kBadge);
-        rewardLabel_ = text(&pill->object(), "Label", {vec2(0, 0), vec2(1, 1), vec2(0.5f), vec2(22, 0), vec2(-64, -10)}, "",
-                            22, kWhite, true, TextAnchor::MiddleCenter);
+        rewardLabel_ = text(&pill->object(), "Label", {vec2(0, 0), vec2(1, 1), vec2(0.5f), vec2(22, 0), vec2(-64, -10)},
+                            "", 22, kWhite, true, TextAnchor::MiddleCenter);
     }
     // Close (or skip): a ring with the seconds left, then a cross that can be pressed.
     closeRing_ = image(card, "Close", at(vec2(1, 1), vec2(-40, -40), vec2(56)), "Circle", {0, 0, 0, 0.6f});

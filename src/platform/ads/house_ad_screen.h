@@ -12,7 +12,7 @@
 namespace eng {
 class Image;
 class Text;
-}
+}  // namespace eng
 
 namespace eng::ads {
 

@@ -60,7 +60,8 @@ CreativeSet parseCreatives(const std::string& source, const std::string& where) 
         }
         if (auto f = j.find("formats"); f != j.end() && f->is_array())
             for (const auto& v : *f)
-                if (v.is_string() && std::find(std::begin(kFormats), std::end(kFormats), v.get<std::string>()) != std::end(kFormats))
+                if (v.is_string() &&
+                    std::find(std::begin(kFormats), std::end(kFormats), v.get<std::string>()) != std::end(kFormats))
                     c.formats.push_back(v.get<std::string>());
         if (c.formats.empty()) {
             set.problems.push_back(at + " (" + c.id + ") has no known format");
@@ -74,7 +75,8 @@ CreativeSet parseCreatives(const std::string& source, const std::string& where) 
         if (!Sprite::known(c.icon)) c.icon = "Star";
         colour(j, "color", c.color);
         colour(j, "accent", c.accent);
-        if (auto l = j.find("length"); l != j.end() && l->is_number()) c.length = std::clamp(l->get<float>(), 5.0f, 60.0f);
+        if (auto l = j.find("length"); l != j.end() && l->is_number())
+            c.length = std::clamp(l->get<float>(), 5.0f, 60.0f);
         set.creatives.push_back(std::move(c));
     }
     return set;

@@ -15,9 +15,12 @@ namespace {
 
 const char* formatOf(FullScreenKind k) {
     switch (k) {
-    case FullScreenKind::StaticInterstitial: return "static";
-    case FullScreenKind::VideoInterstitial: return "video";
-    case FullScreenKind::Rewarded: return "rewarded";
+        case FullScreenKind::StaticInterstitial:
+            return "static";
+        case FullScreenKind::VideoInterstitial:
+            return "video";
+        case FullScreenKind::Rewarded:
+            return "rewarded";
     }
     return "static";
 }
@@ -125,14 +128,17 @@ public:
         std::string problem;
         {
             std::lock_guard lock(net.mutex_);
-            if (!loaded || destroyed) problem = "The ad is not ready.";
-            else if (net.presented_) problem = "Another full-screen ad is on screen.";
+            if (!loaded || destroyed)
+                problem = "The ad is not ready.";
+            else if (net.presented_)
+                problem = "Another full-screen ad is on screen.";
             loaded = false;  // one showing per load, shown or not
         }
         if (problem.empty() && net.chance(net.settings_.showFailureRate)) problem = "The ad could not be presented.";
         if (!problem.empty()) {
             net.later(0.0, [self, problem] {
-                if (self->events.failedToShow) self->events.failedToShow({4, problem, "house network, unit " + self->unitId});
+                if (self->events.failedToShow)
+                    self->events.failedToShow({4, problem, "house network, unit " + self->unitId});
             });
             return;
         }
@@ -329,10 +335,12 @@ float HouseNetwork::progress(const FullScreenState& s) const {
 float HouseNetwork::closeIn(const FullScreenState& s) const {
     const double t = engine().realTime - s.shownAt;
     switch (s.kind) {
-    case FullScreenKind::StaticInterstitial: return static_cast<float>(std::max(0.0, settings_.closeAfter - t));
-    case FullScreenKind::VideoInterstitial:
-        return static_cast<float>(std::max(0.0, std::min<double>(settings_.skipAfter, s.creative.length) - t));
-    case FullScreenKind::Rewarded: return 0.0f;  // closing early is allowed; it pays nothing
+        case FullScreenKind::StaticInterstitial:
+            return static_cast<float>(std::max(0.0, settings_.closeAfter - t));
+        case FullScreenKind::VideoInterstitial:
+            return static_cast<float>(std::max(0.0, std::min<double>(settings_.skipAfter, s.creative.length) - t));
+        case FullScreenKind::Rewarded:
+            return 0.0f;  // closing early is allowed; it pays nothing
     }
     return 0.0f;
 }

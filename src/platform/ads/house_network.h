@@ -10,8 +10,8 @@
 // Ad state shared by both is guarded by one mutex, never held while an event handler runs.
 #pragma once
 
-#include <deque>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,17 +27,17 @@
 namespace eng::ads {
 
 struct HouseSettings {
-    float fillRate = 0.9f;          ///< share of loads that get a creative (the rest: "No fill")
-    float loadFailureRate = 0.0f;   ///< share of loads that fail as a network error
-    float showFailureRate = 0.0f;   ///< share of shows that fail to present
-    float minLatency = 0.3f;        ///< seconds a load takes, drawn between the two
+    float fillRate = 0.9f;         ///< share of loads that get a creative (the rest: "No fill")
+    float loadFailureRate = 0.0f;  ///< share of loads that fail as a network error
+    float showFailureRate = 0.0f;  ///< share of shows that fail to present
+    float minLatency = 0.3f;       ///< seconds a load takes, drawn between the two
     float maxLatency = 1.2f;
     std::filesystem::path catalogue;  ///< the local creatives file
-    std::string serverUrl;          ///< http(s) address of an ad server; empty for none
-    float serverTimeout = 5.0f;     ///< seconds for the whole server request
-    float closeAfter = 5.0f;        ///< seconds before a static interstitial can be closed
-    float skipAfter = 5.0f;         ///< seconds before a video interstitial can be skipped
-    uint32_t seed = 0;              ///< of the fill and latency draws; 0: from the engine's random source
+    std::string serverUrl;            ///< http(s) address of an ad server; empty for none
+    float serverTimeout = 5.0f;       ///< seconds for the whole server request
+    float closeAfter = 5.0f;          ///< seconds before a static interstitial can be closed
+    float skipAfter = 5.0f;           ///< seconds before a video interstitial can be skipped
+    uint32_t seed = 0;                ///< of the fill and latency draws; 0: from the engine's random source
 };
 
 class HouseAdScreen;

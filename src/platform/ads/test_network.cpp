@@ -7,9 +7,14 @@ namespace eng::ads {
 void TestFullScreenAd::loadAd(const AdRequest&) {
     ++loads;
     switch (net_.autoFill.load()) {
-    case TestNetwork::Fill::Fill: net_.onThread([this] { raiseLoaded(); }); break;
-    case TestNetwork::Fill::NoFill: net_.onThread([this] { raiseFailedToLoad(); }); break;
-    case TestNetwork::Fill::Manual: break;
+        case TestNetwork::Fill::Fill:
+            net_.onThread([this] { raiseLoaded(); });
+            break;
+        case TestNetwork::Fill::NoFill:
+            net_.onThread([this] { raiseFailedToLoad(); });
+            break;
+        case TestNetwork::Fill::Manual:
+            break;
     }
 }
 
@@ -26,13 +31,21 @@ void TestFullScreenAd::raiseFailedToLoad(const std::string& message) {
     loaded_ = false;
     if (events_.failedToLoad) events_.failedToLoad({3, message, "test network, unit " + unitId});
 }
-void TestFullScreenAd::raiseOpening() { if (events_.opening) events_.opening(); }
+void TestFullScreenAd::raiseOpening() {
+    if (events_.opening) events_.opening();
+}
 void TestFullScreenAd::raiseFailedToShow(const std::string& message) {
     if (events_.failedToShow) events_.failedToShow({1, message, "test network, unit " + unitId});
 }
-void TestFullScreenAd::raiseImpression() { if (events_.impression) events_.impression(); }
-void TestFullScreenAd::raiseReward() { if (events_.userEarnedReward) events_.userEarnedReward(Reward{}); }
-void TestFullScreenAd::raiseClosed() { if (events_.closed) events_.closed(); }
+void TestFullScreenAd::raiseImpression() {
+    if (events_.impression) events_.impression();
+}
+void TestFullScreenAd::raiseReward() {
+    if (events_.userEarnedReward) events_.userEarnedReward(Reward{});
+}
+void TestFullScreenAd::raiseClosed() {
+    if (events_.closed) events_.closed();
+}
 
 float TestBannerView::widthInPixels() const {
     float w = 0, h = 0;

@@ -56,9 +56,15 @@ public:
     float widthInPixels() const override;
     float heightInPixels() const override;
 
-    void raiseLoaded() { if (events_.loaded) events_.loaded(); }
-    void raiseOpening() { if (events_.opening) events_.opening(); }
-    void raiseClosed() { if (events_.closed) events_.closed(); }
+    void raiseLoaded() {
+        if (events_.loaded) events_.loaded();
+    }
+    void raiseOpening() {
+        if (events_.opening) events_.opening();
+    }
+    void raiseClosed() {
+        if (events_.closed) events_.closed();
+    }
 
     const std::string unitId;
     const AdSize size;

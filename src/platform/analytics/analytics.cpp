@@ -103,7 +103,8 @@ void Analytics::rotate() {
         std::filesystem::remove(path_, ec);
     } else {
         for (int i = keptFiles - 1; i >= 1; --i)
-            if (std::filesystem::exists(rotated(path_, i), ec)) std::filesystem::rename(rotated(path_, i), rotated(path_, i + 1), ec);
+            if (std::filesystem::exists(rotated(path_, i), ec))
+                std::filesystem::rename(rotated(path_, i), rotated(path_, i + 1), ec);
         std::filesystem::rename(path_, rotated(path_, 1), ec);
     }
     const std::filesystem::path p = path_;
@@ -167,8 +168,10 @@ std::vector<AnalyticsEvent> readEventFile(const std::filesystem::path& path, int
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        if (auto e = parseEventLine(line)) out.push_back(std::move(*e));
-        else ++bad;
+        if (auto e = parseEventLine(line))
+            out.push_back(std::move(*e));
+        else
+            ++bad;
     }
     if (skipped) *skipped = bad;
     return out;
@@ -178,9 +181,12 @@ void Codec<AnalyticsParams>::read(AnalyticsParams& p, const json& j, RefResolver
     if (!j.is_object()) detail::badValue("an object of texts", j);
     AnalyticsParams out;
     for (const auto& [k, v] : j.items()) {
-        if (v.is_string()) out[k] = v.get<std::string>();
-        else if (v.is_number() || v.is_boolean()) out[k] = v.dump();
-        else detail::badValue("a text, number or bool", v);
+        if (v.is_string())
+            out[k] = v.get<std::string>();
+        else if (v.is_number() || v.is_boolean())
+            out[k] = v.dump();
+        else
+            detail::badValue("a text, number or bool", v);
     }
     p = std::move(out);
 }

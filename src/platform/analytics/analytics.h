@@ -88,7 +88,8 @@ std::vector<AnalyticsEvent> readEventFile(const std::filesystem::path& path, int
 
 /// Parameter maps in reflection tables and console calls: a JSON object of texts (numbers and
 /// bools are taken as their text).
-template <> struct Codec<AnalyticsParams> {
+template <>
+struct Codec<AnalyticsParams> {
     static json write(const AnalyticsParams& p) { return json(p); }
     static void read(AnalyticsParams& p, const json& j, RefResolver&);
     static void copy(AnalyticsParams& d, const AnalyticsParams& s, const CloneMap&) { d = s; }

@@ -383,8 +383,8 @@ std::vector<float> wind() {
 }  // namespace
 
 const std::vector<std::string>& names() {
-    static const std::vector<std::string> n = {"engine", "coin",     "checkpoint", "crash", "click",
-                                               "music",  "splash",   "firework",   "rain",  "wind"};
+    static const std::vector<std::string> n = {"engine", "coin",   "checkpoint", "crash", "click",
+                                               "music",  "splash", "firework",   "rain",  "wind"};
     return n;
 }
 

@@ -40,8 +40,10 @@ Scheduler* Component::scheduler() const {
 // An object outside any scene (a template, a tree being built) runs no hooks, so it has nothing
 // to schedule: such calls are dropped.
 void Component::invoke(std::string_view operation, float delaySeconds) {
-    if (Scheduler* s = scheduler()) s->invoke(*this, operation, delaySeconds);
-    else logError("delayed call " + std::string(operation) + ": " + typeInfo().name + " is on an object in no scene");
+    if (Scheduler* s = scheduler())
+        s->invoke(*this, operation, delaySeconds);
+    else
+        logError("delayed call " + std::string(operation) + ": " + typeInfo().name + " is on an object in no scene");
 }
 void Component::cancelInvoke(std::string_view operation) {
     if (Scheduler* s = scheduler()) s->cancel(*this, operation);

@@ -16,7 +16,8 @@ class Scheduler;
 class SceneObject;
 class Transform;
 struct TypeInfo;
-template <class T> struct Reflect;
+template <class T>
+struct Reflect;
 
 /// The hooks the engine calls on every live component each frame or physics step. Each scene
 /// keeps a list per hook of the live components whose type overrides it (see Scene).
@@ -84,18 +85,19 @@ private:
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;     // onCreate has run
-    bool started_ = false;     // onFirstFrame has run
-    bool live_ = false;        // onEnable ran and onDisable has not
+    bool created_ = false;  // onCreate has run
+    bool started_ = false;  // onFirstFrame has run
+    bool live_ = false;     // onEnable ran and onDisable has not
     bool destroyed_ = false;
-    int liveIndex_ = -1;       // slot in the scene's list of live components
+    int liveIndex_ = -1;                             // slot in the scene's list of live components
     int hookIndex_[kFrameHookCount] = {-1, -1, -1};  // slots in the scene's per-hook lists
 };
 
 namespace detail {
 /// The per-frame hooks (bits of FrameHook) that T or a class between Component and T
 /// overrides: `&T::onFrame` names Component's own function exactly when none does.
-template <class T> constexpr unsigned overriddenFrameHooks() {
+template <class T>
+constexpr unsigned overriddenFrameHooks() {
     unsigned hooks = 0;
     if constexpr (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>)
         hooks |= 1u << static_cast<int>(FrameHook::PhysicsStep);
@@ -110,7 +112,8 @@ template <class T> constexpr unsigned overriddenFrameHooks() {
 /// Whether `c` is a T, as dynamic_cast answers, remembered per concrete type: a failing
 /// dynamic_cast compares type names up the whole hierarchy, and scene queries (get, find by
 /// type, the renderer's sorting of what it draws) fail on nearly every component they look at.
-template <class T> bool componentIs(const Component* c) {
+template <class T>
+bool componentIs(const Component* c) {
     thread_local std::unordered_map<const std::type_info*, bool> known;
     const std::type_info* concrete = &typeid(*c);
     auto it = known.find(concrete);
@@ -119,23 +122,25 @@ template <class T> bool componentIs(const Component* c) {
 }
 
 /// dynamic_cast<T*>(c) through componentIs for component types.
-template <class T> T* componentCast(Component* c) {
+template <class T>
+T* componentCast(Component* c) {
     if constexpr (std::is_base_of_v<Component, T>)
         return componentIs<T>(c) ? static_cast<T*>(c) : nullptr;
     else
         return dynamic_cast<T*>(c);
 }
-template <class T> const T* componentCast(const Component* c) {
+template <class T>
+const T* componentCast(const Component* c) {
     return componentCast<const T>(const_cast<Component*>(c));
 }
 
 /// Declares the reflection hooks of a component class; pair with TRACTOR_REGISTER in the .cpp.
-#define TRACTOR_COMPONENT(Type)                                              \
-public:                                                                      \
-    static const ::eng::TypeInfo& staticType();                              \
+#define TRACTOR_COMPONENT(Type)                                               \
+public:                                                                       \
+    static const ::eng::TypeInfo& staticType();                               \
     const ::eng::TypeInfo& typeInfo() const override { return staticType(); } \
-    static void reflect(::eng::Reflect<Type>& r);                            \
-                                                                             \
+    static void reflect(::eng::Reflect<Type>& r);                             \
+                                                                              \
 private:
 
 }  // namespace eng

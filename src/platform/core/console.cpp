@@ -98,7 +98,8 @@ json* walk(json& root, const std::string& rest) {
             } catch (...) {
                 throw ReflectError("bad index '" + rest.substr(i + 1, end - i - 1) + "'");
             }
-            if (!cur->is_array() || idx >= cur->size()) throw ReflectError("index " + std::to_string(idx) + " out of range");
+            if (!cur->is_array() || idx >= cur->size())
+                throw ReflectError("index " + std::to_string(idx) + " out of range");
             cur = &(*cur)[idx];
             i = end + 1;
         } else {
@@ -162,17 +163,24 @@ void setObjectProperty(SceneObject& o, const std::string& n, const json& v, RefR
         bool b;
         Codec<bool>::read(b, v, refs);
         o.setActive(b);
-    } else if (n == "name") Codec<std::string>::read(o.name, v, refs);
-    else if (n == "tag") Codec<std::string>::read(o.tag, v, refs);
-    else if (n == "layer") Codec<int>::read(o.layer, v, refs);
+    } else if (n == "name")
+        Codec<std::string>::read(o.name, v, refs);
+    else if (n == "tag")
+        Codec<std::string>::read(o.tag, v, refs);
+    else if (n == "layer")
+        Codec<int>::read(o.layer, v, refs);
     else {
         vec3 p;
         Codec<vec3>::read(p, v, refs);
         if (n == "position" || n == "localPosition") checkPosition(p);
-        if (n == "position") o.transform.setPosition(p);
-        else if (n == "localPosition") o.transform.setLocalPosition(p);
-        else if (n == "rotation") o.transform.setEulerAngles(p);
-        else o.transform.setLocalEulerAngles(p);
+        if (n == "position")
+            o.transform.setPosition(p);
+        else if (n == "localPosition")
+            o.transform.setLocalPosition(p);
+        else if (n == "rotation")
+            o.transform.setEulerAngles(p);
+        else
+            o.transform.setLocalEulerAngles(p);
     }
 }
 
@@ -346,9 +354,12 @@ void dumpCommand(Console& c, const Args& a, std::ostream& out) {
     }
     const Target t = resolveTarget(e, a[0]);
     json j;
-    if (t.component) j = detail::writeFields(t.component->typeInfo(), t.component);
-    else if (t.staticType) j = detail::writeFields(*t.staticType, nullptr);
-    else j = dumpObject(*t.object, true);
+    if (t.component)
+        j = detail::writeFields(t.component->typeInfo(), t.component);
+    else if (t.staticType)
+        j = detail::writeFields(*t.staticType, nullptr);
+    else
+        j = dumpObject(*t.object, true);
     out << j.dump() << '\n';
 }
 
@@ -422,13 +433,18 @@ std::vector<std::string> Console::split(const std::string& line) {
         const char ch = line[i];
         if (quoted) {
             cur += ch;
-            if (ch == '\\' && i + 1 < line.size()) cur += line[++i];
-            else if (ch == '"') quoted = false;
+            if (ch == '\\' && i + 1 < line.size())
+                cur += line[++i];
+            else if (ch == '"')
+                quoted = false;
             continue;
         }
-        if (ch == '"') quoted = true;
-        else if (ch == '[' || ch == '{') ++depth;
-        else if ((ch == ']' || ch == '}') && depth > 0) --depth;
+        if (ch == '"')
+            quoted = true;
+        else if (ch == '[' || ch == '{')
+            ++depth;
+        else if ((ch == ']' || ch == '}') && depth > 0)
+            --depth;
         if ((ch == ' ' || ch == '\t' || ch == '\r') && depth == 0) {
             if (!cur.empty()) out.push_back(std::move(cur));
             cur.clear();

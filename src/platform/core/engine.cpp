@@ -35,7 +35,9 @@ Engine::~Engine() {
     persistent_.reset();
 }
 
-float Engine::fixedFrameTime() const { return targetFrameRate_ > 0 ? 1.0f / static_cast<float>(targetFrameRate_) : 1.0f / 60.0f; }
+float Engine::fixedFrameTime() const {
+    return targetFrameRate_ > 0 ? 1.0f / static_cast<float>(targetFrameRate_) : 1.0f / 60.0f;
+}
 
 void Engine::forEachScene(const std::function<void(Scene&)>& fn) {
     if (active_) fn(*active_);
@@ -199,8 +201,10 @@ void Engine::finishFrame() {
         } else if (!a->done) {
             std::string err;
             a->done = true;
-            if (loadSceneNow(a->scene, &err)) a->progress = 1.0f;
-            else a->failed = true;
+            if (loadSceneNow(a->scene, &err))
+                a->progress = 1.0f;
+            else
+                a->failed = true;
         }
     }
     std::erase_if(asyncLoads_, [](auto& a) { return a->done; });
@@ -256,8 +260,10 @@ bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     }
     std::string err;
     BuiltTree tree;
-    if (!safeSceneName(name)) err = "bad scene name '" + std::string(name) + "'";
-    else buildSceneFile(contentDir / "scenes" / (std::string(name) + ".json"), *templates_, tree, err);
+    if (!safeSceneName(name))
+        err = "bad scene name '" + std::string(name) + "'";
+    else
+        buildSceneFile(contentDir / "scenes" / (std::string(name) + ".json"), *templates_, tree, err);
     if (!err.empty()) {
         logError("scene '" + std::string(name) + "' not loaded: " + err);
         if (error) *error = err;
@@ -321,7 +327,9 @@ SceneObject* Engine::instantiate(const SceneObject& original, vec3 position, qua
     SceneObject* root = tree.roots.front();
     if (parent) root->transform.setParent(parent, false);
     root->transform.setPositionAndRotation(position, rotation);
-    Scene* scene = parent && parent->object().scene() ? parent->object().scene() : active_ ? active_.get() : persistent_.get();
+    Scene* scene = parent && parent->object().scene() ? parent->object().scene()
+                   : active_                          ? active_.get()
+                                                      : persistent_.get();
     // The root is already parented, so adopt it without re-parenting.
     scene->adopt(std::move(tree));
     return root;

@@ -80,7 +80,7 @@ public:
     // ---- time ---------------------------------------------------------------------------
     // Read-only views of the clock: the frame loop advances it, and the two setters below (with
     // their bounds) are the only other writers. Behaviours read it through Time (time.h).
-    const double& time = time_;                     ///< game time
+    const double& time = time_;  ///< game time
     const double& realTime = realTime_;
     const float& deltaTime = deltaTime_;
     const float& unscaledDeltaTime = unscaledDeltaTime_;
@@ -107,8 +107,8 @@ public:
 
     /// Hooks through which platform modules join the frame.
     struct Hooks {
-        std::vector<std::function<void()>> frameStart;            ///< before anything else
-        std::vector<std::function<void(Scene&, float)>> simulate; ///< per physics step and scene
+        std::vector<std::function<void()>> frameStart;             ///< before anything else
+        std::vector<std::function<void(Scene&, float)>> simulate;  ///< per physics step and scene
         std::vector<std::function<void()>> render;
         std::vector<std::function<void(Scene&)>> sceneUnloading;
     } hooks;
@@ -175,8 +175,12 @@ private:
 
 Engine& engine();
 
-template <class T> T* findObjectOfType() { return static_cast<T*>(engine().findObjectOfType(T::staticType())); }
-template <class T> std::vector<T*> findObjectsOfType() {
+template <class T>
+T* findObjectOfType() {
+    return static_cast<T*>(engine().findObjectOfType(T::staticType()));
+}
+template <class T>
+std::vector<T*> findObjectsOfType() {
     std::vector<T*> out;
     for (Component* c : engine().findObjectsOfType(T::staticType())) out.push_back(static_cast<T*>(c));
     return out;

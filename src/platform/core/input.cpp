@@ -7,13 +7,13 @@ namespace eng {
 
 namespace {
 constexpr std::string_view kNames[] = {
-    "None", "Escape", "Space", "Enter", "Tab", "Backspace", "Backquote",
-    "Up", "Down", "Left", "Right",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U",
-    "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt",
+    "None",       "Escape",   "Space",     "Enter",   "Tab",      "Backspace", "Backquote", "Up",  "Down", "Left",
+    "Right",      "A",        "B",         "C",       "D",        "E",         "F",         "G",   "H",    "I",
+    "J",          "K",        "L",         "M",       "N",        "O",         "P",         "Q",   "R",    "S",
+    "T",          "U",        "V",         "W",       "X",        "Y",         "Z",         "0",   "1",    "2",
+    "3",          "4",        "5",         "6",       "7",        "8",         "9",         "F1",  "F2",   "F3",
+    "F4",         "F5",       "F6",        "F7",      "F8",       "F9",        "F10",       "F11", "F12",  "LeftShift",
+    "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt",
 };
 static_assert(std::size(kNames) == static_cast<size_t>(Key::Count));
 

@@ -151,7 +151,8 @@ void checkPosition(const vec3& p) {
     const float e = kWorldExtent;
     if (std::abs(p.x) <= e && std::abs(p.y) <= e && std::abs(p.z) <= e) return;
     char text[160];
-    std::snprintf(text, sizeof text, "a position must lie within %.0f m of the origin, got [%g, %g, %g]", e, p.x, p.y, p.z);
+    std::snprintf(text, sizeof text, "a position must lie within %.0f m of the origin, got [%g, %g, %g]", e, p.x, p.y,
+                  p.z);
     throw ReflectError(text);
 }
 
@@ -197,7 +198,10 @@ json Codec<SceneObject*>::write(SceneObject* o) {
 }
 
 void Codec<SceneObject*>::read(SceneObject*& o, const json& j, RefResolver& refs) {
-    if (j.is_null()) { o = nullptr; return; }
+    if (j.is_null()) {
+        o = nullptr;
+        return;
+    }
     if (!j.is_string()) detail::badValue("a reference", j);
     o = refs.object(j.get<std::string>());
 }
@@ -221,7 +225,10 @@ json Codec<Template>::write(const Template& t) {
 }
 
 void Codec<Template>::read(Template& t, const json& j, RefResolver& refs) {
-    if (j.is_null()) { t = {}; return; }
+    if (j.is_null()) {
+        t = {};
+        return;
+    }
     if (!j.is_string()) detail::badValue("a template reference", j);
     const std::string s = j.get<std::string>();
     t.root = refs.templateRoot(s);

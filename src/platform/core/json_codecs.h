@@ -26,7 +26,8 @@ namespace eng {
 
 // [SECTION] Enumeration names
 
-template <class E> struct EnumTraits {
+template <class E>
+struct EnumTraits {
     static constexpr bool defined = false;
 };
 
@@ -44,22 +45,32 @@ std::vector<std::string> splitNames(const char* list);
 
 /// How a field kind is written to JSON, read from it (authored data, the console) and copied
 /// from an original to its clone.
-template <class T, class Enable = void> struct Codec;
-
-template <class T> struct Reflect;
+template <class T, class Enable = void>
+struct Codec;
 
 template <class T>
-concept RecordType = requires(Reflect<T>& r) { T::reflect(r); } && !std::is_base_of_v<Component, T>;
+struct Reflect;
+
+template <class T>
+concept RecordType = requires(Reflect<T>& r) {
+    T::reflect(r);
+}
+&&!std::is_base_of_v<Component, T>;
 
 /// The table of a record type (defined with the builders, reflect_builders.h).
-template <class T> const TypeInfo& recordType();
+template <class T>
+const TypeInfo& recordType();
 
-template <> struct Codec<bool> {
+template <>
+struct Codec<bool> {
     static json write(bool v) { return v; }
     static void read(bool& v, const json& j, RefResolver&) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1)) v = j.get<int64_t>() == 1;
-        else detail::badValue("a bool", j);
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer() && (j.get<int64_t>() == 0 || j.get<int64_t>() == 1))
+            v = j.get<int64_t>() == 1;
+        else
+            detail::badValue("a bool", j);
     }
     static void copy(bool& d, const bool& s, const CloneMap&) { d = s; }
 };
@@ -68,7 +79,8 @@ namespace detail {
 [[noreturn]] void badWholeNumber(const json& got, double min, double maxExclusive);
 
 /// A JSON number as a whole number that fits T, or an error saying why not.
-template <class T> T wholeNumber(const json& j) {
+template <class T>
+T wholeNumber(const json& j) {
     using L = std::numeric_limits<T>;
     // The range as doubles that are exact: [-2^digits, 2^digits) signed, [0, 2^digits) unsigned.
     const double top = std::ldexp(1.0, L::digits);
@@ -77,7 +89,8 @@ template <class T> T wholeNumber(const json& j) {
         if (j.get<uint64_t>() <= static_cast<uint64_t>(L::max())) return static_cast<T>(j.get<uint64_t>());
     } else if (j.is_number_integer()) {
         const int64_t i = j.get<int64_t>();
-        if (i >= static_cast<int64_t>(L::min()) && (i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(L::max())))
+        if (i >= static_cast<int64_t>(L::min()) &&
+            (i < 0 || static_cast<uint64_t>(i) <= static_cast<uint64_t>(L::max())))
             return static_cast<T>(i);
     } else if (j.is_number_float()) {
         const double d = j.get<double>();
@@ -97,7 +110,8 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 };
 
 /// Numbers are finite and within the type's range: 1e300 is refused rather than read as infinity.
-template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static json write(T v) { return v; }
     static void read(T& v, const json& j, RefResolver&) {
         if (!j.is_number()) detail::badValue("a number", j);
@@ -109,7 +123,8 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>
     static void copy(T& d, const T& s, const CloneMap&) { d = s; }
 };
 
-template <> struct Codec<std::string> {
+template <>
+struct Codec<std::string> {
     static json write(const std::string& v) { return v; }
     static void read(std::string& v, const json& j, RefResolver&) {
         if (!j.is_string()) detail::badValue("a string", j);
@@ -118,7 +133,8 @@ template <> struct Codec<std::string> {
     static void copy(std::string& d, const std::string& s, const CloneMap&) { d = s; }
 };
 
-template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static_assert(EnumTraits<E>::defined, "declare the enum's names with TRACTOR_ENUM");
     static json write(E v) {
         const auto& names = EnumTraits<E>::names();
@@ -130,10 +146,16 @@ template <class E> struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
         const auto& names = EnumTraits<E>::names();
         if (j.is_string()) {
             for (size_t i = 0; i < names.size(); ++i)
-                if (names[i] == j.get<std::string>()) { v = static_cast<E>(i); return; }
+                if (names[i] == j.get<std::string>()) {
+                    v = static_cast<E>(i);
+                    return;
+                }
             detail::badValue("one of the enumeration's names", j);
         }
-        if (j.is_number_integer()) { v = static_cast<E>(j.get<int64_t>()); return; }
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int64_t>());
+            return;
+        }
         detail::badValue("an enumeration name or value", j);
     }
     static void copy(E& d, const E& s, const CloneMap&) { d = s; }
@@ -145,7 +167,8 @@ namespace detail {
 void readFloats(float* out, size_t n, const json& j, const char* what);
 }
 
-template <glm::length_t N> struct Codec<glm::vec<N, float, glm::defaultp>> {
+template <glm::length_t N>
+struct Codec<glm::vec<N, float, glm::defaultp>> {
     using V = glm::vec<N, float, glm::defaultp>;
     static json write(const V& v) {
         json a = json::array();
@@ -161,14 +184,16 @@ template <glm::length_t N> struct Codec<glm::vec<N, float, glm::defaultp>> {
 void checkPosition(const vec3& p);
 
 /// Quaternions are authored as Euler degrees [x, y, z] or as {"x","y","z","w"}.
-template <> struct Codec<quat> {
+template <>
+struct Codec<quat> {
     static json write(const quat& q);
     static void read(quat& q, const json& j, RefResolver&);
     static void copy(quat& d, const quat& s, const CloneMap&) { d = s; }
 };
 
 /// Colours are [r, g, b], [r, g, b, a] (0..1) or "#rrggbb" / "#rrggbbaa".
-template <> struct Codec<Color> {
+template <>
+struct Codec<Color> {
     static json write(const Color& c);
     static void read(Color& c, const json& j, RefResolver&);
     static void copy(Color& d, const Color& s, const CloneMap&) { d = s; }
@@ -176,14 +201,16 @@ template <> struct Codec<Color> {
 
 // [SECTION] References: scene objects, transforms, components, templates
 
-template <> struct Codec<SceneObject*> {
+template <>
+struct Codec<SceneObject*> {
     static json write(SceneObject* o);
     static void read(SceneObject*& o, const json& j, RefResolver& refs);
     static void copy(SceneObject*& d, SceneObject* const& s, const CloneMap& m) { d = s ? m.map(s) : nullptr; }
 };
 
 /// A transform is referred to by its object ("@id"), like a scene object.
-template <> struct Codec<Transform*> {
+template <>
+struct Codec<Transform*> {
     static json write(Transform* t);
     static void read(Transform*& t, const json& j, RefResolver& refs);
     static void copy(Transform*& d, Transform* const& s, const CloneMap& m);
@@ -193,25 +220,36 @@ namespace detail {
 json writeComponentRef(const Component* c);
 }
 
-template <class T> struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+template <class T>
+struct Codec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static json write(T* c) { return detail::writeComponentRef(c); }
     static void read(T*& c, const json& j, RefResolver& refs) {
-        if (j.is_null()) { c = nullptr; return; }
+        if (j.is_null()) {
+            c = nullptr;
+            return;
+        }
         if (!j.is_string()) detail::badValue("a reference", j);
         c = dynamic_cast<T*>(refs.component(j.get<std::string>(), T::staticType()));
     }
-    static void copy(T*& d, T* const& s, const CloneMap& m) { d = s ? static_cast<T*>(m.map(static_cast<Component*>(s))) : nullptr; }
+    static void copy(T*& d, T* const& s, const CloneMap& m) {
+        d = s ? static_cast<T*>(m.map(static_cast<Component*>(s))) : nullptr;
+    }
 };
 
-template <> struct Codec<Template> {
+template <>
+struct Codec<Template> {
     static json write(const Template& t);
     static void read(Template& t, const json& j, RefResolver& refs);
-    static void copy(Template& d, const Template& s, const CloneMap& m) { d = s; d.root = s.root ? m.map(s.root) : nullptr; }
+    static void copy(Template& d, const Template& s, const CloneMap& m) {
+        d = s;
+        d.root = s.root ? m.map(s.root) : nullptr;
+    }
 };
 
 // [SECTION] Containers and records
 
-template <class T> struct Codec<std::vector<T>> {
+template <class T>
+struct Codec<std::vector<T>> {
     static json write(const std::vector<T>& v) {
         json a = json::array();
         for (const auto& e : v) a.push_back(Codec<T>::write(e));
@@ -241,7 +279,8 @@ void readFields(const TypeInfo& type, void* self, const json& j, RefResolver& re
 void copyFields(const TypeInfo& type, void* dst, const void* src, const CloneMap& m);
 }  // namespace detail
 
-template <RecordType T> struct Codec<T> {
+template <RecordType T>
+struct Codec<T> {
     static json write(const T& v) { return detail::writeFields(recordType<T>(), &v); }
     static void read(T& v, const json& j, RefResolver& refs) { detail::readFields(recordType<T>(), &v, j, refs); }
     static void copy(T& d, const T& s, const CloneMap& m) { detail::copyFields(recordType<T>(), &d, &s, m); }

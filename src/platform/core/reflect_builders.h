@@ -32,17 +32,23 @@ struct FieldRange {
 };
 
 namespace detail {
-template <class M> struct IsVector : std::false_type {};
-template <class E> struct IsVector<std::vector<E>> : std::true_type {};
+template <class M>
+struct IsVector : std::false_type {};
+template <class E>
+struct IsVector<std::vector<E>> : std::true_type {};
 
 [[noreturn]] void outOfRange(const FieldRange& range, const std::string& got, const char* what);
 void checkCount(std::size_t count, const FieldRange& range);
 
-template <class F> void checkRange(const F& v, const FieldRange& range) {
+template <class F>
+void checkRange(const F& v, const FieldRange& range) {
     if constexpr (std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) {
         const double d = static_cast<double>(v);
         if (!(d >= range.min && d <= range.max)) outOfRange(range, Codec<F>::write(v).dump(), "");
-    } else if constexpr (requires { v.length(); v[0]; }) {
+    } else if constexpr (requires {
+                             v.length();
+                             v[0];
+                         }) {
         for (int i = 0; i < static_cast<int>(v.length()); ++i) {
             const double d = static_cast<double>(v[i]);
             if (!(d >= range.min && d <= range.max)) outOfRange(range, Codec<F>::write(v).dump(), "each component ");
@@ -56,15 +62,22 @@ template <class F> void checkRange(const F& v, const FieldRange& range) {
 // [SECTION] Calling operations with JSON arguments
 
 namespace detail {
-template <class T> T* self(void* p) {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(static_cast<Component*>(p));
-    else return static_cast<T*>(p);
+template <class T>
+T* self(void* p) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(static_cast<Component*>(p));
+    else
+        return static_cast<T*>(p);
 }
-template <class T> const T* self(const void* p) {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<const T*>(static_cast<const Component*>(p));
-    else return static_cast<const T*>(p);
+template <class T>
+const T* self(const void* p) {
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<const T*>(static_cast<const Component*>(p));
+    else
+        return static_cast<const T*>(p);
 }
-template <class A> using Arg = std::remove_cvref_t<A>;
+template <class A>
+using Arg = std::remove_cvref_t<A>;
 
 template <class T, class R, class... A, size_t... I>
 json callWith(T* obj, R (T::*fn)(A...), const std::vector<json>& args, RefResolver& refs, std::index_sequence<I...>) {
@@ -82,19 +95,24 @@ json callWith(T* obj, R (T::*fn)(A...), const std::vector<json>& args, RefResolv
 // [SECTION] Reflect<T> and StaticReflect
 
 /// Builder of a component's or record's table, handed to its `reflect` function.
-template <class T> struct Reflect {
+template <class T>
+struct Reflect {
     TypeInfo& info;
 
-    template <class B> Reflect& base() {
+    template <class B>
+    Reflect& base() {
         info.base = &B::staticType();
         return *this;
     }
 
-    template <class F> Reflect& field(std::string_view name, F T::*member) {
+    template <class F>
+    Reflect& field(std::string_view name, F T::*member) {
         FieldInfo f;
         f.name = std::string(name);
         f.write = [member](const void* p) { return Codec<F>::write(detail::self<T>(p)->*member); };
-        f.read = [member](void* p, const json& j, RefResolver& refs) { Codec<F>::read(detail::self<T>(p)->*member, j, refs); };
+        f.read = [member](void* p, const json& j, RefResolver& refs) {
+            Codec<F>::read(detail::self<T>(p)->*member, j, refs);
+        };
         f.copy = [member](void* d, const void* s, const CloneMap& m) {
             Codec<F>::copy(detail::self<T>(d)->*member, detail::self<T>(s)->*member, m);
         };
@@ -106,7 +124,8 @@ template <class T> struct Reflect {
     /// the console may set only within `range`: sizes and counts that memory depends on, and
     /// quantities the simulation needs in bounds. A value outside is refused and the field
     /// keeps its value.
-    template <class F> Reflect& field(std::string_view name, F T::*member, FieldRange range) {
+    template <class F>
+    Reflect& field(std::string_view name, F T::*member, FieldRange range) {
         field(name, member);
         info.fields.back().read = [member, range](void* p, const json& j, RefResolver& refs) {
             F& target = detail::self<T>(p)->*member;
@@ -126,19 +145,22 @@ template <class T> struct Reflect {
     /// One field per entry of `list`, in order: a tuple of entries with a `name` and a `member`
     /// pointer, such as the field list of a saved record's file layout (nrbf_record.h), so the
     /// record is declared once for both.
-    template <class... E> Reflect& fields(const std::tuple<E...>& list) {
+    template <class... E>
+    Reflect& fields(const std::tuple<E...>& list) {
         std::apply([this](const auto&... e) { (field(e.name, e.member), ...); }, list);
         return *this;
     }
 
-    template <class R, class... A> Reflect& op(const char* name, R (T::*fn)(A...)) {
+    template <class R, class... A>
+    Reflect& op(const char* name, R (T::*fn)(A...)) {
         static_assert(std::is_base_of_v<Component, T>, "operations belong to components");
         OpInfo o;
         o.name = name;
         o.arity = sizeof...(A);
         o.call = [fn](Component* c, const std::vector<json>& args, RefResolver& refs) -> json {
             if (args.size() != sizeof...(A))
-                throw ReflectError("expects " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size()));
+                throw ReflectError("expects " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                                   std::to_string(args.size()));
             return detail::callWith(static_cast<T*>(c), fn, args, refs, std::index_sequence_for<A...>{});
         };
         info.ops.push_back(std::move(o));
@@ -149,7 +171,8 @@ template <class T> struct Reflect {
 /// Builder for the static fields of a static-state class (e.g. the global game state).
 struct StaticReflect {
     TypeInfo& info;
-    template <class F> StaticReflect& field(const char* name, F* ptr) {
+    template <class F>
+    StaticReflect& field(const char* name, F* ptr) {
         FieldInfo f;
         f.name = name;
         f.write = [ptr](const void*) { return Codec<F>::write(*ptr); };
@@ -163,7 +186,8 @@ struct StaticReflect {
 // [SECTION] Building and registering types
 
 namespace detail {
-template <class T> TypeInfo& buildComponentType(const char* name) {
+template <class T>
+TypeInfo& buildComponentType(const char* name) {
     static TypeInfo info = [&] {
         TypeInfo t;
         t.name = name;
@@ -184,7 +208,8 @@ template <class T> TypeInfo& buildComponentType(const char* name) {
 }
 }  // namespace detail
 
-template <class T> const TypeInfo& recordType() {
+template <class T>
+const TypeInfo& recordType() {
     static TypeInfo info = [] {
         TypeInfo t;
         t.kind = TypeInfo::Kind::Record;
@@ -213,24 +238,25 @@ template <class T> const TypeInfo& recordType() {
 
 /// Registers a static-state class `Type` with a `static void reflect(eng::StaticReflect&)`, as
 /// a statement: `TRACTOR_REGISTER_STATIC(MConstants);`.
-#define TRACTOR_REGISTER_STATIC(Type)                                 \
+#define TRACTOR_REGISTER_STATIC(Type)                                        \
     [[maybe_unused]] static const bool tractorRegisteredStatic_##Type = [] { \
-        static ::eng::TypeInfo info;                                  \
-        info.name = #Type;                                            \
-        info.kind = ::eng::TypeInfo::Kind::Static;                    \
-        ::eng::StaticReflect r{info};                                 \
-        Type::reflect(r);                                             \
-        ::eng::Registry::get().add(info);                             \
-        return true;                                                  \
+        static ::eng::TypeInfo info;                                         \
+        info.name = #Type;                                                   \
+        info.kind = ::eng::TypeInfo::Kind::Static;                           \
+        ::eng::StaticReflect r{info};                                        \
+        Type::reflect(r);                                                    \
+        ::eng::Registry::get().add(info);                                    \
+        return true;                                                         \
     }()
 
 /// Names the values 0, 1, 2... of an enumeration, at global scope:
 /// TRACTOR_ENUM(MConstants::GAME_MODES, FREE, LEVEL, MOUNTAIN_LEVELS)
-#define TRACTOR_ENUM(E, ...)                                                        \
-    template <> struct eng::EnumTraits<E> {                                         \
-        static constexpr bool defined = true;                                       \
-        static const std::vector<std::string>& names() {                            \
+#define TRACTOR_ENUM(E, ...)                                                                   \
+    template <>                                                                                \
+    struct eng::EnumTraits<E> {                                                                \
+        static constexpr bool defined = true;                                                  \
+        static const std::vector<std::string>& names() {                                       \
             static const std::vector<std::string> n = ::eng::detail::splitNames(#__VA_ARGS__); \
-            return n;                                                               \
-        }                                                                           \
+            return n;                                                                          \
+        }                                                                                      \
     };

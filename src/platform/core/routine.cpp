@@ -22,10 +22,13 @@ bool Routine::ready(double gameTime, double realTime, uint64_t frame) const {
     const Wait& w = handle_.promise().wait;
     if (frame <= w.frame) return false;  // never inside the frame that began the wait
     switch (w.kind) {
-        case Wait::Kind::GameSeconds: return gameTime >= w.until;
-        case Wait::Kind::RealSeconds: return realTime >= w.until;
+        case Wait::Kind::GameSeconds:
+            return gameTime >= w.until;
+        case Wait::Kind::RealSeconds:
+            return realTime >= w.until;
         case Wait::Kind::None:
-        case Wait::Kind::NextFrame: return true;
+        case Wait::Kind::NextFrame:
+            return true;
     }
     return true;
 }

@@ -25,8 +25,8 @@ namespace eng {
 struct Wait {
     enum class Kind { None, GameSeconds, RealSeconds, NextFrame };
     Kind kind = Kind::None;
-    double until = 0.0;     // game or real time at which the wait ends
-    uint64_t frame = 0;     // frame in which the wait began
+    double until = 0.0;  // game or real time at which the wait ends
+    uint64_t frame = 0;  // frame in which the wait began
 };
 
 class Routine {
@@ -45,7 +45,10 @@ public:
     explicit Routine(Handle h) : handle_(h) {}
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -55,10 +58,15 @@ public:
     bool done() const { return !handle_ || handle_.done(); }
     /// True when the current wait is over at the given game time, real time and frame.
     bool ready(double gameTime, double realTime, uint64_t frame) const;
-    void resume() { if (!done()) handle_.resume(); }
+    void resume() {
+        if (!done()) handle_.resume();
+    }
 
 private:
-    void reset() { if (handle_) handle_.destroy(); handle_ = {}; }
+    void reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
     Handle handle_;
 };
 

@@ -58,7 +58,8 @@ bool unlist(std::vector<Component*>& list, int& index, const Component& c) {
     return there;
 }
 
-template <class Index> void compact(std::vector<Component*>& list, Index index) {
+template <class Index>
+void compact(std::vector<Component*>& list, Index index) {
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
         if (!list[r]) continue;
@@ -121,7 +122,8 @@ void Scene::takeOwnership(SceneObject& root, Scene& from) {
             auto& pf = from.pendingFirstFrame_;
             if (std::find(pf.begin(), pf.end(), c.get()) != pf.end()) {
                 pf.erase(std::remove(pf.begin(), pf.end(), c.get()), pf.end());
-                if (std::find(pendingFirstFrame_.begin(), pendingFirstFrame_.end(), c.get()) == pendingFirstFrame_.end())
+                if (std::find(pendingFirstFrame_.begin(), pendingFirstFrame_.end(), c.get()) ==
+                    pendingFirstFrame_.end())
                     pendingFirstFrame_.push_back(c.get());
             }
         }

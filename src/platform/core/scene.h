@@ -45,13 +45,15 @@ public:
     /// Set at process exit: the scene is freed without running hooks (other statics may be gone).
     bool quiet = false;
 
-    template <class T> T& service() {
+    template <class T>
+    T& service() {
         for (auto& [type, s] : services_)
             if (type == std::type_index(typeid(T))) return static_cast<T&>(*s);
         services_.emplace_back(std::type_index(typeid(T)), std::make_unique<T>(*this));
         return static_cast<T&>(*services_.back().second);
     }
-    template <class T> T* findService() const {
+    template <class T>
+    T* findService() const {
         for (auto& [type, s] : services_)
             if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
         return nullptr;
@@ -59,17 +61,24 @@ public:
 
     /// Calls `fn` for every live component (enabled, on an active object), in enabling order.
     /// Components that become live during the walk are not visited.
-    template <class F> void forEachLive(F&& fn) { walk(live_, fn); }
+    template <class F>
+    void forEachLive(F&& fn) {
+        walk(live_, fn);
+    }
     /// The same walk over the live components whose type overrides `hook`: the others' hook is
     /// Component's empty one, and a town scene has thousands of them.
-    template <class F> void forEachLive(FrameHook hook, F&& fn) { walk(hookLists_[static_cast<int>(hook)], fn); }
+    template <class F>
+    void forEachLive(FrameHook hook, F&& fn) {
+        walk(hookLists_[static_cast<int>(hook)], fn);
+    }
 
 private:
     friend class SceneObject;
     friend class Engine;
     friend class Component;
 
-    template <class F> static void walk(const std::vector<Component*>& list, F& fn) {
+    template <class F>
+    static void walk(const std::vector<Component*>& list, F& fn) {
         const size_t n = list.size();
         for (size_t i = 0; i < n; ++i)
             if (Component* c = list[i]) fn(*c);

@@ -110,7 +110,8 @@ public:
             SceneObject* tpl = templates_.get(templateValue->get_ref<const std::string&>(), err);
             if (!tpl) fail(path, err);
             if (depth - 1 + treeDepth(*tpl) > kMaxObjectDepth)
-                fail(path, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " with the template's own");
+                fail(path,
+                     "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " with the template's own");
             BuiltTree copy = cloneTree(*tpl);
             o = copy.roots.front();
             for (auto& p : copy.objects) out_.objects.push_back(std::move(p));
@@ -139,8 +140,10 @@ public:
         if (nameValue) o->name = name;
         applyObjectValues(*o, obj, path, true);
         if (const json* id = member(obj, "id")) registerId(*id, o, nullptr, path);
-        if (parent) o->transform.setParent(parent, false);
-        else out_.roots.push_back(o);
+        if (parent)
+            o->transform.setParent(parent, false);
+        else
+            out_.roots.push_back(o);
         if (const json* children = member(obj, "children")) {
             if (!children->is_array()) fail(path, "'children' must be an array");
             for (const json& ch : *children) build(ch, &o->transform, path);
@@ -190,7 +193,8 @@ private:
     void applyObjectValues(SceneObject& o, const json& obj, const std::string& path, bool strict) {
         for (auto& [key, value] : obj.items()) {
             try {
-                if (key == "tag") Codec<std::string>::read(o.tag, value, refs_);
+                if (key == "tag")
+                    Codec<std::string>::read(o.tag, value, refs_);
                 else if (key == "layer") {
                     Codec<int>::read(o.layer, value, refs_);
                     if (o.layer < 0 || o.layer > 31) throw ReflectError("layer must be 0..31");
@@ -247,8 +251,10 @@ private:
         if (!id.is_string() || id.get_ref<const std::string&>().empty()) fail(path, "an id must be a non-empty string");
         const std::string& s = id.get_ref<const std::string&>();
         if (refs_.objectIds.count(s) || refs_.componentIds.count(s)) fail(path, "duplicate id '" + s + "'");
-        if (o) refs_.objectIds[s] = o;
-        else refs_.componentIds[s] = c;
+        if (o)
+            refs_.objectIds[s] = o;
+        else
+            refs_.componentIds[s] = c;
     }
 
     void readFields(Component& c, const json& fields, const std::string& path, bool skipMeta) {

@@ -32,8 +32,10 @@ void SceneObject::refreshActive() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (scene_) scene_->engine().scenesChanged();
-    if (now) enableComponents();
-    else disableComponents();
+    if (now)
+        enableComponents();
+    else
+        disableComponents();
     // A hook may have changed our state again; children follow the current one.
     for (Transform* c : std::vector<Transform*>(transform.children())) c->object().refreshActive();
 }

@@ -42,29 +42,36 @@ public:
     // Components.
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     Component* addComponent(const TypeInfo& type);
-    template <class T> T* add() { return static_cast<T*>(addComponent(T::staticType())); }
+    template <class T>
+    T* add() {
+        return static_cast<T*>(addComponent(T::staticType()));
+    }
     Component* get(const TypeInfo& type) const;
-    template <class T> T* get() const {
+    template <class T>
+    T* get() const {
         for (auto& c : components_)
             if (!c->destroyed())
                 if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     /// This object or its nearest parent that has a T.
-    template <class T> T* getInParent() const {
+    template <class T>
+    T* getInParent() const {
         for (const Transform* t = &transform; t; t = t->parent())
             if (T* c = t->object().get<T>()) return c;
         return nullptr;
     }
     /// This object or the first descendant (depth first) that has a T.
-    template <class T> T* getInChildren(bool includeInactive = false) const {
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_ && scene_) return nullptr;
         if (T* c = get<T>()) return c;
         for (Transform* ch : transform.children())
             if (T* c = ch->object().getInChildren<T>(includeInactive)) return c;
         return nullptr;
     }
-    template <class T> void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    template <class T>
+    void getAllInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy_ && scene_) return;
         for (auto& c : components_)
             if (!c->destroyed())

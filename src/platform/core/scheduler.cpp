@@ -13,8 +13,8 @@ namespace eng {
 bool Scheduler::invoke(Component& target, std::string_view operation, float delaySeconds) {
     const OpInfo* op = target.typeInfo().findOp(operation);
     if (!op || op->arity != 0) {
-        logError(std::string("delayed call: ") + target.typeInfo().name + " has no operation '" + std::string(operation) +
-                 "' without arguments");
+        logError(std::string("delayed call: ") + target.typeInfo().name + " has no operation '" +
+                 std::string(operation) + "' without arguments");
         return false;
     }
     calls_.push_back({&target, op, clock_->time + std::max(0.0f, delaySeconds), clock_->frameCount, nextOrder_++});
@@ -22,12 +22,14 @@ bool Scheduler::invoke(Component& target, std::string_view operation, float dela
 }
 
 void Scheduler::cancel(Component& target, std::string_view operation) {
-    std::erase_if(calls_, [&](const Call& c) { return c.target == &target && (operation.empty() || c.op->name == operation); });
+    std::erase_if(calls_,
+                  [&](const Call& c) { return c.target == &target && (operation.empty() || c.op->name == operation); });
 }
 
 bool Scheduler::pending(const Component& target, std::string_view operation) const {
-    return std::any_of(calls_.begin(), calls_.end(),
-                       [&](const Call& c) { return c.target == &target && (operation.empty() || c.op->name == operation); });
+    return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
+        return c.target == &target && (operation.empty() || c.op->name == operation);
+    });
 }
 
 void Scheduler::start(Component& owner, Routine routine) {
@@ -67,9 +69,8 @@ void Scheduler::run(double gameTime, double realTime, uint64_t frame) {
         if (c.frame < frame && c.due <= gameTime) due_.push_back(c);
     if (!due_.empty()) {
         std::erase_if(calls_, [&](const Call& c) { return c.frame < frame && c.due <= gameTime; });
-        std::sort(due_.begin(), due_.end(), [](const Call& a, const Call& b) {
-            return a.due != b.due ? a.due < b.due : a.order < b.order;
-        });
+        std::sort(due_.begin(), due_.end(),
+                  [](const Call& a, const Call& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
         NoRefs refs;
         for (const Call& c : due_) {
             if (c.target->destroyed()) continue;

@@ -9,9 +9,9 @@
 namespace eng {
 
 struct Time {
-    static double time();           ///< game seconds since the engine started
-    static float deltaTime();       ///< seconds of game time of this frame (or step)
-    static double realTime();       ///< real seconds since start-up, unaffected by the scale
+    static double time();      ///< game seconds since the engine started
+    static float deltaTime();  ///< seconds of game time of this frame (or step)
+    static double realTime();  ///< real seconds since start-up, unaffected by the scale
     static float unscaledDeltaTime();
     static float timeScale();
     static void setTimeScale(float scale);

@@ -6,9 +6,18 @@
 
 namespace eng {
 
-void Transform::setLocalPosition(vec3 p) { localPosition_ = p; touched(); }
-void Transform::setLocalRotation(quat q) { localRotation_ = q; touched(); }
-void Transform::setLocalScale(vec3 s) { localScale_ = s; touched(); }
+void Transform::setLocalPosition(vec3 p) {
+    localPosition_ = p;
+    touched();
+}
+void Transform::setLocalRotation(quat q) {
+    localRotation_ = q;
+    touched();
+}
+void Transform::setLocalScale(vec3 s) {
+    localScale_ = s;
+    touched();
+}
 
 vec3 Transform::position() const {
     if (!parent_) return localPosition_;
@@ -121,7 +130,10 @@ Transform* Transform::find(std::string_view path) const {
         if (part.empty()) continue;
         const Transform* next = nullptr;
         for (Transform* c : t->children_)
-            if (c->owner_.name == part) { next = c; break; }
+            if (c->owner_.name == part) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         t = next;
     }

@@ -56,7 +56,9 @@ struct RefResolver {
 
 /// For values that may not hold references: any reference is an error.
 struct NoRefs : RefResolver {
-    SceneObject* object(const std::string& ref) override { throw ReflectError("no reference allowed here: '" + ref + "'"); }
+    SceneObject* object(const std::string& ref) override {
+        throw ReflectError("no reference allowed here: '" + ref + "'");
+    }
     SceneObject* templateRoot(const std::string& ref) override { return object(ref); }
 };
 
@@ -71,7 +73,8 @@ struct CloneMap {
     Component* map(Component* c) const { return find(components, c); }
 
 private:
-    template <class T> static T* find(const std::vector<std::pair<const T*, T*>>& pairs, T* original) {
+    template <class T>
+    static T* find(const std::vector<std::pair<const T*, T*>>& pairs, T* original) {
         auto it = std::lower_bound(pairs.begin(), pairs.end(), original,
                                    [](const std::pair<const T*, T*>& p, const T* key) { return p.first < key; });
         return it != pairs.end() && it->first == original ? it->second : original;
@@ -120,7 +123,8 @@ struct TypeInfo {
     const OpInfo* findOp(std::string_view n) const;
     /// Visits own and inherited fields, base fields first (a template, so a clone's per-component
     /// walk wraps nothing in a std::function).
-    template <class F> void forEachField(F&& fn) const {
+    template <class F>
+    void forEachField(F&& fn) const {
         if (base) base->forEachField(fn);
         for (const FieldInfo& f : fields) fn(f);
     }

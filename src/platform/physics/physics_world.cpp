@@ -575,7 +575,8 @@ void PhysicsWorld::preTick(float h) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
-        if ((!a->hasContactResponse() || !b->hasContactResponse()) && !dispatcher.keepsOverlap(a, b)) m->clearManifold();
+        if ((!a->hasContactResponse() || !b->hasContactResponse()) && !dispatcher.keepsOverlap(a, b))
+            m->clearManifold();
     }
     for (Rigidbody* b : bodies_) {
         if (!b->inWorld_) continue;

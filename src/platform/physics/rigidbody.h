@@ -119,9 +119,9 @@ private:
     PhysicsWorld* world_ = nullptr;  // set while registered
     std::unique_ptr<btRigidBody> body_;
     std::unique_ptr<btCompoundShape> compound_;  // empty while the body uses a single shape
-    std::vector<Collider*> parts_;     // compound child index -> collider
-    std::vector<Collider*> triggers_;  // trigger colliders moving with the body
-    bool dirty_ = false;               // shape, mass or group must be rebuilt
+    std::vector<Collider*> parts_;               // compound child index -> collider
+    std::vector<Collider*> triggers_;            // trigger colliders moving with the body
+    bool dirty_ = false;                         // shape, mass or group must be rebuilt
     bool inWorld_ = false;
     int depth_ = 0;  // number of ancestors, for writing back parents first
     uint64_t seenVersion_ = 0;

@@ -45,8 +45,8 @@ protected:
 private:
     void prepareSamples();
 
-    Heightfield grid_;            // the heights in use (fractions), with resolution and size
-    std::vector<float> metres_;   // what Bullet reads, scale applied
+    Heightfield grid_;           // the heights in use (fractions), with resolution and size
+    std::vector<float> metres_;  // what Bullet reads, scale applied
     bool samplesReady_ = false;
 };
 

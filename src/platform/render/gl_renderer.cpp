@@ -134,7 +134,8 @@ void GlRenderer::renderFrame() {
     graphics().setStats(stats_);
     if (frame_ % 120 == 0) purgeUnused();
     window_.swap();
-    graphics().frameShown(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count());
+    graphics().frameShown(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_).count());
 }
 
 void GlRenderer::present(const Target& scene) {

@@ -369,7 +369,8 @@ void GlRenderer::drawBatches(std::vector<DrawItem>& items, const PassView& view,
             setPassUniforms(*p, view);
             glUseProgram(p->id);
             const Material& m = *first.material;
-            const vec3 color = linear(rgb(m.color)), second = linear(rgb(m.secondColor)), glow = linear(rgb(m.emission));
+            const vec3 color = linear(rgb(m.color)), second = linear(rgb(m.secondColor)),
+                       glow = linear(rgb(m.emission));
             glUniform4f(p->loc[uColor], color.r, color.g, color.b, m.color.a);
             glUniform4f(p->loc[uSecondColor], second.r, second.g, second.b, m.secondColor.a);
             glUniform3fv(p->loc[uEmission], 1, glm::value_ptr(glow));

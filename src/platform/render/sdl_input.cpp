@@ -264,7 +264,8 @@ void SdlInput::handle(const SDL_Event& e, Input& input, glm::ivec2 windowSize, g
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const vec2 p{e.tfinger.x * static_cast<float>(drawableSize.x), e.tfinger.y * static_cast<float>(drawableSize.y)};
+            const vec2 p{e.tfinger.x * static_cast<float>(drawableSize.x),
+                         e.tfinger.y * static_cast<float>(drawableSize.y)};
             if (e.type == SDL_FINGERDOWN)
                 beginTouch(input, e.tfinger.fingerId, p);
             else if (e.type == SDL_FINGERMOTION)

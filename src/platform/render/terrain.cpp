@@ -18,7 +18,9 @@ void Terrain::reflect(Reflect<Terrain>& r) {
     r.field("material", &Terrain::material).field("grassColor", &Terrain::grassColor);
     r.field("dirtColor", &Terrain::dirtColor).field("rockColor", &Terrain::rockColor);
     r.field("trackMask", &Terrain::trackMask).field("trackColor", &Terrain::trackColor);
-    r.field("snowLine", &Terrain::snowLine).field("snowBlend", &Terrain::snowBlend).field("snowColor", &Terrain::snowColor);
+    r.field("snowLine", &Terrain::snowLine)
+        .field("snowBlend", &Terrain::snowBlend)
+        .field("snowColor", &Terrain::snowColor);
 }
 TRACTOR_REGISTER(Terrain);
 
@@ -197,7 +199,8 @@ float coarseError(const Mesh& whole, int n, int x0, int x1, int z0, int z1, int 
             const float h01 = height(xs[i], zs[j + 1]), h11 = height(xs[i + 1], zs[j + 1]);
             for (int z = zs[j]; z <= zs[j + 1]; ++z)
                 for (int x = xs[i]; x <= xs[i + 1]; ++x) {
-                    const float u = (static_cast<float>(x) - xa) / (xb - xa), v = (static_cast<float>(z) - za) / (zb - za);
+                    const float u = (static_cast<float>(x) - xa) / (xb - xa),
+                                v = (static_cast<float>(z) - za) / (zb - za);
                     // The coarse cell's diagonal runs from (0, 1) to (1, 0), as in the whole mesh.
                     const float coarse = u + v <= 1.0f ? h00 + (h10 - h00) * u + (h01 - h00) * v
                                                        : h11 + (h01 - h11) * (1.0f - u) + (h10 - h11) * (1.0f - v);
@@ -221,7 +224,8 @@ std::vector<TerrainTile> Terrain::cutTiles(const Mesh& whole, int n) {
             const float skirt = coarseError(whole, n, x0, x1, z0, z1, kDistantStep) + 0.5f;
             auto distant = tileMesh(whole, n, x0, x1, z0, z1, kDistantStep, skirt);
             Bounds b = tile.mesh->bounds();
-            const float bottom = std::min(b.center.y - b.extents.y, distant->bounds().center.y - distant->bounds().extents.y);
+            const float bottom =
+                std::min(b.center.y - b.extents.y, distant->bounds().center.y - distant->bounds().extents.y);
             const float top = b.center.y + b.extents.y;
             b.center.y = 0.5f * (top + bottom);
             b.extents.y = 0.5f * (top - bottom);

@@ -228,7 +228,8 @@ bool savePng(const std::filesystem::path& file, const PixelImage& image, std::st
             if (!isInside(folder, dataDir())) {
                 if (error)
                     *error = "the folder " + folder.string() +
-                             " does not exist (folders are made only inside the data folder " + dataDir().string() + ")";
+                             " does not exist (folders are made only inside the data folder " + dataDir().string() +
+                             ")";
                 return false;
             }
             std::filesystem::create_directories(folder, ec);

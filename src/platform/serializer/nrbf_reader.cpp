@@ -705,7 +705,8 @@ private:
         const Record& a = target(*items);
         if (a.kind != Record::Kind::Array || a.element.kind != BinaryType::Class ||
             a.element.className != list.elementClass || a.element.library != list.elementLibrary) {
-            fail(r, "list _items is not an array of " + list.elementClass + " of library \"" + list.elementLibrary + "\"");
+            fail(r,
+                 "list _items is not an array of " + list.elementClass + " of library \"" + list.elementLibrary + "\"");
         }
         const std::int32_t count = primitive(*size).asInt32();
         if (count < 0 || std::uint32_t(count) > a.length) {

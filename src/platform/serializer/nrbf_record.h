@@ -120,8 +120,10 @@ struct AnyMember {
 /// itself an aggregate would be counted by its own members).
 template <class T, class... A>
 constexpr std::size_t memberCount() {
-    if constexpr (requires { T{A{}..., detail::AnyMember{}}; }) return memberCount<T, A..., detail::AnyMember>();
-    else return sizeof...(A);
+    if constexpr (requires { T{A{}..., detail::AnyMember{}}; })
+        return memberCount<T, A..., detail::AnyMember>();
+    else
+        return sizeof...(A);
 }
 
 namespace detail {
@@ -134,8 +136,10 @@ struct IsVector<std::vector<R>> : std::true_type {};
 /// Every member of an aggregate struct is in its layout (other types cannot be counted).
 template <class T>
 constexpr bool listsEveryMember() {
-    if constexpr (std::is_aggregate_v<T>) return memberCount<T>() == kFieldCount<T>;
-    else return true;
+    if constexpr (std::is_aggregate_v<T>)
+        return memberCount<T>() == kFieldCount<T>;
+    else
+        return true;
 }
 
 inline void warn(std::vector<std::string>* warnings, std::string message) {

@@ -6,11 +6,10 @@ namespace eng {
 
 const std::vector<std::string>& Sprite::names() {
     static const std::vector<std::string> n = {
-        "Solid",    "Rounded",   "Panel", "Pill",  "Circle", "Ring",     "Gradient", "Arrow",  "ArrowLeft",
-        "ArrowUp",  "ArrowDown", "Pause", "Play",  "Reset",  "Lock",     "Coin",     "Cash",   "Gear",
-        "Home",     "Star",      "Check", "Cross", "Sound",  "SoundOff", "Music",    "Trophy", "Clock",
-        "Steering", "Tilt",      "Pedal", "Video", "Share",  "Flag",     "Plus",     "Crate",  "Info",
-        "Warning"};
+        "Solid",     "Rounded", "Panel", "Pill",     "Circle", "Ring",   "Gradient", "Arrow",    "ArrowLeft", "ArrowUp",
+        "ArrowDown", "Pause",   "Play",  "Reset",    "Lock",   "Coin",   "Cash",     "Gear",     "Home",      "Star",
+        "Check",     "Cross",   "Sound", "SoundOff", "Music",  "Trophy", "Clock",    "Steering", "Tilt",      "Pedal",
+        "Video",     "Share",   "Flag",  "Plus",     "Crate",  "Info",   "Warning"};
     return n;
 }
 

@@ -228,8 +228,8 @@ void strip(ImDrawList* dl, int in, int out, int n) {
 /// in and `grow` pixels out of the outline moved by `offset`, which must keep its inside within
 /// the fill (drawShape checks). `shadeTop` and `shadeBottom` shade the fill over [y0, y1] as a
 /// panel's is.
-void shadowedFill(ImDrawList* dl, const std::vector<ImVec2>& outline, float shrink, float grow, vec2 offset,
-                  ImU32 fill, ImU32 shadow, float y0, float y1, float shadeTop, float shadeBottom) {
+void shadowedFill(ImDrawList* dl, const std::vector<ImVec2>& outline, float shrink, float grow, vec2 offset, ImU32 fill,
+                  ImU32 shadow, float y0, float y1, float shadeTop, float shadeBottom) {
     const int n = static_cast<int>(outline.size());
     // Outward normals at the points, as ImGui's anti-aliased fills make them (mitred).
     static std::vector<ImVec2> edge, normal;
@@ -301,7 +301,8 @@ float fillOutline(ImDrawList* dl, const ScreenRect& r, float rounding, bool elli
         const ImVec2 c = iv(r.center());
         dl->PathArcTo(c, half, 0.0f, 2.0f * IM_PI * static_cast<float>(segments - 1) / static_cast<float>(segments),
                       segments - 1);
-        for (ImVec2& p : dl->_Path) p = ImVec2(c.x + (p.x - c.x) * sz.x / (2 * half), c.y + (p.y - c.y) * sz.y / (2 * half));
+        for (ImVec2& p : dl->_Path)
+            p = ImVec2(c.x + (p.x - c.x) * sz.x / (2 * half), c.y + (p.y - c.y) * sz.y / (2 * half));
         radius = half;
     } else {
         dl->PathRect(iv(r.min), iv(r.max), rounding);
@@ -340,8 +341,8 @@ void drawShape(ImDrawList* dl, const Image& img, const ScreenRect& r, float scal
             const float corner = fillOutline(dl, r, rounding, ellipse, segs, path);
             filled = ellipse || corner >= shrink + 0.5f;
             if (filled)
-                shadowedFill(dl, path, shrink, grow, off, col, shadowCol, r.min.y, r.max.y,
-                             panel ? kPanelTop : 1.0f, panel ? kPanelBottom : 1.0f);
+                shadowedFill(dl, path, shrink, grow, off, col, shadowCol, r.min.y, r.max.y, panel ? kPanelTop : 1.0f,
+                             panel ? kPanelBottom : 1.0f);
         }
         if (!filled) softShadow(dl, sr, rounding, ellipse, blur, shadowCol);
     }

@@ -285,7 +285,8 @@ void UISystem::controller() {
 
 void UISystem::keyboard() {
     const Input& in = engine().input;
-    const bool arrows = std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->keyboardNavigation; });
+    const bool arrows =
+        std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->keyboardNavigation; });
     if (in.keyDown(Key::Tab)) {
         keyboardFocus_ = true;
         Selectable* before = focused_;
@@ -294,14 +295,20 @@ void UISystem::keyboard() {
     }
     if (arrows) {
         int dir = -1;
-        if (in.keyDown(Key::Up)) dir = kUp;
-        else if (in.keyDown(Key::Right)) dir = kRight;
-        else if (in.keyDown(Key::Down)) dir = kDown;
-        else if (in.keyDown(Key::Left)) dir = kLeft;
+        if (in.keyDown(Key::Up))
+            dir = kUp;
+        else if (in.keyDown(Key::Right))
+            dir = kRight;
+        else if (in.keyDown(Key::Down))
+            dir = kDown;
+        else if (in.keyDown(Key::Left))
+            dir = kLeft;
         if (dir >= 0) {
             keyboardFocus_ = true;
-            if (!focused_) moveFocus(-1);
-            else if (!((dir == kLeft || dir == kRight) && focused_->step(dir == kRight ? 1 : -1))) moveFocus(dir);
+            if (!focused_)
+                moveFocus(-1);
+            else if (!((dir == kLeft || dir == kRight) && focused_->step(dir == kRight ? 1 : -1)))
+                moveFocus(dir);
         }
     }
     if (in.keyDown(Key::Enter) && focused_ && focused_->isInteractable()) {

@@ -122,8 +122,8 @@ private:
     Selectable* padPressed_ = nullptr;
     Selectable* keyPressed_ = nullptr;
     bool keyboardFocus_ = false;  // the keyboard moved the focus last: its ring is drawn
-    int padDir_ = -1;         // direction held on the stick or d-pad
-    double padRepeatAt_ = 0;  // real time of the next repeated focus move
+    int padDir_ = -1;             // direction held on the stick or d-pad
+    double padRepeatAt_ = 0;      // real time of the next repeated focus move
     UIDrawStats stats_;
     Backend backend_;
     std::vector<ImDrawList*> lists_;  // pool, kept between frames (an idle frame does not allocate)

@@ -7,8 +7,8 @@
 #include "platform/core/log.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/vehicle/autopilot.h"
-#include "platform/vehicle/trailer.h"
 #include "platform/vehicle/traffic_light.h"
+#include "platform/vehicle/trailer.h"
 #include "platform/vehicle/waypoint_route.h"
 
 namespace eng {
@@ -124,7 +124,8 @@ DrivingInput AIDriver::decide() {
     if (!stop && toStop < kLightBrakeDistance && toStop > kLightCommitDistance)
         for (const TrafficLight* light : TrafficLight::all())
             if (light->stops(route, currentWaypoint)) stop = true;
-    DrivingInput in = Autopilot::steerTowards(*vehicle_, aim + vec3(0.0f, vehicle_->transform().position().y, 0.0f), kmh, stop);
+    DrivingInput in =
+        Autopilot::steerTowards(*vehicle_, aim + vec3(0.0f, vehicle_->transform().position().y, 0.0f), kmh, stop);
     // Something close in the way: brake hard rather than gently.
     const float v = vehicle_->forwardSpeed();
     if (blocked >= 0.0f && v > 0.5f && blocked < followDistance * 0.5f + v * kLookSeconds) in.brake = 1.0f;

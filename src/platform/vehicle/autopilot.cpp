@@ -54,9 +54,12 @@ DrivingInput Autopilot::steerTowards(const VehicleController& v, vec3 point, flo
     DrivingInput in;
     const float speed = v.forwardSpeed();
     if (stop || kmh <= 0.0f) {
-        if (speed > 0.3f) in.brake = std::clamp(speed * 0.15f, 0.2f, 0.6f);
-        else if (speed < -0.3f) in.gas = 0.3f;  // gas brakes a reversing vehicle
-        else in.handbrake = 1.0f;
+        if (speed > 0.3f)
+            in.brake = std::clamp(speed * 0.15f, 0.2f, 0.6f);
+        else if (speed < -0.3f)
+            in.gas = 0.3f;  // gas brakes a reversing vehicle
+        else
+            in.handbrake = 1.0f;
         return in;
     }
     const vec3 local = v.transform().inverseTransformPoint(point);
@@ -81,7 +84,8 @@ DrivingInput Autopilot::steerTowards(const VehicleController& v, vec3 point, flo
     if (err > 0.0f) in.gas = std::clamp(err * 0.6f, 0.0f, 1.0f);
     // Over speed: brake in proportion, firmly enough to hold the speed going down a 10% grade
     // with a full trolley (a light touch only lets it run away before a hairpin).
-    else if (err < -0.4f) in.brake = std::clamp((-err - 0.4f) * 0.3f, 0.0f, 0.6f);
+    else if (err < -0.4f)
+        in.brake = std::clamp((-err - 0.4f) * 0.3f, 0.0f, 0.6f);
     return in;
 }
 

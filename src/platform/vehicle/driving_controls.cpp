@@ -70,7 +70,8 @@ void DrivingControls::refreshVehicles() { vehicles_ = findObjectsOfType<VehicleC
 void DrivingControls::forget(const VehicleController* v) { std::erase(vehicles_, v); }
 
 void DrivingControls::disable() {
-    for (SceneObject* o : {gasButton, brakeButton, leftButton, rightButton, steeringWheel, handbrakeButton, boostButton, gearButton})
+    for (SceneObject* o :
+         {gasButton, brakeButton, leftButton, rightButton, steeringWheel, handbrakeButton, boostButton, gearButton})
         show(o, false);
     shown_ = false;
 }

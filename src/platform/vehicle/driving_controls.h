@@ -29,7 +29,7 @@ public:
     SceneObject* brakeButton = nullptr;
     SceneObject* leftButton = nullptr;
     SceneObject* rightButton = nullptr;
-    SceneObject* steeringWheel = nullptr;   ///< its z rotation shows the wheel's turn
+    SceneObject* steeringWheel = nullptr;  ///< its z rotation shows the wheel's turn
     SceneObject* handbrakeButton = nullptr;
     SceneObject* boostButton = nullptr;
     SceneObject* gearButton = nullptr;
@@ -73,10 +73,10 @@ private:
     std::vector<VehicleController*> vehicles_;
     DrivingInput current_;
     float keySteer_ = 0.0f;
-    int wheelTouch_ = -1;        // touch that holds the steering wheel
+    int wheelTouch_ = -1;  // touch that holds the steering wheel
     float wheelGrabAngle_ = 0.0f;
-    float wheelAngle_ = 0.0f;    // degrees, positive right
-    bool shown_ = true;          // enable() was called last (or neither was)
+    float wheelAngle_ = 0.0f;  // degrees, positive right
+    bool shown_ = true;        // enable() was called last (or neither was)
 };
 
 }  // namespace eng

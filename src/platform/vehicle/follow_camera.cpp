@@ -114,9 +114,15 @@ void FollowCamera::setView(CameraView v) {
 
 void FollowCamera::SwitchView() {
     switch (view_) {
-        case CameraView::Follow: setView(CameraView::Orbit); break;
-        case CameraView::Orbit: setView(CameraView::Hood); break;
-        case CameraView::Hood: setView(CameraView::Follow); break;
+        case CameraView::Follow:
+            setView(CameraView::Orbit);
+            break;
+        case CameraView::Orbit:
+            setView(CameraView::Hood);
+            break;
+        case CameraView::Hood:
+            setView(CameraView::Follow);
+            break;
     }
 }
 
@@ -177,7 +183,8 @@ void FollowCamera::place(float dt) {
     switch (view_) {
         case CameraView::Follow: {
             const float heading = headingOf(t.forward());
-            chaseHeading_ = jump ? heading : chaseHeading_ + wrap180(heading - chaseHeading_) * approach(rotationDamping, dt);
+            chaseHeading_ =
+                jump ? heading : chaseHeading_ + wrap180(heading - chaseHeading_) * approach(rotationDamping, dt);
             const vec3 wanted = pos - headingDir(chaseHeading_) * distance + vec3(0.0f, height, 0.0f);
             eye = jump ? wanted : cam.position() + (wanted - cam.position()) * approach(positionDamping, dt);
             aim = pos + vec3(0.0f, lookHeight, 0.0f) + velocity * lookAhead;

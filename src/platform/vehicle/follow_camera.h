@@ -31,15 +31,15 @@ public:
 
     // ---- authored ----------------------------------------------------------------------------
     VehicleController* target = nullptr;  ///< the vehicle followed (setTarget to change it)
-    float distance = 8.0f;         ///< metres behind the vehicle
-    float height = 3.2f;           ///< metres above the vehicle's origin
-    float lookAhead = 0.6f;        ///< seconds of travel the aim point leads the vehicle by
-    float lookHeight = 1.2f;       ///< metres above the vehicle's origin the camera aims at
-    float positionDamping = 4.0f;  ///< 1/s: how fast the camera closes on its chase point
-    float rotationDamping = 3.0f;  ///< 1/s: how fast the chase heading follows the vehicle
-    float orbitDistance = 9.0f;    ///< metres, orbit view
-    float orbitSpeed = 0.3f;       ///< degrees per pixel of drag, orbit view
-    float orbitAutoSpeed = 12.0f;  ///< degrees per second while not dragged, orbit view
+    float distance = 8.0f;                ///< metres behind the vehicle
+    float height = 3.2f;                  ///< metres above the vehicle's origin
+    float lookAhead = 0.6f;               ///< seconds of travel the aim point leads the vehicle by
+    float lookHeight = 1.2f;              ///< metres above the vehicle's origin the camera aims at
+    float positionDamping = 4.0f;         ///< 1/s: how fast the camera closes on its chase point
+    float rotationDamping = 3.0f;         ///< 1/s: how fast the chase heading follows the vehicle
+    float orbitDistance = 9.0f;           ///< metres, orbit view
+    float orbitSpeed = 0.3f;              ///< degrees per pixel of drag, orbit view
+    float orbitAutoSpeed = 12.0f;         ///< degrees per second while not dragged, orbit view
 
     /// Follows `vehicle` from now on and jumps behind it.
     void setTarget(VehicleController* vehicle);

@@ -14,8 +14,8 @@ public:
     /// The transform followed (set by game code at run time; none = stay put). It must outlive
     /// this component or be cleared first.
     Transform* target = nullptr;
-    vec3 offset{0.0f};            ///< in the target's space
-    bool followHeading = true;    ///< also take the target's heading (not its pitch and roll)
+    vec3 offset{0.0f};          ///< in the target's space
+    bool followHeading = true;  ///< also take the target's heading (not its pitch and roll)
 
     void afterFrame() override;
 };

@@ -19,8 +19,8 @@ class TrafficLight : public Component {
 public:
     WaypointRoute* route = nullptr;
     int stopWaypoint = 0;
-    int group = 0;                      ///< 0 or 1
-    SceneObject* greenLamp = nullptr;   ///< shown while green (may be empty)
+    int group = 0;                     ///< 0 or 1
+    SceneObject* greenLamp = nullptr;  ///< shown while green (may be empty)
     SceneObject* yellowLamp = nullptr;
     SceneObject* redLamp = nullptr;
 

@@ -15,9 +15,9 @@ namespace eng {
 
 namespace {
 
-constexpr int kCheckSteps = 25;          // physics steps between two add/remove passes (0.5 s)
-constexpr float kSpawnClearance = 15.0f; // metres kept free around a new car
-constexpr float kAheadCos = 0.2f;        // cosine: how far to the side "ahead" reaches
+constexpr int kCheckSteps = 25;           // physics steps between two add/remove passes (0.5 s)
+constexpr float kSpawnClearance = 15.0f;  // metres kept free around a new car
+constexpr float kAheadCos = 0.2f;         // cosine: how far to the side "ahead" reaches
 
 }  // namespace
 

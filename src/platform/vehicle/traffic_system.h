@@ -24,8 +24,8 @@ public:
 
     /// Starts the traffic around `player` (replacing any earlier set-up). Distances in metres,
     /// light times in seconds.
-    void init(Transform* player, int vehicleCount, std::vector<Template> pool, float addDistance,
-              float removeDistance, float greenTime, float yellowTime);
+    void init(Transform* player, int vehicleCount, std::vector<Template> pool, float addDistance, float removeDistance,
+              float greenTime, float yellowTime);
     bool running() const { return player_ != nullptr; }
     /// Cars on the road now (a car destroyed elsewhere drops out at the next pass).
     const std::vector<AIDriver*>& cars() const { return cars_; }

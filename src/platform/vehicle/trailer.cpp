@@ -1,7 +1,7 @@
 #include "platform/vehicle/trailer.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 
@@ -100,7 +100,8 @@ void Trailer::onPhysicsStep() {
     const uint64_t version = transform().worldVersion();
     if (version != seenVersion_) {
         const quat q = transform().localRotation();
-        if (std::abs(std::abs(q.w) - 1.0f) < 1e-6f && glm::distance(transform().localPosition(), restLocalPosition_) > 1e-4f)
+        if (std::abs(std::abs(q.w) - 1.0f) < 1e-6f &&
+            glm::distance(transform().localPosition(), restLocalPosition_) > 1e-4f)
             transform().setLocalPosition(restLocalPosition_);
     }
     seenVersion_ = transform().worldVersion();
@@ -114,8 +115,10 @@ void Trailer::tick(float dt) {
     float brake = rollingResistance;
     if (vehicle_) {
         const float v = vehicle_->forwardSpeed();
-        if (vehicle_->brakeInput > 0.0f && v > kStandstill) brake = vehicle_->brakeInput * brakeForce;
-        else if (vehicle_->gasInput == 0.0f && vehicle_->brakeInput == 0.0f && std::abs(v) < kHoldSpeed) brake = brakeForce;
+        if (vehicle_->brakeInput > 0.0f && v > kStandstill)
+            brake = vehicle_->brakeInput * brakeForce;
+        else if (vehicle_->gasInput == 0.0f && vehicle_->brakeInput == 0.0f && std::abs(v) < kHoldSpeed)
+            brake = brakeForce;
     }
     for (int i = 0; i < rig_->count(); ++i) {
         rig_->setDrive(i, 0.0f);
@@ -137,7 +140,8 @@ float Trailer::hitchAngle() const {
     const btMatrix3x3& va = hitch_->getRigidBodyA().getCenterOfMassTransform().getBasis();
     const btMatrix3x3& tb = hitch_->getRigidBodyB().getCenterOfMassTransform().getBasis();
     const btVector3 f = tb.getColumn(2);
-    return glm::degrees(std::atan2(static_cast<float>(f.dot(va.getColumn(0))), static_cast<float>(f.dot(va.getColumn(2)))));
+    return glm::degrees(
+        std::atan2(static_cast<float>(f.dot(va.getColumn(0))), static_cast<float>(f.dot(va.getColumn(2)))));
 }
 
 void Trailer::onCollisionEnter(const Collision& c) {

@@ -26,15 +26,15 @@ class Rigidbody;
 class Trailer : public Component {
     TRACTOR_COMPONENT(Trailer)
 public:
-    std::vector<VehicleWheel> wheels;  ///< motor and steer are ignored
-    vec3 hitchPoint{0.0f, 0.0f, 2.0f}; ///< hitch position in this object's space
-    float maxPitch = 30.0f;            ///< degrees
-    float maxYaw = 75.0f;              ///< degrees
-    float maxRoll = 20.0f;             ///< degrees
-    float brakeForce = 1500.0f;        ///< N per wheel at the tractor's full brake
-    float rollingResistance = 60.0f;   ///< N per wheel
-    float grip = 1.5f;                 ///< tyre friction (Bullet's friction slip)
-    float rollInfluence = 0.1f;        ///< 0 keeps the bed level in turns, 1 is free roll
+    std::vector<VehicleWheel> wheels;   ///< motor and steer are ignored
+    vec3 hitchPoint{0.0f, 0.0f, 2.0f};  ///< hitch position in this object's space
+    float maxPitch = 30.0f;             ///< degrees
+    float maxYaw = 75.0f;               ///< degrees
+    float maxRoll = 20.0f;              ///< degrees
+    float brakeForce = 1500.0f;         ///< N per wheel at the tractor's full brake
+    float rollingResistance = 60.0f;    ///< N per wheel
+    float grip = 1.5f;                  ///< tyre friction (Bullet's friction slip)
+    float rollInfluence = 0.1f;         ///< 0 keeps the bed level in turns, 1 is free roll
 
     /// The vehicle pulling this trailer (on a parent object), or none.
     VehicleController* vehicle() const { return vehicle_; }

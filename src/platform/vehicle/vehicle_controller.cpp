@@ -36,15 +36,17 @@ struct PresetFactors {
 };
 PresetFactors factors(HandlingPreset p) {
     switch (p) {
-        case HandlingPreset::Arcade: return {1.3f, 1.5f, 0.5f};
-        case HandlingPreset::Simulator: break;
+        case HandlingPreset::Arcade:
+            return {1.3f, 1.5f, 0.5f};
+        case HandlingPreset::Simulator:
+            break;
     }
     return {1.0f, 1.0f, 1.0f};
 }
 
 constexpr float kKmh = 3.6f;
-constexpr float kStandstill = 0.5f;   // m/s: below this, brake means reverse and gas after reverse drives
-constexpr float kHoldSpeed = 0.3f;    // m/s: below this with no input the parking brake holds
+constexpr float kStandstill = 0.5f;     // m/s: below this, brake means reverse and gas after reverse drives
+constexpr float kHoldSpeed = 0.3f;      // m/s: below this with no input the parking brake holds
 constexpr double kCrashInterval = 0.3;  // s between two crash effects
 
 }  // namespace
@@ -105,9 +107,7 @@ void VehicleController::setInput(const DrivingInput& in) {
     boostInput = std::clamp(in.boost, 0.0f, 1.0f);
 }
 
-DrivingInput VehicleController::input() const {
-    return {gasInput, brakeInput, steerInput, handbrakeInput, boostInput};
-}
+DrivingInput VehicleController::input() const { return {gasInput, brakeInput, steerInput, handbrakeInput, boostInput}; }
 
 Rigidbody* VehicleController::body() const { return object().get<Rigidbody>(); }
 
@@ -201,13 +201,16 @@ void VehicleController::tick(float dt) {
     for (int i = 0; i < rig_->count(); ++i) driven += rig_->wheel(i).motor ? 1 : 0;
     driven = std::max(driven, 1);
     auto driveForce = [&](float speedNow, float limit, float gain) {
-        const float pull = std::min(engineForce * gain, enginePower * gain / std::max(std::abs(speedNow), 0.5f) / driven);
+        const float pull =
+            std::min(engineForce * gain, enginePower * gain / std::max(std::abs(speedNow), 0.5f) / driven);
         const float taper = std::clamp((limit - speedNow) / (0.1f * limit), 0.0f, 1.0f);  // the model has no drag
         return pull * taper;
     };
     // The brake reverses only after a clear stop: held at a standstill for reverseDelay.
-    if (brakeInput > 0.0f && gasInput == 0.0f && v <= kStandstill) stillBraking_ += dt;
-    else stillBraking_ = 0.0f;
+    if (brakeInput > 0.0f && gasInput == 0.0f && v <= kStandstill)
+        stillBraking_ += dt;
+    else
+        stillBraking_ = 0.0f;
     float drive = 0.0f, brake = 0.0f, engineBrake = 0.0f;
     if (!canControl && !externalController) {
         brake = brakeForce;  // nobody at the wheel: the brakes hold it

@@ -75,32 +75,32 @@ public:
 
     // ---- authored handling -----------------------------------------------------------------
     std::vector<VehicleWheel> wheels;
-    float maxSpeed = 45.0f;           ///< km/h; drive force fades to 0 over the last 10 %
-    float maxReverseSpeed = 12.0f;    ///< km/h
-    float engineForce = 6000.0f;      ///< N per driven wheel, at low speed
-    float enginePower = 60000.0f;     ///< W for all driven wheels together
-    float brakeForce = 5000.0f;       ///< N per wheel at full brake
-    float handbrakeForce = 8000.0f;   ///< N per handbrake wheel
-    float rollingResistance = 450.0f; ///< N per wheel with neither gas nor brake
+    float maxSpeed = 45.0f;            ///< km/h; drive force fades to 0 over the last 10 %
+    float maxReverseSpeed = 12.0f;     ///< km/h
+    float engineForce = 6000.0f;       ///< N per driven wheel, at low speed
+    float enginePower = 60000.0f;      ///< W for all driven wheels together
+    float brakeForce = 5000.0f;        ///< N per wheel at full brake
+    float handbrakeForce = 8000.0f;    ///< N per handbrake wheel
+    float rollingResistance = 450.0f;  ///< N per wheel with neither gas nor brake
     /// N per driven wheel at top speed with neither gas nor brake, falling with speed: the
     /// engine holds a heavy vehicle back as soon as the gas is released.
     float engineBraking = 1300.0f;
     /// Seconds the vehicle stands still with the brake held before the brake reverses it.
     float reverseDelay = 0.5f;
-    float boostFactor = 1.25f;        ///< force and top speed factor at full boost
-    float maxSteerAngle = 32.0f;      ///< degrees, at standstill
-    float highSpeedSteerAngle = 9.0f; ///< degrees, at top speed (a gentle cap for the cargo)
-    float steerSpeed = 70.0f;         ///< degrees per second the steered wheels turn
-    float grip = 1.5f;                ///< tyre friction (Bullet's friction slip), ~ a coefficient
-    float rollInfluence = 0.1f;       ///< 0 keeps the body level in turns, 1 is free roll
+    float boostFactor = 1.25f;         ///< force and top speed factor at full boost
+    float maxSteerAngle = 32.0f;       ///< degrees, at standstill
+    float highSpeedSteerAngle = 9.0f;  ///< degrees, at top speed (a gentle cap for the cargo)
+    float steerSpeed = 70.0f;          ///< degrees per second the steered wheels turn
+    float grip = 1.5f;                 ///< tyre friction (Bullet's friction slip), ~ a coefficient
+    float rollInfluence = 0.1f;        ///< 0 keeps the body level in turns, 1 is free roll
 
     // ---- authored effects ------------------------------------------------------------------
-    float crashImpulse = 1500.0f;     ///< N*s; softer contacts make no crash
-    ParticleSystem* sparks = nullptr; ///< moved to the crash point and burst (may be empty)
-    float crashShake = 0.6f;          ///< camera shake of a hard crash, metres
+    float crashImpulse = 1500.0f;      ///< N*s; softer contacts make no crash
+    ParticleSystem* sparks = nullptr;  ///< moved to the crash point and burst (may be empty)
+    float crashShake = 0.6f;           ///< camera shake of a hard crash, metres
     float engineVolume = 0.6f;
-    float engineIdlePitch = 0.6f;     ///< engine pitch standing still
-    float engineMaxPitch = 1.6f;      ///< engine pitch at top speed
+    float engineIdlePitch = 0.6f;             ///< engine pitch standing still
+    float engineMaxPitch = 1.6f;              ///< engine pitch at top speed
     vec3 hoodCameraOffset{0.0f, 2.3f, 0.6f};  ///< hood view eye point, vehicle space
 
     // ---- readouts (each physics step) ------------------------------------------------------

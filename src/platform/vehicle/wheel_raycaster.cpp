@@ -26,8 +26,10 @@ struct GroundRayCallback : btCollisionWorld::ClosestRayResultCallback {
         if (obj == self_) return false;
         // Nor may the camera's ray stop at the parts of the vehicle it looks at.
         if (ignore_) {
-            if (const Rigidbody* rb = PhysicsWorld::rigidbodyOf(obj); rb && rb->transform().isChildOf(*ignore_)) return false;
-            if (const Collider* c = PhysicsWorld::colliderOf(obj); c && c->transform().isChildOf(*ignore_)) return false;
+            if (const Rigidbody* rb = PhysicsWorld::rigidbodyOf(obj); rb && rb->transform().isChildOf(*ignore_))
+                return false;
+            if (const Collider* c = PhysicsWorld::colliderOf(obj); c && c->transform().isChildOf(*ignore_))
+                return false;
         }
         return ClosestRayResultCallback::needsCollision(proxy);
     }

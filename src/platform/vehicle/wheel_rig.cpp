@@ -1,7 +1,7 @@
 #include "platform/vehicle/wheel_rig.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,8 @@ std::vector<float> loadShares(const std::vector<vec3>& centres, std::optional<ve
     const float axleShare[2] = {s0, 1.0f - s0};
     std::vector<int> perAxle(wheelAxles, 0);
     for (int a : axleOf) ++perAxle[a];
-    for (size_t i = 0; i < centres.size(); ++i) shares[i] = axleShare[axleOf[i]] / static_cast<float>(perAxle[axleOf[i]]);
+    for (size_t i = 0; i < centres.size(); ++i)
+        shares[i] = axleShare[axleOf[i]] / static_cast<float>(perAxle[axleOf[i]]);
     return shares;
 }
 
@@ -170,7 +171,8 @@ void WheelRig::writeState(int i, float dt) {
         hit.force = load;
         const float skid = 1.0f - std::clamp(static_cast<float>(info.m_skidInfo), 0.0f, 1.0f);
         if (w.drive != 0.0f)
-            hit.forwardSlip = std::copysign(std::clamp(std::abs(w.drive) / traction - 1.0f + skid, 0.0f, 1.0f), w.drive);
+            hit.forwardSlip =
+                std::copysign(std::clamp(std::abs(w.drive) / traction - 1.0f + skid, 0.0f, 1.0f), w.drive);
         else if (locked)
             hit.forwardSlip = -std::copysign(std::clamp(std::abs(vf) * 0.5f, 0.0f, 1.0f), vf);
         hit.sidewaysSlip = std::clamp(vs / std::max(std::abs(vf), 1.0f), -1.0f, 1.0f);
@@ -179,8 +181,10 @@ void WheelRig::writeState(int i, float dt) {
         wc.setGroundHit(hit);
     } else {
         // In the air a driven wheel spins up and a free one slowly runs down.
-        if (w.drive != 0.0f) w.spinRate = std::clamp(w.spinRate + std::copysign(10.0f * dt, w.drive), -40.0f, 40.0f);
-        else w.spinRate *= 0.99f;
+        if (w.drive != 0.0f)
+            w.spinRate = std::clamp(w.spinRate + std::copysign(10.0f * dt, w.drive), -40.0f, 40.0f);
+        else
+            w.spinRate *= 0.99f;
         wc.clearGroundHit();
     }
     w.spin = std::fmod(w.spin + glm::degrees(w.spinRate * dt), 360.0f);
@@ -191,7 +195,8 @@ void WheelRig::writeState(int i, float dt) {
     wc.motorTorque = w.drive * w.radius;
     wc.brakeTorque = w.brake * w.radius;
 
-    const vec3 centreCS = glmv(info.m_chassisConnectionPointCS) + vec3(0.0f, -1.0f, 0.0f) * static_cast<float>(ray.m_suspensionLength);
+    const vec3 centreCS =
+        glmv(info.m_chassisConnectionPointCS) + vec3(0.0f, -1.0f, 0.0f) * static_cast<float>(ray.m_suspensionLength);
     const quat turn = fromEuler(w.spin, w.steer, 0.0f);
     const btQuaternion cr = chassis.getRotation();
     const quat chassisRot(cr.w(), cr.x(), cr.y(), cr.z());

@@ -55,10 +55,10 @@ private:
         VehicleWheel setup;
         float radius = 0.5f;
         float drive = 0.0f, brake = 0.0f, steer = 0.0f;
-        float spin = 0.0f;      // degrees about the axle
-        float spinRate = 0.0f;  // rad/s
-        quat wheelInRoot{kIdentity};   // the wheel object's rotation relative to the body object
-        mat4 parentFromRoot{1.0f};     // the visual's parent space from the body object's space
+        float spin = 0.0f;            // degrees about the axle
+        float spinRate = 0.0f;        // rad/s
+        quat wheelInRoot{kIdentity};  // the wheel object's rotation relative to the body object
+        mat4 parentFromRoot{1.0f};    // the visual's parent space from the body object's space
         quat parentFromRootRot{kIdentity};
     };
     void writeState(int i, float dt);

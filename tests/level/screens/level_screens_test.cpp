@@ -53,9 +53,7 @@ protected:
         ASSERT_TRUE(eng::engine().loadSceneNow("screens_hud", &err)) << err;
         eng::engine().frame(1.0f / 30.0f);
     }
-    void TearDown() override {
-        test_support::endTest(dataDir_);
-    }
+    void TearDown() override { test_support::endTest(dataDir_); }
 
     PlayerDataController& addStore() {
         eng::SceneObject* o = eng::engine().persistentScene().createObject("Store");
@@ -145,21 +143,34 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, LevelEndOutcomes,
     ::testing::Values(
         Ending{"FirstWin", M::LEVEL, 1, true, false, false, 0, 1, 1, false, "", 800, 1000, 2, 2, false, false},
-        Ending{"WinOnToLevel3AsksForARating", M::LEVEL, 2, true, false, false, 0, 2, 2, false, "", 800, 1000, 3, 3, true, false},
-        Ending{"RatedPlayersAreNotAskedAgain", M::LEVEL, 2, true, false, false, 0, 2, 2, true, "", 800, 1000, 3, 3, false, false},
-        Ending{"WinOnToLevel6AsksForARating", M::LEVEL, 5, true, false, false, 0, 5, 5, false, "", 2200, 2500, 6, 6, true, false},
-        Ending{"WinOnToLevel9AsksForARating", M::MOUNTAIN_LEVELS, 8, true, false, false, 0, 8, 8, false, "", 3000, 4000, 9, 9, true, false},
-        Ending{"WinOnToLevel8DoesNotAsk", M::LEVEL, 7, true, false, false, 0, 7, 7, false, "", 3000, 4000, 8, 8, false, false},
-        Ending{"ReplayUnlocksNothingButMovesTheSelection", M::LEVEL, 5, true, false, false, 0, 8, 5, false, "", 2200, 2500, 8, 6, false, false},
+        Ending{"WinOnToLevel3AsksForARating", M::LEVEL, 2, true, false, false, 0, 2, 2, false, "", 800, 1000, 3, 3,
+               true, false},
+        Ending{"RatedPlayersAreNotAskedAgain", M::LEVEL, 2, true, false, false, 0, 2, 2, true, "", 800, 1000, 3, 3,
+               false, false},
+        Ending{"WinOnToLevel6AsksForARating", M::LEVEL, 5, true, false, false, 0, 5, 5, false, "", 2200, 2500, 6, 6,
+               true, false},
+        Ending{"WinOnToLevel9AsksForARating", M::MOUNTAIN_LEVELS, 8, true, false, false, 0, 8, 8, false, "", 3000, 4000,
+               9, 9, true, false},
+        Ending{"WinOnToLevel8DoesNotAsk", M::LEVEL, 7, true, false, false, 0, 7, 7, false, "", 3000, 4000, 8, 8, false,
+               false},
+        Ending{"ReplayUnlocksNothingButMovesTheSelection", M::LEVEL, 5, true, false, false, 0, 8, 5, false, "", 2200,
+               2500, 8, 6, false, false},
         Ending{"Level9Band", M::LEVEL, 9, true, false, false, 0, 9, 9, true, "", 3000, 4000, 10, 10, false, false},
         Ending{"Level12Band", M::LEVEL, 12, true, false, false, 0, 12, 12, true, "", 8000, 10000, 13, 13, false, false},
-        Ending{"LastLevelUnlocksNothing", M::LEVEL, 15, true, false, false, 0, 15, 15, false, "", 15000, 20000, 15, 15, false, false},
-        Ending{"MountainWinMovesTheMountainSeries", M::MOUNTAIN_LEVELS, 1, true, false, false, 0, 1, 1, false, "", 800, 1000, 2, 2, false, false},
-        Ending{"TimeOutWith500GoldOffersTheSkip", M::LEVEL, 3, false, false, true, 500, 3, 3, false, "Time Over!", 0, 1, 3, 3, false, true},
-        Ending{"CrashWith499GoldOffersNoSkip", M::LEVEL, 3, false, false, false, 499, 3, 3, false, "You Crashed!", 0, 1, 3, 3, false, false},
-        Ending{"MissedDeliveryBeforeTimeOut", M::LEVEL, 4, false, true, true, 900, 4, 4, false, "You Missed The Delivery Pacakage!", 0, 1, 4, 4, false, true},
-        Ending{"NoSkipOnTheLastLevel", M::LEVEL, 15, false, false, false, 900, 15, 15, false, "You Crashed!", 0, 1, 15, 15, false, false},
-        Ending{"FreeDrivePaysALittleGoldAndNoSkip", M::FREE, 1, false, false, false, 900, 4, 4, false, "You Crashed!", 20, 50, 4, 4, false, false}),
+        Ending{"LastLevelUnlocksNothing", M::LEVEL, 15, true, false, false, 0, 15, 15, false, "", 15000, 20000, 15, 15,
+               false, false},
+        Ending{"MountainWinMovesTheMountainSeries", M::MOUNTAIN_LEVELS, 1, true, false, false, 0, 1, 1, false, "", 800,
+               1000, 2, 2, false, false},
+        Ending{"TimeOutWith500GoldOffersTheSkip", M::LEVEL, 3, false, false, true, 500, 3, 3, false, "Time Over!", 0, 1,
+               3, 3, false, true},
+        Ending{"CrashWith499GoldOffersNoSkip", M::LEVEL, 3, false, false, false, 499, 3, 3, false, "You Crashed!", 0, 1,
+               3, 3, false, false},
+        Ending{"MissedDeliveryBeforeTimeOut", M::LEVEL, 4, false, true, true, 900, 4, 4, false,
+               "You Missed The Delivery Pacakage!", 0, 1, 4, 4, false, true},
+        Ending{"NoSkipOnTheLastLevel", M::LEVEL, 15, false, false, false, 900, 15, 15, false, "You Crashed!", 0, 1, 15,
+               15, false, false},
+        Ending{"FreeDrivePaysALittleGoldAndNoSkip", M::FREE, 1, false, false, false, 900, 4, 4, false, "You Crashed!",
+               20, 50, 4, 4, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelScreens, LevelEndPaysOnceAndSetsTheTimeScaleBack) {
@@ -391,13 +402,14 @@ TEST(FloatToTime, FormatsByKey) {
         const char* text;
     };
     const Case cases[] = {
-        {59.999f, "#0:00.000", "0:59.999"}, {125.5f, "#00:00", "02:05"},     {65.237f, "00.00", "05:23"},
-        {65.237f, "0:00.00", "1:05.23"},    {65.237f, "0:00.0", "1:05.2"},   {0.0f, "0:00.000", "0:00.000"},
-        {605.25f, "#0:00", "10:05"},        {7.5f, "#0.0", "7:5"},           {3.125f, "00.000", "03:125"},
-        {3.125f, "#00.000", "03:125"},      {12.5f, "00.0", "12:5"},         {61.5f, "#0:00.0", "1:01.5"},
-        {61.5f, "#0:00.00", "1:01.50"},     {10.0f, "mm:ss", "error"},       {10.0f, "", "error"},
+        {59.999f, "#0:00.000", "0:59.999"}, {125.5f, "#00:00", "02:05"},   {65.237f, "00.00", "05:23"},
+        {65.237f, "0:00.00", "1:05.23"},    {65.237f, "0:00.0", "1:05.2"}, {0.0f, "0:00.000", "0:00.000"},
+        {605.25f, "#0:00", "10:05"},        {7.5f, "#0.0", "7:5"},         {3.125f, "00.000", "03:125"},
+        {3.125f, "#00.000", "03:125"},      {12.5f, "00.0", "12:5"},       {61.5f, "#0:00.0", "1:01.5"},
+        {61.5f, "#0:00.00", "1:01.50"},     {10.0f, "mm:ss", "error"},     {10.0f, "", "error"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GameOverMenuManager::FloatToTime(c.seconds, c.format), c.text) << c.seconds << " " << c.format;
+    for (const Case& c : cases)
+        EXPECT_EQ(GameOverMenuManager::FloatToTime(c.seconds, c.format), c.text) << c.seconds << " " << c.format;
 }
 
 TEST_F(LevelScreens, BlackOverlayCoversFadesAndHides) {

@@ -33,9 +33,7 @@ protected:
         menu->requiredCoins = coins;
         menu->rankText = rank;
     }
-    void TearDown() override {
-        test_support::endTest(dir_);
-    }
+    void TearDown() override { test_support::endTest(dir_); }
     /// The record as the save file holds it now.
     PlayerDataSerializeable saved() {
         eng::SceneObject* o = eng::engine().persistentScene().createObject("Reader");
