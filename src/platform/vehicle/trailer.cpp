@@ -145,7 +145,7 @@ float Trailer::hitchAngle() const {
 }
 
 void Trailer::onCollisionEnter(const Collision& c) {
-    if (!vehicle_ || (c.other && c.other->tag == "Goods")) return;
+    if (!vehicle_ || vehicle_->isCargo(c.other)) return;
     if (c.impulse < vehicle_->crashImpulse) return;
     vehicle_->crash(c.point, c.impulse);
 }

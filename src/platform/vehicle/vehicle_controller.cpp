@@ -84,6 +84,7 @@ void VehicleController::reflect(Reflect<VehicleController>& r) {
         .field("grip", &VehicleController::grip)
         .field("rollInfluence", &VehicleController::rollInfluence)
         .field("crashImpulse", &VehicleController::crashImpulse)
+        .field("cargoTag", &VehicleController::cargoTag)
         .field("sparks", &VehicleController::sparks)
         .field("crashShake", &VehicleController::crashShake)
         .field("engineVolume", &VehicleController::engineVolume)
@@ -268,9 +269,13 @@ void VehicleController::updateSound() {
 }
 
 void VehicleController::onCollisionEnter(const Collision& c) {
-    if (c.other && c.other->tag == "Goods") return;  // crates knocking on the trolley make no crash
+    if (isCargo(c.other)) return;  // crates knocking on the trolley make no crash
     if (c.impulse < crashImpulse) return;
     crash(c.point, c.impulse);
+}
+
+bool VehicleController::isCargo(const SceneObject* other) const {
+    return other && !cargoTag.empty() && other->tag == cargoTag;
 }
 
 void VehicleController::crash(vec3 point, float impulse) {

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -96,6 +97,7 @@ public:
 
     // ---- authored effects ------------------------------------------------------------------
     float crashImpulse = 1500.0f;      ///< N*s; softer contacts make no crash
+    std::string cargoTag;              ///< objects with this tag (the load) knock without a crash
     ParticleSystem* sparks = nullptr;  ///< moved to the crash point and burst (may be empty)
     float crashShake = 0.6f;           ///< camera shake of a hard crash, metres
     float engineVolume = 0.6f;
@@ -124,8 +126,10 @@ public:
     /// The trailer among this vehicle's children, or none.
     Trailer* trailer() const;
     /// Crash effects (sound, sparks, camera shake) at `point`; called for hard contacts of the
-    /// chassis or the trailer with anything not tagged "Goods".
+    /// chassis or the trailer with anything not tagged cargoTag.
     void crash(vec3 point, float impulse);
+    /// A contact with the load, which makes no crash.
+    bool isCargo(const SceneObject* other) const;
 
     void onCreate() override;
     void onEnable() override;
