@@ -1,7 +1,7 @@
 #include "ads/ad_controller.h"
 
 #include "ads/admob_ad_listener.h"
-#include "ads/call_by_name.h"
+#include "ads/ads_manager.h"
 #include "ads/internet_check.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -95,7 +95,7 @@ void AdController::HideBannerAd() {
 void AdController::NoRewardedAdAvailable() {
     if (!noRewardedVideoMethod.hasSubscribers()) return;
     noRewardedVideoMethod.invoke();
-    adsgame::adAnalysis("NO_REWARD");
+    AdsManager::adAnalysis.invoke("NO_REWARD");
 }
 
 void AdController::GaveReward() {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "ads/ad_constants.h"
-#include "ads/notification_slot.h"
 #include "platform/core/reflect.h"
+#include "platform/core/signal.h"
 
 class AdController : public eng::Component {
     TRACTOR_COMPONENT(AdController)
@@ -16,9 +16,9 @@ public:
     bool internetAvailable = false;
 
     // The slots' delegate types: each takes parameterless subscribers.
-    using LoadNextScene = NotificationSlot;
-    using rewardedVideoWatched = NotificationSlot;
-    using noRewardedVideo = NotificationSlot;
+    using LoadNextScene = eng::Signal<>;
+    using rewardedVideoWatched = eng::Signal<>;
+    using noRewardedVideo = eng::Signal<>;
 
     static LoadNextScene loadNextScene;
     static rewardedVideoWatched gaveRewardMethod;

@@ -6,7 +6,6 @@
 #include "ads/ad_constants.h"
 #include "ads/ads_manager.h"
 #include "ads/bg_manager.h"
-#include "ads/call_by_name.h"
 #include "ads/internet_check.h"
 #include "ads/mediation_initialization.h"
 #include "platform/ads/main_thread_dispatcher.h"
@@ -148,7 +147,7 @@ void AdmobAdListener::Banner_OnAdLoaded() {
 void AdmobAdListener::ShowBannerAd() {
     if (bannerView) {
         bannerView->show();
-        adsgame::adAnalysis("ADMOB_BANNER");
+        AdsManager::adAnalysis.invoke("ADMOB_BANNER");
         AdConstants::showBannerAd = false;
         placeBannerBackdrop();
     } else if (online()) {
@@ -216,7 +215,7 @@ void AdmobAdListener::ShowNativeBannerAd() {
             BgManager::instance->SetNativePosition(nativeBannerView->widthInPixels(),
                                                    nativeBannerView->heightInPixels(),
                                                    eng::ads::AdPosition::BottomLeft);
-        adsgame::adAnalysis("ADMOB_BANNER_NATIVE");
+        AdsManager::adAnalysis.invoke("ADMOB_BANNER_NATIVE");
     } else if (online()) {
         RequestNativeBannerAd();
     }
@@ -270,7 +269,7 @@ void AdmobAdListener::ShowStaticAd() {
         interstitialStatic->show();
         staticAdOpened = true;
         AdConstants::showAd = false;
-        adsgame::adAnalysis("ADMOB_STATIC");
+        AdsManager::adAnalysis.invoke("ADMOB_STATIC");
     } else if (!loaded(interstitialStatic) && online()) {
         eng::ads::dispatcher().post([] {
             if (instance) instance->startRoutine(instance->RequestStaticAd());
@@ -284,7 +283,7 @@ void AdmobAdListener::ShowVideoAd() {
         interstitialVideo->show();
         AdConstants::showAd = false;
         videoAdOpened = true;
-        adsgame::adAnalysis("ADMOB_VIDEO");
+        AdsManager::adAnalysis.invoke("ADMOB_VIDEO");
     } else if (!loaded(interstitialVideo) && online()) {
         eng::ads::dispatcher().post([] {
             if (instance) instance->startRoutine(instance->RequestVideoAd());
@@ -355,7 +354,7 @@ void AdmobAdListener::ShowRewardedAd() {
         closeWaiting_ = false;
         isAdmobRewardedAdLoaded = false;
         rewardBasedVideo->show();
-        adsgame::adAnalysis("ADMOB_REWARDED");
+        AdsManager::adAnalysis.invoke("ADMOB_REWARDED");
         return;
     }
     if (AdsManager::instance) AdsManager::instance->NoRewardedAdAvailable();

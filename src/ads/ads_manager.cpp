@@ -1,12 +1,10 @@
 #include "ads/ads_manager.h"
 
 #include "ads/admob_ad_listener.h"
-#include "ads/call_by_name.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
-#include "state/m_constants.h"
 #include "state/player_data_controller.h"
 
 // Placeholder units of the right form; the adapter's authored units are the ones in use.
@@ -20,6 +18,9 @@ AdsManager* AdsManager::instance = nullptr;
 bool AdsManager::isShowMenuAd = false;
 bool AdsManager::isUnLockLevel = false;
 bool AdsManager::isRevive = false;
+std::array<eng::Signal<bool>, 3> AdsManager::rewardOutcomes_;
+eng::Signal<> AdsManager::noRewardedVideo;
+eng::Signal<const std::string&> AdsManager::adAnalysis;
 
 void AdsManager::reflect(eng::Reflect<AdsManager>& r) {
     r.field("androidGameId", &AdsManager::androidGameId).field("iosGameId", &AdsManager::iosGameId);
@@ -95,13 +96,22 @@ bool AdsManager::isMenuAdReadyToShow() {
 
 bool AdsManager::isGamePlayAdReadyToShow() { return videoInterstitialAvailable() || staticInterstitialLoaded(); }
 
+AdsManager::RewardPurpose AdsManager::pendingPurpose() {
+    if (isUnLockLevel) return RewardPurpose::UnlockLevel;
+    return isRevive ? RewardPurpose::Revive : RewardPurpose::GarageReward;
+}
+
+eng::Signal<bool>& AdsManager::rewardOutcome(RewardPurpose purpose) {
+    return rewardOutcomes_[static_cast<size_t>(purpose)];
+}
+
 void AdsManager::NoRewardedAdAvailable() {
-    if (isRevive) {
+    if (pendingPurpose() == RewardPurpose::Revive) {
         // In a level there is no menu to tell: the offer ends as declined.
-        adsgame::callByName("HudMenuManager", "GameOverByNoRevive");
+        rewardOutcome(RewardPurpose::Revive).invoke(false);
         return;
     }
-    adsgame::callByName("MainMenuManager", "showSubMenu", {"NO_VIDEO_POPUP"});
+    noRewardedVideo.invoke();
 }
 
 void AdsManager::ShowRewardedAdd() {
@@ -123,18 +133,16 @@ bool AdsManager::IsInterstitialAvailable() { return !removeAds && staticIntersti
 
 void AdsManager::admobRewardedAdCallBack(bool isSucces) {
     // The purpose flags stay set: every caller clears them before setting its own.
-    if (isSucces) {
-        if (isUnLockLevel)
-            adsgame::callByName("LevelSelectionMenuManager", "UnlockLevel");
-        else if (isRevive && MConstants::isGameOver)  // the level still waits on the offer
-            adsgame::callByName("HudMenuManager", "Revive");
-        else if (isRevive)
-            eng::logInfo("Revive reward ignored: the level is no longer waiting for it");
-        else
-            adsgame::callByName("MainMenuManager", "showSubMenu", {"CONGRATS_POPUP"});
-    } else if (isRevive) {
-        adsgame::callByName("HudMenuManager", "GameOverByNoRevive");
-    }
+    const RewardPurpose purpose = pendingPurpose();
+    if (!rewardOutcome(purpose).invoke(isSucces) && isSucces) rewardUnclaimed(purpose);
+}
+
+void AdsManager::rewardUnclaimed(RewardPurpose purpose) {
+    // The one place a watched ad's reward ends up when its screen is gone.
+    const char* what = purpose == RewardPurpose::UnlockLevel ? "level unlock"
+                       : purpose == RewardPurpose::Revive    ? "revive"
+                                                             : "menu reward";
+    eng::logWarning(std::string("Rewarded ad watched for the ") + what + ", but no screen is there to pay it");
 }
 
 void AdsManager::ShowPlacementAd() {

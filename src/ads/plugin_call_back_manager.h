@@ -3,8 +3,8 @@
 // reward and opens the "no ads" alert.
 #pragma once
 
-#include "ads/notification_slot.h"
 #include "platform/core/reflect.h"
+#include "platform/core/signal.h"
 
 class PluginCallBackManager : public eng::Component {
     TRACTOR_COMPONENT(PluginCallBackManager)
@@ -20,5 +20,5 @@ public:
 private:
     void rewarded();
     void noVideo();
-    NotificationSlot::Subscription load_, reward_, cancel_, noVideo_;
+    eng::Subscription load_, reward_, cancel_, noVideo_;
 };

@@ -3,8 +3,8 @@
 // in build order (none after the last).
 #pragma once
 
-#include "ads/notification_slot.h"
 #include "platform/core/reflect.h"
+#include "platform/core/signal.h"
 
 class SceneLoadingScript : public eng::Component {
     TRACTOR_COMPONENT(SceneLoadingScript)
@@ -13,5 +13,5 @@ public:
     void onDisable() override;
 
 private:
-    NotificationSlot::Subscription load_;
+    eng::Subscription load_;
 };

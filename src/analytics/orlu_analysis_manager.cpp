@@ -1,5 +1,6 @@
 #include "analytics/orlu_analysis_manager.h"
 
+#include "ads/ads_manager.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -32,7 +33,14 @@ void OrluAnalysisManager::onCreate() {
     object().makePersistent();
 }
 
-void OrluAnalysisManager::onEnable() { analyticsType = AnalyticsType::ENGINE; }
+void OrluAnalysisManager::onEnable() {
+    analyticsType = AnalyticsType::ENGINE;
+    // A second copy is on its way out: only the single instance reports.
+    if (Instance == this)
+        adAnalysis_ = AdsManager::adAnalysis.subscribe([this](const std::string& adType) { AdAnalysis(adType); });
+}
+
+void OrluAnalysisManager::onDisable() { adAnalysis_.reset(); }
 
 void OrluAnalysisManager::onDestroy() {
     if (Instance == this) Instance = nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+#include "platform/core/signal.h"
 
 class OrluAnalysisManager : public eng::Component {
     TRACTOR_COMPONENT(OrluAnalysisManager)
@@ -25,6 +26,7 @@ public:
 
     void onCreate() override;
     void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
 
     /// The ad impression event "Ads_Analysis", keyed by the application's version text.
@@ -43,6 +45,7 @@ public:
 private:
     /// True when the selected back end is the engine's (logs for NONE).
     bool engineSelected() const;
+    eng::Subscription adAnalysis_;  // the ad code's impressions
 };
 
 TRACTOR_ENUM(OrluAnalysisManager::AnalyticsType, ENGINE, FIREBASE, FACEBOOK, NONE)

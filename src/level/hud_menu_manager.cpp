@@ -58,19 +58,6 @@ namespace {
 void setActive(eng::SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
-
-/// The orbit-camera hint of the early levels. The camera's listener list outlives scenes, so
-/// it is joined once and finds the HUD of the running scene at call time.
-void joinOrbitCamera() {
-    static const bool joined = [] {
-        eng::FollowCamera::onOrbitEnabled.push_back([] {
-            if (HudMenuManager::instance && MConstants::CurrentLevelNumber <= 5)
-                setActive(HudMenuManager::instance->CameraTutorial, true);
-        });
-        return true;
-    }();
-    (void)joined;
-}
 }  // namespace
 
 void HudMenuManager::onCreate() {
@@ -79,7 +66,21 @@ void HudMenuManager::onCreate() {
     MConstants::isPassengerMissed = false;
     revive = false;
     updatePos(1);
-    joinOrbitCamera();
+}
+
+void HudMenuManager::onEnable() {
+    reviveOutcome_ = AdsManager::rewardOutcome(AdsManager::RewardPurpose::Revive).subscribe([this](bool watched) {
+        reviveAdEnded(watched);
+    });
+    // The orbit-camera hint of the early levels.
+    orbitEnabled_ = eng::FollowCamera::onOrbitEnabled.subscribe([this] {
+        if (MConstants::CurrentLevelNumber <= 5) setActive(CameraTutorial, true);
+    });
+}
+
+void HudMenuManager::onDisable() {
+    reviveOutcome_.reset();
+    orbitEnabled_.reset();
 }
 
 void HudMenuManager::onDestroy() {
@@ -178,6 +179,15 @@ void HudMenuManager::Revive() {
     if (VehicleSceneManager::instance) VehicleSceneManager::instance->ResetCar();
     eng::Time::setTimeScale(1.0f);
     Helper::showAll();  // the arrow went with the game over
+}
+
+void HudMenuManager::reviveAdEnded(bool watched) {
+    if (!watched)
+        GameOverByNoRevive();
+    else if (MConstants::isGameOver)  // the level still waits on the offer
+        Revive();
+    else
+        eng::logInfo("Revive reward ignored: the level is no longer waiting for it");
 }
 
 void HudMenuManager::GameOverByNoRevive() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/signal.h"
 
 namespace eng {
 class AudioSource;
@@ -48,6 +49,8 @@ public:
     std::vector<eng::AudioSource*> audioSources;
 
     void onCreate() override;
+    void onEnable() override;
+    void onDisable() override;
     void onFirstFrame() override;
     void onApplicationPause(bool paused) override;
     void onDestroy() override;
@@ -68,4 +71,9 @@ public:
     /// The rewarded ad was not completed (or the player declined).
     void GameOverByNoRevive();
     void StopAudio();
+
+private:
+    /// The revive's rewarded ad ended: watched to the end, or not.
+    void reviveAdEnded(bool watched);
+    eng::Subscription reviveOutcome_, orbitEnabled_;
 };

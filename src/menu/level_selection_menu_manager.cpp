@@ -37,6 +37,9 @@ void LevelSelectionMenuManager::onDestroy() {
 }
 
 void LevelSelectionMenuManager::onEnable() {
+    unlockReward_ = AdsManager::rewardOutcome(AdsManager::RewardPurpose::UnlockLevel).subscribe([this](bool watched) {
+        if (watched) UnlockLevel();
+    });
     playerData = progress::data();
     if (titleText) titleText->text = mountainMode() ? "MOUNTAIN LEVELS" : "TOWN LEVELS";
     if (playerData) {
@@ -47,6 +50,8 @@ void LevelSelectionMenuManager::onEnable() {
     if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::LOADING);
     startRoutine(CloseLoading());
 }
+
+void LevelSelectionMenuManager::onDisable() { unlockReward_.reset(); }
 
 eng::Routine LevelSelectionMenuManager::CloseLoading() {
     co_await eng::waitSeconds(1.0f);

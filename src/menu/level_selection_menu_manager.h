@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/reflect.h"
+#include "platform/core/signal.h"
 #include "state/player_data_serializeable.h"
 
 class LevelUIController;
@@ -26,6 +27,7 @@ public:
     void onCreate() override;
     void onDestroy() override;
     void onEnable() override;
+    void onDisable() override;
     void onLevelClick(LevelUIController* LUIControllr);
     void UnlockLevelButtonClik();
     void UnlockLevel();
@@ -35,4 +37,5 @@ public:
 
 private:
     eng::Routine CloseLoading();
+    eng::Subscription unlockReward_;
 };

@@ -108,11 +108,20 @@ void MainMenuManager::onDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+void MainMenuManager::onDisable() {
+    reward_.reset();
+    noVideo_.reset();
+}
+
 void MainMenuManager::onFirstFrame() {
     if (AdsManager::instance) AdsManager::instance->RequestBanner();
 }
 
 void MainMenuManager::onEnable() {
+    reward_ = AdsManager::rewardOutcome(AdsManager::RewardPurpose::GarageReward).subscribe([this](bool watched) {
+        if (watched) showSubMenu(SubMenuNames::CONGRATS_POPUP);
+    });
+    noVideo_ = AdsManager::noRewardedVideo.subscribe([this] { showSubMenu(SubMenuNames::NO_VIDEO_POPUP); });
     RefreshData();
     menusStack.clear();
     showMenu(MenuNames::MAIN_MENU);

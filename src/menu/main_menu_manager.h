@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/reflect.h"
+#include "platform/core/signal.h"
 
 namespace eng {
 class Selectable;
@@ -83,6 +84,7 @@ public:
 
     void onCreate() override;
     void onEnable() override;
+    void onDisable() override;
     void onFirstFrame() override;
     void onFrame() override;
     void onDestroy() override;
@@ -128,6 +130,7 @@ private:
     void showNotice(const std::string& text);
     static void focusOn(const std::vector<eng::Selectable*>& list, int index);
     bool loading_ = false;
+    eng::Subscription reward_, noVideo_;  // the ad facade's garage reward and no-video notice
 };
 
 TRACTOR_ENUM(MainMenuManager::MenuNames, MAIN_MENU, MODE_SELCT_MENU, ENVIORNMENT_SELECTION, VEHICLE_MENU)

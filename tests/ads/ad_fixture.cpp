@@ -12,18 +12,13 @@
 #include "state/m_constants.h"
 #include "support/engine_fixture.h"
 
-void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
-    r.op("Revive", &HudMenuManager::Revive).op("GameOverByNoRevive", &HudMenuManager::GameOverByNoRevive);
-}
-TRACTOR_REGISTER(HudMenuManager);
-void LevelSelectionMenuManager::reflect(eng::Reflect<LevelSelectionMenuManager>& r) {
-    r.op("UnlockLevel", &LevelSelectionMenuManager::UnlockLevel);
-}
-TRACTOR_REGISTER(LevelSelectionMenuManager);
-void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) { r.op("showSubMenu", &MainMenuManager::showSubMenu); }
-TRACTOR_REGISTER(MainMenuManager);
-
 namespace ads_test {
+
+void ScreenStandIn::listen(AdsManager::RewardPurpose purpose, std::string paid, std::string declined) {
+    outcome = AdsManager::rewardOutcome(purpose).subscribe([this, paid, declined](bool watched) {
+        if (watched || !declined.empty()) log.push_back(watched ? paid : declined);
+    });
+}
 
 void AdRig::SetUp() {
     eng::engine().reset();
@@ -38,10 +33,14 @@ void AdRig::SetUp() {
     auto n = std::make_unique<eng::ads::TestNetwork>();
     net = n.get();
     eng::ads::setNetwork(std::move(n));
-    eng::SceneObject* screens = eng::engine().persistentScene().createObject("Screens");
-    hud = screens->add<HudMenuManager>();
-    levels = screens->add<LevelSelectionMenuManager>();
-    menu = screens->add<MainMenuManager>();
+    using P = AdsManager::RewardPurpose;
+    hud = {};
+    levels = {};
+    menu = {};
+    hud.listen(P::Revive, "Revive", "GameOverByNoRevive");
+    levels.listen(P::UnlockLevel, "UnlockLevel");
+    menu.listen(P::GarageReward, "CONGRATS_POPUP");
+    menu.noVideo = AdsManager::noRewardedVideo.subscribe([this] { menu.log.emplace_back("NO_VIDEO_POPUP"); });
 }
 
 void AdRig::TearDown() {
@@ -90,9 +89,9 @@ bool AdRig::pumpUntil(const std::function<bool()>& done, int limit) {
 void AdRig::pumpSeconds(double seconds) { pump(static_cast<int>(seconds * 30.0 + 0.5)); }
 
 std::vector<std::string> AdRig::outcomes() const {
-    std::vector<std::string> all = hud->log;
-    all.insert(all.end(), levels->log.begin(), levels->log.end());
-    all.insert(all.end(), menu->log.begin(), menu->log.end());
+    std::vector<std::string> all = hud.log;
+    all.insert(all.end(), levels.log.begin(), levels.log.end());
+    all.insert(all.end(), menu.log.begin(), menu.log.end());
     return all;
 }
 

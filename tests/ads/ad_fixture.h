@@ -1,6 +1,6 @@
 // The advertising object on the scripted test network, started the way the game starts it:
 // the probe asks a local server, the SDK starts, the adapter loads. Stand-ins for the screens
-// the facade routes to record every outcome.
+// subscribe to the facade's outcomes as the real screens do and record every one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,28 +20,15 @@
 #include "platform/ads/test_network.h"
 #include "platform/core/component.h"
 
-// Stand-ins with the names and operations of the screens the facade reaches by name.
-class HudMenuManager : public eng::Component {
-    TRACTOR_COMPONENT(HudMenuManager)
-public:
-    void Revive() { log.emplace_back("Revive"); }
-    void GameOverByNoRevive() { log.emplace_back("GameOverByNoRevive"); }
-    std::vector<std::string> log;
-};
-class LevelSelectionMenuManager : public eng::Component {
-    TRACTOR_COMPONENT(LevelSelectionMenuManager)
-public:
-    void UnlockLevel() { log.emplace_back("UnlockLevel"); }
-    std::vector<std::string> log;
-};
-class MainMenuManager : public eng::Component {
-    TRACTOR_COMPONENT(MainMenuManager)
-public:
-    void showSubMenu(const std::string& name) { log.push_back(name); }
-    std::vector<std::string> log;
-};
-
 namespace ads_test {
+
+/// A stand-in for a screen: it records, as the screen's operation name, what it is told.
+struct ScreenStandIn {
+    std::vector<std::string> log;
+    eng::Subscription outcome, noVideo;
+    /// Records `paid` for a watched ad of `purpose` and `declined` (if any) for one that was not.
+    void listen(AdsManager::RewardPurpose purpose, std::string paid, std::string declined = {});
+};
 
 using eng::ads::FullScreenKind;
 
@@ -66,9 +53,7 @@ protected:
     eng::ads::TestNetwork* net = nullptr;
     AdmobAdListener* adapter = nullptr;
     AdsManager* facade = nullptr;
-    HudMenuManager* hud = nullptr;
-    LevelSelectionMenuManager* levels = nullptr;
-    MainMenuManager* menu = nullptr;
+    ScreenStandIn hud, levels, menu;
     std::unique_ptr<LocalServer> server;
     std::filesystem::path dataDir;
 };

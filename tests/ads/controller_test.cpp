@@ -104,7 +104,7 @@ TEST_F(Controller, DisablingAdsInTheSettingsStoreStopsEveryPlacement) {
 TEST_F(Controller, SlotsDropSubscribersThatAreGone) {
     struct Subscriber {
         int calls = 0;
-        NotificationSlot::Subscription sub;
+        eng::Subscription sub;
     };
     auto kept = std::make_unique<Subscriber>();
     auto gone = std::make_unique<Subscriber>();

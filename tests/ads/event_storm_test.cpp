@@ -33,7 +33,7 @@ TEST_F(Storm, RandomEventOrdersFromWorkerThreadsGiveOneOutcomeEach) {
         const int threads = 1 + int(rng() % 3);
         std::vector<std::vector<int>> parts(threads);
         for (size_t k = 0; k < events.size(); ++k) parts[rng() % threads].push_back(events[k]);
-        const size_t before = hud->log.size();
+        const size_t before = hud.log.size();
         for (auto& part : parts)
             net->onThread([ad, part] {
                 for (int e : part) switch (e) {
@@ -60,7 +60,7 @@ TEST_F(Storm, RandomEventOrdersFromWorkerThreadsGiveOneOutcomeEach) {
         // Frames run while the threads post.
         for (int f = 0; f < 3; ++f) eng::engine().frame(1.0f / 30.0f);
         pumpSeconds(AdmobAdListener::kRewardGrace + 0.2);
-        ASSERT_EQ(hud->log.size(), before + 1) << "showing " << i;
+        ASSERT_EQ(hud.log.size(), before + 1) << "showing " << i;
         ASSERT_FALSE(adapter->rewardedShowing()) << "showing " << i;
     }
 }

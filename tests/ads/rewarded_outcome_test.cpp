@@ -1,5 +1,6 @@
 // Every order of a rewarded ad's events ends in exactly one outcome, routed by its purpose.
 #include "ads/ad_fixture.h"
+#include "platform/core/log.h"
 #include "state/m_constants.h"
 
 namespace ads_test {
@@ -115,18 +116,39 @@ TEST_F(Rewarded, WithNoAdReadyTheReviveEndsTheLevelAndTheMenuSaysNoVideo) {
     MConstants::isGameOver = true;
     AdsManager::isRevive = true;
     facade->ShowRewardedAdd();
-    EXPECT_EQ(hud->log, std::vector<std::string>{"GameOverByNoRevive"});
+    EXPECT_EQ(hud.log, std::vector<std::string>{"GameOverByNoRevive"});
     facade->ResetBols();
     facade->ShowRewardedAdd();
-    EXPECT_EQ(menu->log, std::vector<std::string>{"NO_VIDEO_POPUP"});
+    EXPECT_EQ(menu.log, std::vector<std::string>{"NO_VIDEO_POPUP"});
 }
 
-TEST_F(Rewarded, ARevivePaidAfterTheLevelMovedOnIsIgnored) {
+TEST_F(Rewarded, AWatchedAdWhoseScreenIsGoneIsLoggedOnce) {
+    struct Case {
+        const char* name;
+        bool revive, unlock;
+        ScreenStandIn* screen;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"revive", true, false, &hud, "revive"},
+        {"level unlock", false, true, &levels, "level unlock"},
+        {"menu reward", false, false, &menu, "menu reward"},
+    };
     startAds();
-    AdsManager::isRevive = true;
-    MConstants::isGameOver = false;  // the level is running again (or was left)
-    facade->admobRewardedAdCallBack(true);
-    EXPECT_TRUE(hud->log.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.screen->outcome.reset();  // the screen was left while the ad played
+        AdsManager::isRevive = c.revive;
+        AdsManager::isUnLockLevel = c.unlock;
+        eng::log().clearRecent();
+        facade->admobRewardedAdCallBack(false);
+        facade->admobRewardedAdCallBack(true);
+        int lines = 0;
+        for (const std::string& l : eng::log().recent())
+            lines += l.find(std::string("watched for the ") + c.what + ", but no screen") != std::string::npos;
+        EXPECT_EQ(lines, 1) << "only the watched ad is reported";
+        EXPECT_TRUE(outcomes().empty());
+    }
 }
 
 TEST_F(Rewarded, WithLimitAdsALoadedAdStillShowsButNoNewOneIsAskedFor) {
@@ -138,7 +160,7 @@ TEST_F(Rewarded, WithLimitAdsALoadedAdStillShowsButNoNewOneIsAskedFor) {
     raise(*net, ad, Ev::Reward);
     raise(*net, ad, Ev::Close);
     pumpSeconds(1.0);
-    EXPECT_EQ(menu->log, std::vector<std::string>{"CONGRATS_POPUP"});
+    EXPECT_EQ(menu.log, std::vector<std::string>{"CONGRATS_POPUP"});
     EXPECT_EQ(net->ads(FullScreenKind::Rewarded).size(), 1u);
 }
 

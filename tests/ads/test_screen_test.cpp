@@ -58,11 +58,11 @@ TEST_F(TestScreen, ButtonsDriveTheControllerAndTheAlertClosesItself) {
     EXPECT_FALSE(AdConstants::sawRewardedAd);
 
     // The screen's listeners hold all four slots until they are disabled.
-    NotificationSlot* slots[] = {&AdController::loadNextScene, &AdController::gaveRewardMethod,
-                                 &AdController::noRewardedVideoMethod, &AdController::cancelRewardedAdMethod};
-    for (NotificationSlot* slot : slots) EXPECT_TRUE(slot->hasSubscribers());
+    eng::Signal<>* slots[] = {&AdController::loadNextScene, &AdController::gaveRewardMethod,
+                              &AdController::noRewardedVideoMethod, &AdController::cancelRewardedAdMethod};
+    for (eng::Signal<>* slot : slots) EXPECT_TRUE(slot->hasSubscribers());
     eng::engine().find("TestScreen")->setActive(false);
-    for (NotificationSlot* slot : slots) EXPECT_FALSE(slot->hasSubscribers());
+    for (eng::Signal<>* slot : slots) EXPECT_FALSE(slot->hasSubscribers());
 }
 
 }  // namespace

@@ -95,6 +95,11 @@ TEST_F(LevelRules, TheRewardGoesByPurpose) {
     ads.admobRewardedAdCallBack(true);
     EXPECT_FALSE(HudMenuManager::instance->revive);
     EXPECT_FALSE(active("HUD/LevelEnd"));
+    // A revive paid while the level is running (it moved on meanwhile) is ignored.
+    AdsManager::isUnLockLevel = false;
+    AdsManager::isRevive = true;
+    ads.admobRewardedAdCallBack(true);
+    EXPECT_FALSE(HudMenuManager::instance->revive);
     // A failed revive ends the level.
     AdsManager::isUnLockLevel = false;
     AdsManager::isRevive = true;

@@ -61,7 +61,7 @@ TEST(FollowCamera, ViewsCycleWithTheKeyAndTheButtonAndCallTheHooks) {
     FollowCamera* cam = makeCamera();
     cam->setTarget(t.vehicle);
     std::vector<std::string> calls;
-    FollowCamera::onOrbitEnabled.push_back([&] { calls.push_back("orbit"); });
+    Subscription orbit = FollowCamera::onOrbitEnabled.subscribe([&] { calls.push_back("orbit"); });
     int owner = 0;
     cam->addHoodListener(
         &owner, [&] { calls.push_back("show"); }, [&] { calls.push_back("hide"); });
@@ -85,7 +85,11 @@ TEST(FollowCamera, ViewsCycleWithTheKeyAndTheButtonAndCallTheHooks) {
     cam->removeHoodListener(&owner);
     cam->SwitchView();
     EXPECT_EQ(calls.size(), 5u);  // only the orbit hook now
-    FollowCamera::onOrbitEnabled.clear();
+    orbit.reset();
+    cam->SwitchView();
+    cam->SwitchView();
+    cam->SwitchView();
+    EXPECT_EQ(calls.size(), 5u) << "an orbit subscriber that left is not called";
 }
 
 TEST(FollowCamera, AHardCrashShakesItAndThrowsSparksButKnockingCratesDoNot) {

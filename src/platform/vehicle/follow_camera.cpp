@@ -14,7 +14,7 @@
 
 namespace eng {
 
-std::vector<std::function<void()>> FollowCamera::onOrbitEnabled;
+Signal<> FollowCamera::onOrbitEnabled;
 
 namespace {
 
@@ -105,11 +105,7 @@ void FollowCamera::setView(CameraView v) {
         const auto& fn = v == CameraView::Hood ? l.show : l.hide;
         if (fn) fn();
     }
-    if (v == CameraView::Orbit) {
-        const auto callbacks = onOrbitEnabled;
-        for (const auto& fn : callbacks)
-            if (fn) fn();
-    }
+    if (v == CameraView::Orbit) onOrbitEnabled.invoke();
 }
 
 void FollowCamera::SwitchView() {

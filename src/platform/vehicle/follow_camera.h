@@ -12,6 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/reflect.h"
+#include "platform/core/signal.h"
 
 namespace eng {
 
@@ -25,9 +26,8 @@ class FollowCamera : public Component {
 public:
     /// The live follow camera of the scenes, or none.
     static FollowCamera* find();
-    /// Called each time the orbit view is switched on. The list outlives scenes: register once
-    /// and look the scene's objects up at call time.
-    static std::vector<std::function<void()>> onOrbitEnabled;
+    /// Raised each time the orbit view is switched on.
+    static Signal<> onOrbitEnabled;
 
     // ---- authored ----------------------------------------------------------------------------
     VehicleController* target = nullptr;  ///< the vehicle followed (setTarget to change it)
