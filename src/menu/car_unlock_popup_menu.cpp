@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "menu/progress_records.h"
 #include "platform/ui/text.h"
+#include "state/progress_records.h"
 
 void CarUnlockPopupMenu::reflect(eng::Reflect<CarUnlockPopupMenu>& r) {
     r.field("requiredCoins", &CarUnlockPopupMenu::requiredCoins).field("isUpgrade", &CarUnlockPopupMenu::isUpgrade);

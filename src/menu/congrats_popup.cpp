@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "menu/progress_records.h"
 #include "platform/ui/text.h"
+#include "state/progress_records.h"
 
 void CongratsPopup::reflect(eng::Reflect<CongratsPopup>& r) {
     r.field("Reward", &CongratsPopup::Reward).field("requiredCoins", &CongratsPopup::requiredCoins);

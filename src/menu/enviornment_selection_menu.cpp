@@ -5,10 +5,10 @@
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
 #include "menu/out_of_cash_menu.h"
-#include "menu/progress_records.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "state/m_constants.h"
+#include "state/progress_records.h"
 
 void EnviornmentSelectionMenu::reflect(eng::Reflect<EnviornmentSelectionMenu>& r) {
     r.field("menuManger", &EnviornmentSelectionMenu::menuManger);

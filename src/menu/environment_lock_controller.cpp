@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "menu/progress_records.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
+#include "state/progress_records.h"
 
 void EnvironmentLockController::reflect(eng::Reflect<EnvironmentLockController>& r) {
     r.field("EnvironmentId", &EnvironmentLockController::EnvironmentId)

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "menu/progress_records.h"
 #include "platform/ui/text.h"
+#include "state/progress_records.h"
 
 void EnvironmentPopupManager::reflect(eng::Reflect<EnvironmentPopupManager>& r) {
     r.field("requiredCoins", &EnvironmentPopupManager::requiredCoins);

@@ -7,10 +7,10 @@
 #include "menu/level_u_i_controller.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
-#include "menu/progress_records.h"
 #include "platform/core/engine.h"
 #include "platform/ui/text.h"
 #include "state/m_constants.h"
+#include "state/progress_records.h"
 
 LevelSelectionMenuManager* LevelSelectionMenuManager::Instance = nullptr;
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "menu/progress_records.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "state/m_constants.h"
+#include "state/progress_records.h"
 
 void LevelUIController::reflect(eng::Reflect<LevelUIController>& r) {
     r.field("levelID", &LevelUIController::levelID)

@@ -5,7 +5,6 @@
 #include "ads/ads_manager.h"
 #include "menu/menu_event.h"
 #include "menu/out_of_cash_menu.h"
-#include "menu/progress_records.h"
 #include "menu/sc_game_manager.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
@@ -20,6 +19,7 @@
 #include "platform/vehicle/control_scheme.h"
 #include "state/m_constants.h"
 #include "state/player_data_controller.h"
+#include "state/progress_records.h"
 
 MainMenuManager* MainMenuManager::Instance = nullptr;
 bool MainMenuManager::isRankUp = false;

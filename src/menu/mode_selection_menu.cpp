@@ -5,9 +5,9 @@
 #include "ads/ads_manager.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
-#include "menu/progress_records.h"
 #include "platform/core/scene_object.h"
 #include "state/m_constants.h"
+#include "state/progress_records.h"
 
 void ModeSelectionMenu::reflect(eng::Reflect<ModeSelectionMenu>& r) {
     r.field("endlessModeInfo", &ModeSelectionMenu::endlessModeInfo)

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "menu/progress_records.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
+#include "state/progress_records.h"
 
 bool OutOfCashMenu::isCarBuy = false;
 bool OutOfCashMenu::isUpgrade = false;

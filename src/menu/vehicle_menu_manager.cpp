@@ -6,13 +6,13 @@
 #include "menu/garage_car_animator.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
-#include "menu/progress_records.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "state/m_constants.h"
+#include "state/progress_records.h"
 
 float VehicleMenuManager::MAX_SPEED = 220.0f;
 float VehicleMenuManager::MAX_ACC = 50.0f;

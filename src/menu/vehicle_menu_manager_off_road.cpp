@@ -5,9 +5,9 @@
 #include "ads/ads_manager.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
-#include "menu/progress_records.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
+#include "state/progress_records.h"
 
 void VehicleMenuManagerOffRoad::reflect(eng::Reflect<VehicleMenuManagerOffRoad>& r) {
     r.field("menuManger", &VehicleMenuManagerOffRoad::menuManger)

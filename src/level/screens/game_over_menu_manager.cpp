@@ -12,7 +12,6 @@
 #include "menu/menu_event.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/core/random.h"
 #include "platform/core/scene_object.h"
 #include "platform/os/url_opener.h"
 #include "platform/ui/selectable.h"
@@ -20,8 +19,9 @@
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/minimap.h"
+#include "state/level_end.h"
 #include "state/m_constants.h"
-#include "state/player_data_controller.h"
+#include "state/progress_records.h"
 
 void GameOverMenuManager::reflect(eng::Reflect<GameOverMenuManager>& r) {
     r.field("SkipUI", &GameOverMenuManager::SkipUI)
@@ -67,26 +67,7 @@ void setActive(eng::SceneObject* o, bool on) {
     if (o) o->setActive(on);
 }
 
-int goldForLevel(int level) {
-    if (level <= 3) return eng::Random::range(800, 1000);
-    if (level <= 6) return eng::Random::range(2200, 2500);
-    if (level <= 9) return eng::Random::range(3000, 4000);
-    if (level <= 12) return eng::Random::range(8000, 10000);
-    return eng::Random::range(15000, 20000);
-}
-
 bool mountain() { return MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS; }
-
-/// The progression counters of the series being played.
-struct Series {
-    int* unlocked = nullptr;
-    int* selected = nullptr;
-};
-Series series(PlayerDataSerializeable& p) {
-    if (MConstants::CurrentGameMode == Mode::LEVEL) return {&p.LastUnlockedLevel, &p.currentSelectLevel};
-    if (mountain()) return {&p.LastUnlockedMountainLevel, &p.currentSelectMountainLevel};
-    return {};
-}
 
 }  // namespace
 
@@ -117,15 +98,16 @@ void GameOverMenuManager::onEnable() {
 void GameOverMenuManager::settle() {
     HudMenuManager* hud = HudMenuManager::instance;
     const int level = MConstants::CurrentLevelNumber;
-    cash = eng::Random::range(500, 1000);
-    experience = eng::Random::range(200, 300);
     const bool won = MConstants::isPlayerWin;
     const bool free = MConstants::CurrentGameMode == Mode::FREE;
+    const progress::LevelPay pay = progress::drawLevelPay(level, won, free);
+    gold = pay.gold;
+    cash = pay.cash;
+    experience = pay.experience;
     if (won) {
         setActive(CompleteUI, true);
         setActive(winImage, true);
         setActive(FailUI, false);
-        gold = goldForLevel(level);
         sendMenuEvent(mountain() ? "level_complete_m" : "level_complete", {{"level_index", std::to_string(level)}});
         setActive(loseImage, false);
     } else {
@@ -134,14 +116,11 @@ void GameOverMenuManager::settle() {
         setActive(loseImage, true);
         if (reasonToFail) reasonToFail->text = LevelOutcome::failureText();
         if (!free) {
-            gold = 0;
             sendMenuEvent(mountain() ? "level_fail_m" : "level_fail", {{"level_index", std::to_string(level)}});
             if (hud) {
                 hud->StopAudio();
                 if (hud->ResetBtn) hud->ResetBtn->setActive(false);
             }
-        } else {
-            gold = eng::Random::range(20, 50);
         }
         setActive(winImage, false);
     }
@@ -154,29 +133,16 @@ void GameOverMenuManager::settle() {
     if (eng::Selectable* focus = won ? winFocus : loseFocus) eng::ui().setFocus(focus);
     if (eng::Minimap* map = eng::findObjectOfType<eng::Minimap>()) map->transform().root()->object().setActive(false);
 
-    PlayerDataController* store = PlayerDataController::Instance;
-    if (!store) {
+    PlayerDataSerializeable* p = progress::data();
+    if (!p) {
         setActive(skipButton, false);
         return;
     }
-    PlayerDataSerializeable& p = store->playerData;
-    if (Series s = series(p); s.unlocked) {
-        if (level < MConstants::MAX_LEVELS && level == *s.unlocked && won) {
-            *s.unlocked += 1;
-            *s.selected += 1;
-            if (!p.isRateUSDone && *s.selected % 3 == 0) setActive(RateUsUI, true);
-        } else if (won) {
-            *s.selected += 1;
-        }
-        if (*s.selected > MConstants::MAX_LEVELS) *s.selected = MConstants::MAX_LEVELS;
-    }
-    setActive(skipButton, !won && p.PlayerGold >= 500 && level < MConstants::MAX_LEVELS && !free);
-    p.PlayerGold += gold;
-    p.PlayerCash += cash;
-    p.xpoints += experience;
+    const progress::LevelEndOffers offers = progress::settleLevelEnd(*p, MConstants::CurrentGameMode, level, won, pay);
+    if (offers.ratePrompt) setActive(RateUsUI, true);
+    setActive(skipButton, offers.skip);
     // Enough experience for the next rank: the menu offers the rank-up reward when it next opens.
-    if (LevelUpMenuManager::rankUpDue(p)) MainMenuManager::isRankUp = true;
-    store->Save();
+    if (LevelUpMenuManager::rankUpDue(*p)) MainMenuManager::isRankUp = true;
     if (AdsManager* ads = AdsManager::instance) ads->RemoveBanner();
 }
 
@@ -221,13 +187,9 @@ void GameOverMenuManager::LoadsceneOnnext() {
 
 void GameOverMenuManager::Retry() {
     if (!beginExit()) return;
-    if (PlayerDataController* store = PlayerDataController::Instance) {
-        PlayerDataSerializeable& p = store->playerData;
-        if (Series s = series(p); s.selected && *s.selected > MConstants::CurrentLevelNumber) *s.selected -= 1;
-        store->Save();
-    }
-    int environment =
-        PlayerDataController::Instance ? PlayerDataController::Instance->playerData.CurrentEnvironment : 0;
+    PlayerDataSerializeable* p = progress::data();
+    if (p) progress::retryLevel(*p, MConstants::CurrentGameMode, MConstants::CurrentLevelNumber);
+    const int environment = p ? p->CurrentEnvironment : 0;
     std::string scene = MConstants::sceneForEnvironment(environment);
     if (scene.empty()) {
         // A damaged environment number would leave the loading overlay up for good: play the
@@ -257,16 +219,9 @@ void GameOverMenuManager::skipLevelNoClick() { setActive(SkipUI, false); }
 
 void GameOverMenuManager::skipLevelYesClick() {
     setActive(SkipUI, false);
-    PlayerDataController* store = PlayerDataController::Instance;
-    // Pays only once, and only with the 500 gold still there.
-    if (exiting_ || !store || store->playerData.PlayerGold < 500) return;
-    PlayerDataSerializeable& p = store->playerData;
-    p.PlayerGold -= 500;
-    if (Series s = series(p); s.unlocked && *s.unlocked < MConstants::MAX_LEVELS) {
-        *s.unlocked += 1;
-        *s.selected += 1;
-    }
-    store->Save();
+    PlayerDataSerializeable* p = progress::data();
+    // Pays only once, and only with the gold still there.
+    if (exiting_ || !p || !progress::skipLevel(*p, MConstants::CurrentGameMode)) return;
     NextLevel();
 }
 
@@ -274,20 +229,14 @@ void GameOverMenuManager::closeRateUs() { setActive(RateUsUI, false); }
 
 void GameOverMenuManager::RateUSURL() {
     setActive(RateUsUI, false);
-    if (PlayerDataController* store = PlayerDataController::Instance) {
-        store->playerData.isRateUSDone = true;
-        store->Save();
-    }
+    if (PlayerDataSerializeable* p = progress::data()) progress::rateDone(*p);
     eng::UrlOpener::allowScheme(eng::UrlOpener::schemeOf(MConstants::RATE_US));
     eng::UrlOpener::open(MConstants::RATE_US);
 }
 
 void GameOverMenuManager::NeverShoRateUS() {
     setActive(RateUsUI, false);
-    if (PlayerDataController* store = PlayerDataController::Instance) {
-        store->playerData.isRateUSDone = true;
-        store->Save();
-    }
+    if (PlayerDataSerializeable* p = progress::data()) progress::rateDone(*p);
 }
 
 namespace {

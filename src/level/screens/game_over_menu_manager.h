@@ -1,8 +1,9 @@
 // GameOverMenuManager: the level-end screen on the HUD's game-over object. When the HUD shows it,
-// it reads the outcome flags, shows the completion or the failure panel, pays gold, cash and
-// experience, moves the level progression on and saves; then it waits for a button: next level,
-// retry, back to the menus, or skip a failed level for 500 gold. A full-screen ad may come first
-// and the rate prompt may open on top.
+// it reads the outcome flags, shows the completion or the failure panel and the pay, and has the
+// level end settled on the progress record (state/level_end.h: the pay, the progression, the rate
+// prompt and the skip, saved at once); then it waits for a button: next level, retry, back to the
+// menus, or skip a failed level for 500 gold. A full-screen ad may come first and the rate prompt
+// may open on top.
 //
 // It pays once per level end however often it is shown, and its exits act once: a double press
 // cannot skip twice, charge twice or move the level on by two. It also sets the time scale back

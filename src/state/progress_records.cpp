@@ -1,4 +1,4 @@
-#include "menu/progress_records.h"
+#include "state/progress_records.h"
 
 #include <string>
 
