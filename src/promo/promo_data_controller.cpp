@@ -26,6 +26,7 @@ void PromoDataController::onCreate() {
         return;
     }
     Instance = this;
+    record_file::retryAtSceneLoads(&PromoDataController::retryUnreadable);
     Load();
     object().makePersistent();
 }
@@ -39,14 +40,21 @@ std::filesystem::path PromoDataController::path() const {
 }
 
 namespace {
-const record_file::Texts kTexts{"promo file", "a new one was made", "The promo clicks"};
+const record_file::Texts kTexts{"promo file", "a new one was made", "The promo clicks", "the clicks there are kept"};
 }  // namespace
 
 void PromoDataController::Load() {
     PromoDataSrialized record = defaultRecord();
-    const record_file::Loaded loaded = record_file::load(path(), record, kTexts);
+    const bool wasUnreadable = status_.unreadable;
+    const record_file::Loaded loaded = record_file::load(path(), record, kTexts, status_);
     if (loaded == record_file::Loaded::Fresh) {
         LoadSaveDeafultData();
+        return;
+    }
+    // The file keeps what it holds and is read again at the next scene load; meanwhile this run
+    // plays on a new record's values (kept as they are when a retry fails again).
+    if (loaded == record_file::Loaded::Unreadable) {
+        if (!wasUnreadable) playerData = std::move(record);
         return;
     }
     playerData = std::move(record);
@@ -69,4 +77,8 @@ void PromoDataController::LoadSaveDeafultData() {
     Save();
 }
 
-void PromoDataController::Save() { record_file::save(path(), playerData, saveFailing_, kTexts); }
+void PromoDataController::retryUnreadable() {
+    if (Instance && Instance->status_.unreadable) Instance->Load();
+}
+
+void PromoDataController::Save() { record_file::save(path(), playerData, status_, kTexts); }

@@ -1,6 +1,7 @@
 // PromoDataController: the promo click file "/Promodata.Gd" in the data folder, kept in memory
-// as playerData and written whole (atomically) after a change. A file that cannot be read is
-// kept aside as "<name>.damaged" and a new one is built from the authored defaults.
+// as playerData and written whole (atomically) after a change. A bad file is kept aside as
+// "<name>.damaged" and a new one is built from the authored defaults; one that could not be
+// opened or read is left alone and read again at the next scene load (see record_file.h).
 #pragma once
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "platform/core/reflect.h"
 #include "promo/promo_data_serializeable_script.h"
+#include "state/record_file.h"
 
 class PromoDataController : public eng::Component {
     TRACTOR_COMPONENT(PromoDataController)
@@ -34,6 +36,9 @@ public:
     std::filesystem::path path() const;
 
 private:
-    bool saveFailing_ = false;
+    /// Reads the file again when it could not be read (at a scene load).
+    static void retryUnreadable();
+
+    record_file::Status status_;
     mutable std::string refusedFileName_;  // the refused fileName logged last
 };

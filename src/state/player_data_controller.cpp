@@ -11,6 +11,7 @@ PlayerDataController* PlayerDataController::Instance = nullptr;
 
 void PlayerDataController::onCreate() {
     Instance = this;
+    record_file::retryAtSceneLoads(&PlayerDataController::retryUnreadable);
     Load();
     object().makePersistent();
 }
@@ -24,14 +25,21 @@ std::filesystem::path PlayerDataController::path() const {
 }
 
 namespace {
-const record_file::Texts kTexts{"save file", "a new game was started", "The progress"};
+const record_file::Texts kTexts{"save file", "a new game was started", "The progress", "your progress there is kept"};
 }  // namespace
 
 void PlayerDataController::Load() {
     PlayerDataSerializeable record = defaultRecord();
-    const record_file::Loaded loaded = record_file::load(path(), record, kTexts);
+    const bool wasUnreadable = status_.unreadable;
+    const record_file::Loaded loaded = record_file::load(path(), record, kTexts, status_);
     if (loaded == record_file::Loaded::Fresh) {
         LoadSaveDeafultData();
+        return;
+    }
+    // The file keeps what it holds and is read again at the next scene load; meanwhile this run
+    // plays on a new record's values (kept as they are when a retry fails again).
+    if (loaded == record_file::Loaded::Unreadable) {
+        if (!wasUnreadable) playerData = std::move(record);
         return;
     }
     completeLists(record);
@@ -74,7 +82,11 @@ void PlayerDataController::LoadSaveDeafultData() {
     Save();
 }
 
-void PlayerDataController::Save() { record_file::save(path(), playerData, saveFailing_, kTexts); }
+void PlayerDataController::retryUnreadable() {
+    if (Instance && Instance->status_.unreadable) Instance->Load();
+}
+
+void PlayerDataController::Save() { record_file::save(path(), playerData, status_, kTexts); }
 
 void PlayerDataController::reflect(eng::Reflect<PlayerDataController>& r) {
     r.field("playerData", &PlayerDataController::playerData);

@@ -8,6 +8,7 @@
 
 #include "platform/core/reflect.h"
 #include "state/player_data_serializeable.h"
+#include "state/record_file.h"
 
 class PlayerDataController : public eng::Component {
     TRACTOR_COMPONENT(PlayerDataController)
@@ -24,10 +25,12 @@ public:
     void onCreate() override;
     void onDestroy() override;
 
-    /// Reads the save file, or builds and saves a new record when there is none. A file that
-    /// cannot be read (damaged, too large, not a regular file) is kept aside as
-    /// "<name>.damaged" and a new record is built; a file whose members do not match the record
-    /// is kept aside too, and what could be read from it is kept over a new record's values.
+    /// Reads the save file, or builds and saves a new record when there is none. A bad file
+    /// (damaged, too large, not a regular file) is kept aside as "<name>.damaged" and a new
+    /// record is built; a file whose members do not match the record is kept aside too, and what
+    /// could be read from it is kept over a new record's values. A file that could not be opened
+    /// or read (no permission, no file descriptor left) stays where it is: the run plays on a
+    /// new record's values, saves nothing, and reads the file again at the next scene load.
     void Load();
     void LoadSaveDeafultData();
     /// The record of a new game: the authored defaults (defaultPlayerDataObject) over the
@@ -42,6 +45,9 @@ public:
 private:
     void completeLists(PlayerDataSerializeable& record) const;
 
-    bool saveFailing_ = false;
+    /// Reads the file again when it could not be read (at a scene load).
+    static void retryUnreadable();
+
+    record_file::Status status_;
     mutable std::string refusedFileName_;  // the refused fileName logged last
 };

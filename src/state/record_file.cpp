@@ -1,8 +1,10 @@
 #include "state/record_file.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/core/data_dir.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace record_file {
@@ -32,6 +34,20 @@ void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, cons
     else
         eng::logError(name + " is damaged (" + r.problem + "); it was kept as " + aside + " and " +
                       std::string(t.fresh) + ".");
+}
+
+void logUnreadable(const std::filesystem::path& file, const ReadReport& r, Status& status, const Texts& t) {
+    if (status.unreadable) return;  // said at the first attempt
+    status.unreadable = true;
+    eng::logError("The " + std::string(t.file) + " " + file.string() + " could not be read (" + r.problem + "); " +
+                  std::string(t.kept) + ", and this run will not be saved");
+}
+
+void retryAtSceneLoads(void (*retry)()) {
+    static std::vector<void (*)()> hooked;
+    if (std::find(hooked.begin(), hooked.end(), retry) != hooked.end()) return;
+    hooked.push_back(retry);
+    eng::engine().hooks.sceneLoading.push_back(retry);
 }
 
 void logSaveResult(bool ok, const std::string& error, bool& failing, const Texts& t) {

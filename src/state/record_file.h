@@ -1,12 +1,18 @@
 // The game's saved record files (the save file, the promo click file): read safely, and kept
 // aside before anything is written over a file that did not read as its record.
 //
+// A file that could not be opened or read (no permission, no file descriptor left, an I/O
+// error) is not a damaged one: it stays where it is, the game plays on the defaults in memory,
+// nothing is saved over it for as long as it cannot be read, and the read is tried again at the
+// next scene load.
+//
 // A record file is read only when it is a regular file of at most the serializer's input limit
 // (a FIFO, a device or a folder of that name is refused, never opened for reading), and it is
 // read over the defaults of a new record: what the file lacks keeps the default, what it holds
 // is kept. A file whose members do not match the record is kept aside like a damaged one.
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,6 +28,7 @@ namespace record_file {
 struct ReadReport {
     bool read = false;                  ///< the record was read (all of it, unless `mismatch`)
     std::string problem;                ///< why not, when !read
+    int systemError = 0;                ///< the file could not be opened or read: the error number
     std::vector<std::string> warnings;  ///< tolerated oddities, for the log
     eng::nrbf::Mismatch mismatch;       ///< members missing from the file or unknown to the record
 };
@@ -30,7 +37,7 @@ struct ReadReport {
 template <eng::nrbf::Declared T>
 ReadReport read(const std::filesystem::path& file, T& record) {
     ReadReport r;
-    const auto bytes = eng::readFile(file, eng::nrbf::Limits::maxInputBytes, &r.problem);
+    const auto bytes = eng::readFile(file, eng::nrbf::Limits::maxInputBytes, &r.problem, &r.systemError);
     if (!bytes) return r;
     try {
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
@@ -47,25 +54,40 @@ struct Texts {
     std::string_view file;     ///< "save file"
     std::string_view fresh;    ///< what happens instead of a damaged file: "a new game was started"
     std::string_view content;  ///< what a failed save keeps in memory: "The progress"
+    std::string_view kept;     ///< what an unreadable file still holds: "your progress there is kept"
+};
+
+/// What a store knows of its file between a load and its saves.
+struct Status {
+    bool saveFailing = false;  ///< the last save failed (logged once until one works again)
+    bool unreadable = false;   ///< the file could not be read: it is not saved over
 };
 
 /// What `load` found.
 enum class Loaded {
-    Fresh,   ///< no file, or a damaged one (kept aside): start from the defaults and save them
-    Read,    ///< the whole record was read
-    Partly,  ///< a file whose members do not match the record: kept aside, what could be read
-             ///< is in the record, which should be saved at once
+    Fresh,       ///< no file, or a damaged one (kept aside): start from the defaults and save them
+    Read,        ///< the whole record was read
+    Partly,      ///< a file whose members do not match the record: kept aside, what could be read
+                 ///< is in the record, which should be saved at once
+    Unreadable,  ///< the file could not be read: it stays, play on the defaults, save nothing
 };
 
 /// The load steps of every record store: reads `file` over `record` (which holds the defaults),
-/// keeps a damaged or mismatched file aside and says so in the log.
+/// keeps a damaged or mismatched file aside and says so in the log. `status.unreadable` is set
+/// when the file could not be read (said once, until a read works again) and cleared otherwise.
 template <eng::nrbf::Declared T>
-Loaded load(const std::filesystem::path& file, T& record, const Texts& t);
+Loaded load(const std::filesystem::path& file, T& record, const Texts& t, Status& status);
 
-/// Writes `record` to `file` atomically. A failure is logged once (`failing` remembers it until
-/// a save works again, which is logged too); the record stays in memory for the next try.
+/// Writes `record` to `file` atomically, unless the file could not be read (then nothing is
+/// written, and it was said at the load). A failure is logged
+/// once (`status.saveFailing` remembers it until a save works again, which is logged too); the
+/// record stays in memory for the next try.
 template <eng::nrbf::Declared T>
-void save(const std::filesystem::path& file, const T& record, bool& failing, const Texts& t);
+void save(const std::filesystem::path& file, const T& record, Status& status, const Texts& t);
+
+/// Runs `retry` at every scene load from now on, once however often it is asked (`retry` reaches
+/// its store through the single instance).
+void retryAtSceneLoads(void (*retry)());
 
 /// "missing PlayerDataSerializeable.CarsList; not known PlayerDataSerializeable.CassList".
 std::string describe(const eng::nrbf::Mismatch& mismatch);
@@ -84,12 +106,24 @@ std::filesystem::path inDataDir(const std::string& fileName, std::string_view fa
 bool fileExists(const std::filesystem::path& file);
 void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, const std::string& aside, const Texts& t);
 void logSaveResult(bool ok, const std::string& error, bool& failing, const Texts& t);
+void logUnreadable(const std::filesystem::path& file, const ReadReport& r, Status& status, const Texts& t);
 
 template <eng::nrbf::Declared T>
-Loaded load(const std::filesystem::path& file, T& record, const Texts& t) {
-    if (!fileExists(file)) return Loaded::Fresh;
-    eng::logInfo("Path " + file.string());
-    const ReadReport r = read(file, record);
+Loaded load(const std::filesystem::path& file, T& record, const Texts& t, Status& status) {
+    const bool exists = fileExists(file);
+    ReadReport r;
+    if (exists) {
+        eng::logInfo("Path " + file.string());
+        r = read(file, record);
+        // A name that exists but leads nowhere (a dangling link) is kept aside below like a bad file.
+        if (!r.read && r.systemError != 0 && r.systemError != ENOENT) {
+            logUnreadable(file, r, status, t);
+            return Loaded::Unreadable;
+        }
+    }
+    if (status.unreadable) eng::logInfo("The " + std::string(t.file) + " " + file.string() + " can be read again.");
+    status.unreadable = false;
+    if (!exists) return Loaded::Fresh;
     for (const auto& w : r.warnings) eng::logWarning(std::string(t.file) + ": " + w);
     if (r.read && r.mismatch.empty()) return Loaded::Read;
     // Nothing the player earned is deleted: the file is kept for support before a new one is
@@ -99,7 +133,8 @@ Loaded load(const std::filesystem::path& file, T& record, const Texts& t) {
 }
 
 template <eng::nrbf::Declared T>
-void save(const std::filesystem::path& file, const T& record, bool& failing, const Texts& t) {
+void save(const std::filesystem::path& file, const T& record, Status& status, const Texts& t) {
+    if (status.unreadable) return;
     std::string error;
     bool ok = false;
     try {
@@ -108,7 +143,7 @@ void save(const std::filesystem::path& file, const T& record, bool& failing, con
     } catch (const eng::nrbf::Error& e) {
         error = e.what();
     }
-    logSaveResult(ok, error, failing, t);
+    logSaveResult(ok, error, status.saveFailing, t);
 }
 
 }  // namespace record_file

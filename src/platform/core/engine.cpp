@@ -271,6 +271,7 @@ bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     }
     unloadActive();
     input.clear();
+    for (auto& h : hooks.sceneLoading) h();
     active_ = std::make_unique<Scene>(*this, std::string(name), buildIndexOf(name));
     active_->adopt(std::move(tree));
     return true;

@@ -111,6 +111,7 @@ public:
         std::vector<std::function<void(Scene&, float)>> simulate;  ///< per physics step and scene
         std::vector<std::function<void()>> render;
         std::vector<std::function<void(Scene&)>> sceneUnloading;
+        std::vector<std::function<void()>> sceneLoading;  ///< a new scene is about to be adopted
     } hooks;
 
     /// Creates a copy of `original` (a template root or a scene object) in the active scene.

@@ -31,19 +31,25 @@ bool isTemporaryName(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* error) {
+std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* error,
+                                    int* systemError) {
+    if (systemError) *systemError = 0;
     auto fail = [&](const std::string& why) -> std::optional<std::string> {
         if (error) *error = why;
         return std::nullopt;
     };
+    auto failWith = [&](int e) {
+        if (systemError) *systemError = e;
+        return fail(std::strerror(e));
+    };
     // Non-blocking, so that opening a FIFO does not wait for a writer; it is refused below.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return fail(std::strerror(errno));
+    if (fd < 0) return failWith(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
-        return fail(std::strerror(e));
+        return failWith(e);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -68,7 +74,7 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::size
             if (errno == EINTR) continue;
             const int e = errno;
             ::close(fd);
-            return fail(std::strerror(e));
+            return failWith(e);
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);

@@ -15,9 +15,11 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{64} << 20;
 /// The whole of a regular file of at most `maxBytes`, or nullopt with the reason in `error`
 /// ("it is not a regular file", "it is larger than N bytes", or the system's message). A FIFO, a
 /// device or a folder is never read, so it can neither hang the caller nor flood its memory; a
-/// link to a regular file is followed.
+/// link to a regular file is followed. `systemError` tells a file that could not be reached
+/// from a bad one: the system's error number when opening or reading failed (EACCES, EMFILE,
+/// EIO, ...), 0 when the file was refused for what it is.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::size_t maxBytes = kMaxReadBytes,
-                                    std::string* error = nullptr);
+                                    std::string* error = nullptr, int* systemError = nullptr);
 /// What `path` is, for a message: "a folder", "a FIFO", "a device", "a socket", "missing" or "a
 /// regular file" (links followed).
 std::string fileKind(const std::filesystem::path& path);

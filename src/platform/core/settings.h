@@ -15,13 +15,17 @@ public:
     void setInt(std::string_view key, int value) { values_[std::string(key)] = value; }
     void deleteKey(std::string_view key) { values_.erase(std::string(key)); }
     /// Writes the store to settings.json in the data folder; false (logged) when it cannot.
+    /// Nothing is written while the file could not be read.
     bool save() const;
-    /// Reads settings.json from the data folder; a damaged file is logged and ignored.
+    /// Reads settings.json from the data folder; a damaged file is logged and ignored. A file
+    /// that could not be opened or read is said once, left alone and read again at the next
+    /// scene load; the store meanwhile holds no values.
     void load();
     void clear() { values_.clear(); }
 
 private:
     std::map<std::string, int> values_;
+    bool unreadable_ = false;
 };
 
 Settings& settings();
