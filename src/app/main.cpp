@@ -1,6 +1,10 @@
 // tractor: the game's one executable. With a display it opens a window and starts at "UIScene";
 // headless (--headless, or no display) it runs the same engine at a fixed frame time.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -61,16 +65,28 @@ int main(int argc, char** argv) {
     eng::setDataDir(opt.dataDir.empty() ? eng::defaultDataDir() : std::filesystem::path(opt.dataDir));
     // One process per data folder: a second one would race this one's saves and log.
     static eng::FolderLock dataDirLock;
-    if (std::string why; !dataDirLock.acquire(eng::dataDir(), &why)) {
+    std::string why;
+    const eng::FolderLock::Result lock = dataDirLock.acquire(eng::dataDir(), &why);
+    if (lock == eng::FolderLock::Result::Busy) {
         std::cerr << "tractor: " << why << "; close that one first, or give this one another --data-dir\n";
         return 3;
     }
-    eng::log().openFile(eng::dataDir() / "tractor.log");
-    // Held by this process alone now, so any temporary save file in it is from a killed run.
-    if (const int stale = eng::removeStaleTemporaries(eng::dataDir()); stale > 0)
-        eng::logInfo("Removed " + std::to_string(stale) + " unfinished temporary file" + (stale == 1 ? "" : "s") +
-                     " of an earlier run from the data folder.");
-    eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
+    if (lock == eng::FolderLock::Result::Locked)
+        why = ::access(eng::dataDir().c_str(), W_OK) == 0
+                  ? ""
+                  : "the data folder " + eng::dataDir().string() + " cannot be written: " + std::strerror(errno);
+    if (!why.empty()) {
+        // A read-only disk, no permission or no folder: the game still plays, on what it can read.
+        eng::setDataDirReadOnly(true);
+        eng::logWarning(why + "; the game plays, but nothing will be saved");
+    } else {
+        eng::log().openFile(eng::dataDir() / "tractor.log");
+        // Held by this process alone now, so any temporary save file in it is from a killed run.
+        if (const int stale = eng::removeStaleTemporaries(eng::dataDir()); stale > 0)
+            eng::logInfo("Removed " + std::to_string(stale) + " unfinished temporary file" + (stale == 1 ? "" : "s") +
+                         " of an earlier run from the data folder.");
+        eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
+    }
     eng::settings().load();
     if (opt.seed) eng::Random::seed(*opt.seed);
     addGameCommands(eng::console());

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/data_dir.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/serializer/nrbf_record.h"
@@ -78,10 +79,10 @@ enum class Loaded {
 template <eng::nrbf::Declared T>
 Loaded load(const std::filesystem::path& file, T& record, const Texts& t, Status& status);
 
-/// Writes `record` to `file` atomically, unless the file could not be read (then nothing is
-/// written, and it was said at the load). A failure is logged
-/// once (`status.saveFailing` remembers it until a save works again, which is logged too); the
-/// record stays in memory for the next try.
+/// Writes `record` to `file` atomically, unless the file could not be read or the data folder
+/// cannot be written (then nothing is written: it was said when it was found). A failure is
+/// logged once (`status.saveFailing` remembers it until a save works again, which is logged
+/// too); the record stays in memory for the next try.
 template <eng::nrbf::Declared T>
 void save(const std::filesystem::path& file, const T& record, Status& status, const Texts& t);
 
@@ -134,7 +135,7 @@ Loaded load(const std::filesystem::path& file, T& record, const Texts& t, Status
 
 template <eng::nrbf::Declared T>
 void save(const std::filesystem::path& file, const T& record, Status& status, const Texts& t) {
-    if (status.unreadable) return;
+    if (status.unreadable || eng::dataDirReadOnly()) return;
     std::string error;
     bool ok = false;
     try {

@@ -13,7 +13,7 @@ rm -f "$fifo" && mkfifo "$fifo" || exit 1
 first=$!
 exec 3> "$fifo"
 tries=0
-while flock -n "$dir/tractor.lock" true 2>/dev/null; do  # not held yet
+while flock -n "$dir" true 2>/dev/null; do  # not held yet
   tries=$((tries + 1))
   [ $tries -gt 300 ] && { echo "the first instance never took the folder"; kill "$first"; exit 1; }
   sleep 0.1

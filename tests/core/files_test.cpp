@@ -72,14 +72,24 @@ TEST_F(Files, InsideTakesDotDotAndLinksIntoAccount) {
 }
 
 TEST_F(Files, TwoHoldersOfOneDataFolder) {
+    using Result = eng::FolderLock::Result;
     eng::FolderLock first, second;
     std::string error;
-    ASSERT_TRUE(first.acquire(dir_, &error)) << error;
-    EXPECT_FALSE(second.acquire(dir_, &error));
+    ASSERT_EQ(first.acquire(dir_, &error), Result::Locked) << error;
+    EXPECT_EQ(second.acquire(dir_, &error), Result::Busy);
     EXPECT_NE(error.find("another instance of the game is using the data folder " + dir_.string()), std::string::npos)
         << error;
+    // Moving what the folder holds aside (a lock file of an older build included) frees nothing.
+    std::ofstream(dir_ / "tractor.lock") << "";
+    fs::rename(dir_ / "tractor.lock", dir_ / "tractor.lock.old");
+    EXPECT_EQ(second.acquire(dir_, &error), Result::Busy);
     first.release();
-    EXPECT_TRUE(second.acquire(dir_, &error)) << error;
+    EXPECT_EQ(second.acquire(dir_, &error), Result::Locked) << error;
+    // No folder to lock: a file of that name, or nothing.
+    std::ofstream(dir_ / "plain") << "";
+    EXPECT_EQ(first.acquire(dir_ / "plain", &error), Result::Unusable);
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_EQ(first.acquire(dir_ / "missing", &error), Result::Unusable);
 }
 
 TEST_F(Files, AtomicWritesLeaveNoTemporaryFileAndNeverWriteThroughALink) {

@@ -10,6 +10,7 @@ std::filesystem::path& current() {
     static std::filesystem::path p;
     return p;
 }
+bool readOnly = false;
 }  // namespace
 
 std::filesystem::path defaultDataDir() {
@@ -26,8 +27,13 @@ const std::filesystem::path& dataDir() {
 
 void setDataDir(const std::filesystem::path& dir) {
     current() = dir;
+    readOnly = false;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
 }
+
+bool dataDirReadOnly() { return readOnly; }
+
+void setDataDirReadOnly(bool value) { readOnly = value; }
 
 }  // namespace eng

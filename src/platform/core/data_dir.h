@@ -8,7 +8,11 @@ namespace eng {
 /// --data-dir, else $TRACTOR_DATA_DIR, else $XDG_DATA_HOME/tractor, else ~/.local/share/tractor.
 std::filesystem::path defaultDataDir();
 const std::filesystem::path& dataDir();
-/// Sets and creates the folder.
+/// Sets and creates the folder (taken as writable until told otherwise).
 void setDataDir(const std::filesystem::path& dir);
+/// The data folder cannot be written (a read-only disk, no permission, not a folder): the game
+/// plays, and the stores save nothing. Set once at start-up.
+bool dataDirReadOnly();
+void setDataDirReadOnly(bool readOnly);
 
 }  // namespace eng

@@ -11,24 +11,25 @@ namespace eng {
 
 FolderLock::~FolderLock() { release(); }
 
-bool FolderLock::acquire(const std::filesystem::path& dir, std::string* error) {
+FolderLock::Result FolderLock::acquire(const std::filesystem::path& dir, std::string* error) {
     release();
-    const std::filesystem::path file = dir / "tractor.lock";
-    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        if (error) *error = "cannot make the lock file " + file.string() + ": " + std::strerror(errno);
-        return false;
+        if (error) *error = "the data folder " + dir.string() + " cannot be opened: " + std::strerror(errno);
+        return Result::Unusable;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int e = errno;
         ::close(fd);
-        if (error)
-            *error = e == EWOULDBLOCK ? "another instance of the game is using the data folder " + dir.string()
-                                      : "cannot lock " + file.string() + ": " + std::strerror(e);
-        return false;
+        if (e == EWOULDBLOCK) {
+            if (error) *error = "another instance of the game is using the data folder " + dir.string();
+            return Result::Busy;
+        }
+        if (error) *error = "cannot lock the folder " + dir.string() + ": " + std::strerror(e);
+        return Result::Unusable;
     }
     fd_ = fd;
-    return true;
+    return Result::Locked;
 }
 
 void FolderLock::release() {

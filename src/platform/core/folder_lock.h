@@ -1,7 +1,8 @@
 // FolderLock: an advisory lock on a folder for as long as it is held, so that two processes of
-// the game never share one data folder (their saves would race). It is a lock file in the folder
-// ("tractor.lock") locked with flock(): the operating system drops it with the process, however
-// the process ends, so a crash leaves nothing to clean up.
+// the game never share one data folder (their saves would race). The folder itself is locked
+// with flock(): renaming or deleting anything inside it cannot free the lock, a read-only folder
+// can be locked too, and the operating system drops the lock with the process, however the
+// process ends, so a crash leaves nothing to clean up.
 #pragma once
 
 #include <filesystem>
@@ -16,9 +17,13 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
-    /// Takes the lock on `dir` (which must exist); false with a message naming the folder when
-    /// another process (or another FolderLock) holds it, or when the lock file cannot be made.
-    bool acquire(const std::filesystem::path& dir, std::string* error);
+    enum class Result {
+        Locked,
+        Busy,      ///< another process (or another FolderLock) holds it
+        Unusable,  ///< the folder cannot be opened (missing, not a folder, no permission)
+    };
+    /// Takes the lock on `dir`; otherwise says why in `error`, naming the folder.
+    Result acquire(const std::filesystem::path& dir, std::string* error);
     void release();
     bool held() const { return fd_ >= 0; }
 

@@ -25,7 +25,7 @@ int Settings::getInt(std::string_view key, int fallback) const {
 }
 
 bool Settings::save() const {
-    if (unreadable_) return false;  // said when it was found
+    if (unreadable_ || dataDirReadOnly()) return false;  // said when it was found
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) j[k] = v;
     std::string err;

@@ -15,7 +15,7 @@ public:
     void setInt(std::string_view key, int value) { values_[std::string(key)] = value; }
     void deleteKey(std::string_view key) { values_.erase(std::string(key)); }
     /// Writes the store to settings.json in the data folder; false (logged) when it cannot.
-    /// Nothing is written while the file could not be read.
+    /// Nothing is written while the file could not be read or the data folder is read-only.
     bool save() const;
     /// Reads settings.json from the data folder; a damaged file is logged and ignored. A file
     /// that could not be opened or read is said once, left alone and read again at the next
