@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/serializer/nrbf.h"
 
@@ -69,6 +71,30 @@ bool isValidUtf8(std::string_view text);
 
 /// Whether `text` is what .NET writes for a Decimal: an optional '-', digits, at most one '.'.
 bool isDecimalText(std::string_view text);
+
+/// The length prefix of a LengthPrefixedString: the length in 7-bit groups, lowest first, with
+/// the high bit set on every byte but the last. A length is a non-negative 32-bit integer, so
+/// the prefix is at most five bytes long and the fifth holds only the top three bits.
+inline void writeLengthPrefix(std::vector<std::uint8_t>& out, std::uint32_t length) {
+    do {
+        out.push_back(static_cast<std::uint8_t>((length & 0x7F) | (length > 0x7F ? 0x80 : 0)));
+        length >>= 7;
+    } while (length);
+}
+
+/// Reads a length prefix byte by byte from `next` (which deals with the end of the input);
+/// none when the prefix breaks the five-byte bound.
+template <class NextByte>
+std::optional<std::uint32_t> readLengthPrefix(NextByte&& next) {
+    std::uint32_t length = 0;
+    for (int i = 0; i < 5; ++i) {
+        const std::uint8_t b = next();
+        if (i == 4 && b > 0x07) return std::nullopt;
+        length |= std::uint32_t(b & 0x7F) << (7 * i);
+        if (!(b & 0x80)) return length;
+    }
+    return std::nullopt;  // unreachable: a fifth byte below 0x08 has no high bit
+}
 
 /// Largest text a Decimal can have (29 digits, sign and point, with room to spare).
 inline constexpr std::size_t kMaxDecimalBytes = 40;

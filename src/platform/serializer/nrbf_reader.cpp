@@ -64,13 +64,9 @@ public:
     /// A LengthPrefixedString: 7-bit groups of length, then that many bytes of UTF-8.
     std::string_view text(std::size_t maxBytes, const char* what) {
         const std::size_t start = pos_;
-        std::uint32_t length = 0;
-        for (int i = 0;; ++i) {
-            const std::uint8_t b = u8();
-            if (i == 4 && b > 0x07) fail(std::string("bad length of ") + what);
-            length |= std::uint32_t(b & 0x7F) << (7 * i);
-            if (!(b & 0x80)) break;
-        }
+        const std::optional<std::uint32_t> prefix = detail::readLengthPrefix([this] { return u8(); });
+        if (!prefix) fail(std::string("bad length of ") + what);
+        const std::uint32_t length = *prefix;
         if (length > maxBytes) fail(std::string(what) + " longer than " + std::to_string(maxBytes) + " bytes");
         if (length > left()) fail(std::string(what) + " runs past the end");
         std::string_view s = bytes(length);

@@ -170,11 +170,7 @@ public:
                      {std::uint8_t(u), std::uint8_t(u >> 8), std::uint8_t(u >> 16), std::uint8_t(u >> 24)});
     }
     void name(std::string_view s) {
-        std::size_t n = s.size();
-        do {
-            u8(static_cast<std::uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
-            n >>= 7;
-        } while (n);
+        detail::writeLengthPrefix(bytes, static_cast<std::uint32_t>(s.size()));
         bytes.insert(bytes.end(), s.begin(), s.end());
     }
     template <class M>
@@ -391,14 +387,9 @@ public:
         if (i32() != v) fail();
     }
     std::string_view name() {
-        std::size_t n = 0;
-        for (int shift = 0;; shift += 7) {
-            const std::uint8_t b = u8();
-            if (!ok || shift > 28) return fail(), std::string_view();
-            n |= std::size_t(b & 0x7F) << shift;
-            if (!(b & 0x80)) break;
-        }
-        if (!ok || n > bytes_.size() - pos_) return fail(), std::string_view();
+        const std::optional<std::uint32_t> prefix = detail::readLengthPrefix([this] { return u8(); });
+        if (!ok || !prefix || *prefix > bytes_.size() - pos_) return fail(), std::string_view();
+        const std::size_t n = *prefix;
         const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + pos_), n);
         pos_ += n;
         return s;

@@ -38,11 +38,7 @@ public:
     void text(std::string_view s, std::size_t maxBytes, const char* what) {
         if (s.size() > maxBytes) throw Error(std::string(what) + " longer than " + std::to_string(maxBytes) + " bytes");
         if (!detail::isValidUtf8(s)) throw Error(std::string(what) + " is not valid UTF-8");
-        std::size_t n = s.size();
-        do {
-            u8(static_cast<std::uint8_t>((n & 0x7F) | (n > 0x7F ? 0x80 : 0)));
-            n >>= 7;
-        } while (n);
+        detail::writeLengthPrefix(bytes, static_cast<std::uint32_t>(s.size()));
         bytes.insert(bytes.end(), s.begin(), s.end());
     }
 
