@@ -105,10 +105,10 @@ eng::Routine AdmobAdListener::LoadAdsNow() {
         const bool removeAds = AdsManager::instance && AdsManager::instance->removeAds;
         if (!removeAds) {
             RequestBannerAd();
-            startRoutine(RequestStaticAd());
+            startRoutine(RequestInterstitialAd(Static));
         }
         if (!AdConstants::limitAds) {
-            startRoutine(RequestVideoAd());
+            startRoutine(RequestInterstitialAd(Video));
             if (loadRewardedAd) startRoutine(RequestAdmobRewardedAd());
         }
         if (!removeAds) {
@@ -229,37 +229,22 @@ void AdmobAdListener::HideNativeBannerAd() {
 
 // ---- interstitials -----------------------------------------------------------------------------
 
-eng::Routine AdmobAdListener::RequestStaticAd() {
+eng::Routine AdmobAdListener::RequestInterstitialAd(Kind kind) {
     eng::ads::AdNetwork* net = eng::ads::network();
-    // One on screen stays until it closes; its close asks for the next one.
-    if (net && !staticAdOpened) {
-        if (interstitialStatic) interstitialStatic->destroy();
-        const uint64_t gen = ++gen_[Static];
+    const bool isStatic = kind == Static;
+    if (net && !(isStatic ? staticAdOpened : videoAdOpened)) {
+        std::shared_ptr<eng::ads::FullScreenAd>& ad = isStatic ? interstitialStatic : interstitialVideo;
+        if (ad) ad->destroy();
+        const uint64_t gen = ++gen_[kind];
         FullScreenEvents ev;
-        ev.closed = posting(Static, gen, &AdmobAdListener::Interstitial_OnAdClosed);
+        ev.closed = posting(kind, gen, &AdmobAdListener::Interstitial_OnAdClosed);
         ev.failedToLoad = postingWith<AdError>(
-            Static, gen, [](AdmobAdListener& a, const AdError& e) { a.Interstitial_OnAdFailedToLoad(Static, e); });
-        ev.loaded = posting(Static, gen, [](AdmobAdListener& a) { a.Interstitial_OnAdLoaded(Static); });
-        ev.failedToShow = postingWith<AdError>(Static, gen, &AdmobAdListener::onInterstitialFailedToShow);
-        interstitialStatic = net->createFullScreen(FullScreenKind::StaticInterstitial, admobStatic, std::move(ev));
-        interstitialStatic->loadAd({});
-    }
-    co_await eng::nextFrame();
-}
-
-eng::Routine AdmobAdListener::RequestVideoAd() {
-    eng::ads::AdNetwork* net = eng::ads::network();
-    if (net && !videoAdOpened) {
-        if (interstitialVideo) interstitialVideo->destroy();
-        const uint64_t gen = ++gen_[Video];
-        FullScreenEvents ev;
-        ev.closed = posting(Video, gen, &AdmobAdListener::Interstitial_OnAdClosed);
-        ev.failedToLoad = postingWith<AdError>(
-            Video, gen, [](AdmobAdListener& a, const AdError& e) { a.Interstitial_OnAdFailedToLoad(Video, e); });
-        ev.loaded = posting(Video, gen, [](AdmobAdListener& a) { a.Interstitial_OnAdLoaded(Video); });
-        ev.failedToShow = postingWith<AdError>(Video, gen, &AdmobAdListener::onInterstitialFailedToShow);
-        interstitialVideo = net->createFullScreen(FullScreenKind::VideoInterstitial, admobInterstitial, std::move(ev));
-        interstitialVideo->loadAd({});
+            kind, gen, [kind](AdmobAdListener& a, const AdError& e) { a.Interstitial_OnAdFailedToLoad(kind, e); });
+        ev.loaded = posting(kind, gen, [kind](AdmobAdListener& a) { a.Interstitial_OnAdLoaded(kind); });
+        ev.failedToShow = postingWith<AdError>(kind, gen, &AdmobAdListener::onInterstitialFailedToShow);
+        ad = net->createFullScreen(isStatic ? FullScreenKind::StaticInterstitial : FullScreenKind::VideoInterstitial,
+                                   isStatic ? admobStatic : admobInterstitial, std::move(ev));
+        ad->loadAd({});
     }
     co_await eng::nextFrame();
 }
@@ -272,7 +257,7 @@ void AdmobAdListener::ShowStaticAd() {
         AdsManager::adAnalysis.invoke("ADMOB_STATIC");
     } else if (!loaded(interstitialStatic) && online()) {
         eng::ads::dispatcher().post([] {
-            if (instance) instance->startRoutine(instance->RequestStaticAd());
+            if (instance) instance->startRoutine(instance->RequestInterstitialAd(Static));
         });
     }
 }
@@ -286,7 +271,7 @@ void AdmobAdListener::ShowVideoAd() {
         AdsManager::adAnalysis.invoke("ADMOB_VIDEO");
     } else if (!loaded(interstitialVideo) && online()) {
         eng::ads::dispatcher().post([] {
-            if (instance) instance->startRoutine(instance->RequestVideoAd());
+            if (instance) instance->startRoutine(instance->RequestInterstitialAd(Video));
         });
     }
 }
@@ -298,11 +283,11 @@ bool AdmobAdListener::IsRewardedAdLoaded() { return loaded(rewardBasedVideo); }
 void AdmobAdListener::Interstitial_OnAdClosed() {
     if (staticAdOpened) {
         staticAdOpened = false;
-        if (online()) startRoutine(RequestStaticAd());
+        if (online()) startRoutine(RequestInterstitialAd(Static));
     }
     if (videoAdOpened) {
         videoAdOpened = false;
-        if (!AdConstants::limitAds && online()) startRoutine(RequestVideoAd());
+        if (!AdConstants::limitAds && online()) startRoutine(RequestInterstitialAd(Video));
     }
 }
 
@@ -317,8 +302,8 @@ void AdmobAdListener::RequestIntertialVideoAd() {
         if (InternetCheck::Instance) InternetCheck::Instance->CheckInternetAvailablity();
         return;
     }
-    if (!IsVideoAdAvailAble()) startRoutine(RequestVideoAd());
-    if (!loaded(interstitialStatic)) startRoutine(RequestStaticAd());
+    if (!IsVideoAdAvailAble()) startRoutine(RequestInterstitialAd(Video));
+    if (!loaded(interstitialStatic)) startRoutine(RequestInterstitialAd(Static));
 }
 
 // ---- rewarded ----------------------------------------------------------------------------------
@@ -448,9 +433,9 @@ void AdmobAdListener::retryLater(Kind kind) {
         self->retryPending_[k] = false;
         if (!self->online()) co_return;
         if (k == Static)
-            self->startRoutine(self->RequestStaticAd());
+            self->startRoutine(self->RequestInterstitialAd(Static));
         else if (k == Video && !AdConstants::limitAds)
-            self->startRoutine(self->RequestVideoAd());
+            self->startRoutine(self->RequestInterstitialAd(Video));
         else if (k == Rewarded && !AdConstants::limitAds)
             self->startRoutine(self->RequestAdmobRewardedAd());
     }(this, kind, wait));

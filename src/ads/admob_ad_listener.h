@@ -72,8 +72,11 @@ public:
     void RequestIntertialVideoAd();
     void RequestBannerAd();
     void RequestNativeBannerAd();
-    eng::Routine RequestStaticAd();
-    eng::Routine RequestVideoAd();
+    /// The ads the adapter keeps: interstitials, rewarded video, banners.
+    enum Kind { Static, Video, Rewarded, Banner, Native, KindCount };
+    /// Creates and loads a new interstitial of `kind` (Static or Video) in place of the current
+    /// one, unless one of that kind is on screen (its close asks for the next).
+    eng::Routine RequestInterstitialAd(Kind kind);
     eng::Routine RequestAdmobRewardedAd();
     eng::Routine LoadAdsNow();
     eng::Routine GaveReward();
@@ -85,7 +88,6 @@ public:
     static constexpr float kRewardGrace = 0.5f;
 
 private:
-    enum Kind { Static, Video, Rewarded, Banner, Native, KindCount };
     bool online() const;
     bool loaded(const std::shared_ptr<eng::ads::FullScreenAd>& ad) const { return ad && ad->isLoaded(); }
     /// An SDK handler's work: posted to the dispatcher, run on the main thread only while the
