@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ads/ads_manager.h"
 #include "menu/garage_car_animator.h"
+#include "menu/garage_counter.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
 #include "platform/core/engine.h"
@@ -174,13 +174,7 @@ void VehicleMenuManager::onFrame() {
 }
 
 void VehicleMenuManager::Unlock() {
-    MainMenuManager* menu = menuManger ? menuManger : MainMenuManager::Instance;
-    if (menu) menu->CloseSubMenu();
-    PlayerCar* car = playerData ? progress::buySelectedCar(*playerData) : nullptr;
-    if (!car) return;
-    if (menu) menu->RefreshData();
-    refreshContent();
-    sendMenuEvent("Unlock", {{"CarId", std::to_string(car->ID)}});
+    if (garage::buySelected(playerData, menuManger)) refreshContent();
 }
 
 void VehicleMenuManager::upgrade() {
@@ -200,13 +194,6 @@ void VehicleMenuManager::upgrade() {
 }
 
 void VehicleMenuManager::ShowRewardedAdd() {
-    AdsManager* ads = AdsManager::instance;
-    if (!ads) {
-        if (MainMenuManager::Instance)
-            MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::NO_VIDEO_POPUP);
-        return;
-    }
-    ads->ResetBols();
-    ads->ShowRewardedAdd();
-    sendMenuEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
+    if (!garage::askRewardedAd() && MainMenuManager::Instance)
+        MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::NO_VIDEO_POPUP);
 }

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "ads/ads_manager.h"
+#include "menu/garage_counter.h"
 #include "menu/main_menu_manager.h"
-#include "menu/menu_event.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
 #include "state/progress_records.h"
@@ -91,19 +90,7 @@ void VehicleMenuManagerOffRoad::loadPreviousCar() {
 void VehicleMenuManagerOffRoad::makeMoveAble() { isMoveAble = true; }
 
 void VehicleMenuManagerOffRoad::Unlock() {
-    MainMenuManager* menu = menuManger ? menuManger : MainMenuManager::Instance;
-    if (menu) menu->CloseSubMenu();
-    PlayerCar* car = playerData ? progress::buySelectedCar(*playerData) : nullptr;
-    if (!car) return;
-    if (menu) menu->RefreshData();
-    refreshContent();
-    sendMenuEvent("Unlock", {{"CarId", std::to_string(car->ID)}});
+    if (garage::buySelected(playerData, menuManger)) refreshContent();
 }
 
-void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
-    AdsManager* ads = AdsManager::instance;
-    if (!ads) return;
-    ads->ResetBols();
-    ads->ShowRewardedAdd();
-    sendMenuEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
-}
+void VehicleMenuManagerOffRoad::ShowRewardedAdd() { garage::askRewardedAd(); }
