@@ -1,6 +1,7 @@
 #include "ads/ad_constants.h"
 
 #include "ads/ad_controller.h"
+#include "platform/core/engine.h"
 #include "platform/core/settings.h"
 
 AdConstants::States AdConstants::currentState = AdConstants::States::OnGameOver;
@@ -54,3 +55,4 @@ void AdConstants::reflect(eng::StaticReflect& r) {
     r.field("shouldShowRateMenu", &shouldShowRateMenu);
 }
 TRACTOR_REGISTER_STATIC(AdConstants);
+TRACTOR_STATIC_RESET(AdConstants, &AdConstants::resetToStart);

@@ -18,6 +18,11 @@ AdsManager* AdsManager::instance = nullptr;
 bool AdsManager::isShowMenuAd = false;
 bool AdsManager::isUnLockLevel = false;
 bool AdsManager::isRevive = false;
+TRACTOR_STATIC_RESET(AdsManager, [] {
+    AdsManager::adsCounter = 0;
+    AdsManager::count = 2;
+    AdsManager::isShowMenuAd = AdsManager::isUnLockLevel = AdsManager::isRevive = false;
+});
 std::array<eng::Signal<bool>, 3> AdsManager::rewardOutcomes_;
 eng::Signal<> AdsManager::noRewardedVideo;
 eng::Signal<const std::string&> AdsManager::adAnalysis;

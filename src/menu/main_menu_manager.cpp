@@ -27,6 +27,10 @@ bool MainMenuManager::isGoToGrage = false;
 bool MainMenuManager::isGoToMountain = false;
 bool MainMenuManager::isGoToCampaign = false;
 bool MainMenuManager::isModeScreen = false;
+TRACTOR_STATIC_RESET(MainMenuManager, [] {
+    MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
+    MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
+});
 
 void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) {
     r.field("PlayerGoldText", &MainMenuManager::PlayerGoldText)

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/text.h"
 #include "state/progress_records.h"
 
 bool OutOfCashMenu::isCarBuy = false;
 bool OutOfCashMenu::isUpgrade = false;
+TRACTOR_STATIC_RESET(OutOfCashMenu, [] { OutOfCashMenu::isCarBuy = OutOfCashMenu::isUpgrade = false; });
 
 void OutOfCashMenu::reflect(eng::Reflect<OutOfCashMenu>& r) {
     r.field("totalCoins", &OutOfCashMenu::totalCoins)

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/core/engine.h"
+
 namespace {
 std::string setting(const char* variable, const char* fallback) {
     if (const char* s = std::getenv(variable); s && *s) return s;
@@ -78,3 +80,4 @@ void MConstants::reflect(eng::StaticReflect& r) {
     r.field("MAX_LEVELS", &MAX_LEVELS).field("isGoodPicked", &isGoodPicked).field("CurrentGameMode", &CurrentGameMode);
 }
 TRACTOR_REGISTER_STATIC(MConstants);
+TRACTOR_STATIC_RESET(MConstants, &MConstants::resetToStart);

@@ -25,9 +25,6 @@ void AdRig::SetUp() {
     eng::log().echo = false;
     eng::log().clearRecent();
     eng::ads::dispatcher().clear();
-    AdConstants::resetToStart();
-    MConstants::resetToStart();
-    AdsManager::isRevive = AdsManager::isUnLockLevel = false;
     eng::settings().clear();
     dataDir = test_support::freshDataDir("ads");
     auto n = std::make_unique<eng::ads::TestNetwork>();

@@ -60,12 +60,6 @@ protected:
     void SetUp() override {
         test_support::freshEngine(test_support::gameContentDir());
         eng::ads::dispatcher().clear();
-        AdConstants::resetToStart();
-        MConstants::resetToStart();
-        AdsManager::isUnLockLevel = AdsManager::isRevive = false;
-        MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
-        MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
-        eng::UrlOpener::reset();
         dir_ = test_support::freshDataDir("routes");
     }
     void TearDown() override {

@@ -17,7 +17,6 @@ class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::freshEngine();
-        AdConstants::resetToStart();
         dir_ = test_support::freshDataDir("analytics");
         eng::analytics().maxFileBytes = 1u << 20;
         eng::analytics().keptFiles = 3;

@@ -34,10 +34,6 @@ class AnalyticsRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::freshEngine(test_support::gameContentDir());
-        MConstants::resetToStart();
-        MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
-        MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
-        eng::UrlOpener::reset();
         dir_ = std::filesystem::temp_directory_path() / ("tractor_road_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         eng::setDataDir(dir_);

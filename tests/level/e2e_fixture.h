@@ -49,8 +49,6 @@ protected:
 
     void SetUp() override {
         test_support::freshEngine(test_support::gameContentDir());
-        MConstants::resetToStart();
-        eng::Autopilot::disengage();
         dataDir_ = test_support::freshDataDir("e2e");
     }
     void TearDown() override {

@@ -38,9 +38,6 @@ class LevelRules : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::freshEngine();
-        MConstants::resetToStart();
-        AdsManager::isRevive = AdsManager::isUnLockLevel = false;
-        eng::Autopilot::disengage();
         dataDir_ = test_support::freshDataDir("level");
     }
     void TearDown() override { test_support::endTest(dataDir_); }

@@ -48,7 +48,6 @@ TEST_F(AuthoredScenes, EverySceneLoadsAndRunsWithoutErrors) {
         });
         EXPECT_EQ(errors, "") << name;
         eng::engine().reset();
-        MConstants::resetToStart();
     }
     EXPECT_GE(scenes, 3);
 }
@@ -85,7 +84,6 @@ TEST_F(AuthoredScenes, EveryButtonToggleAndSliderCallsAnOperationOfItsTarget) {
         ASSERT_TRUE(eng::engine().loadSceneNow(name, &err)) << name << ": " << err;
         EXPECT_EQ(unresolvedBindings(), "") << name;
         eng::engine().reset();
-        MConstants::resetToStart();
     }
 }
 

@@ -118,7 +118,6 @@ TEST_F(TownLevels, TheLapRacesRacersRaceWhenTheSavedModeLetsThem) {
 
     // With the store (normal play) they are off from the start.
     eng::engine().reset();
-    MConstants::resetToStart();
     addStore();
     load(kTown, 9);
     for (const eng::AIRacer* r : levelInPlay()->smartCarList) EXPECT_FALSE(r->object().activeSelf());
@@ -140,7 +139,6 @@ TEST_F(TownLevels, EveryLevelPlacesItsObstaclesCarsAndCoins) {
         EXPECT_EQ(cars, x.cars);
         EXPECT_GT(countLive<CoinCollector>(), 10) << "coins on the way";
         eng::engine().reset();
-        MConstants::resetToStart();
     }
 }
 
@@ -169,7 +167,6 @@ TEST_F(TownLevels, LooseObstaclesAndPropsComeToRest) {
         }
         EXPECT_FALSE(placed.empty());
         eng::engine().reset();
-        MConstants::resetToStart();
     }
 }
 
@@ -245,7 +242,6 @@ TEST_F(TownLevels, AHardSlalomAtTopSpeedThrowsCratesOffTheHardLevels) {
         EXPECT_TRUE(MConstants::isGameOver);
         EXPECT_FALSE(MConstants::isPlayerWin);
         eng::engine().reset();
-        MConstants::resetToStart();
     }
 }
 

@@ -26,10 +26,7 @@ const char* const kVariants[] = {"Clear", "Rain", "Snow", "Fog", "Dusk"};
 
 class WeatherRules : public ::testing::Test {
 protected:
-    void SetUp() override {
-        test_support::freshEngine();
-        MConstants::resetToStart();
-    }
+    void SetUp() override { test_support::freshEngine(); }
     void TearDown() override { eng::engine().reset(); }
 
     /// Loads the scene in `mode` at `level`; `before` runs between the load and the first frame.

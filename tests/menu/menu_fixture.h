@@ -35,12 +35,6 @@ class MenuScene : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::freshEngine(test_support::gameContentDir());
-        MConstants::resetToStart();
-        MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
-        MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
-        AdsManager::isUnLockLevel = AdsManager::isRevive = false;
-        eng::UrlOpener::reset();
-        eng::ShareSheet::reset();
         dataDir_ = test_support::freshDataDir("menu");
     }
     void TearDown() override { test_support::endTest(dataDir_); }

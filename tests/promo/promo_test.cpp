@@ -32,7 +32,6 @@ protected:
         eng::engine().reset();
         eng::log().echo = false;
         eng::log().clearRecent();
-        eng::UrlOpener::reset();
         eng::analytics().clearRecent();
         eng::Random::seed(11);
         dir_ = test_support::freshDataDir("promo");

@@ -26,7 +26,6 @@ class RatePanel : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::freshEngine(test_support::gameContentDir());
-        eng::UrlOpener::reset();
         dir_ = std::filesystem::temp_directory_path() / ("tractor_rate_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         eng::setDataDir(dir_);
@@ -38,7 +37,6 @@ protected:
     }
     void TearDown() override {
         test_support::endTest(dir_);
-        eng::UrlOpener::reset();
         eng::Time::setTimeScale(1.0f);
     }
     void click(const char* path) { panel->transform.find(path)->object().get<eng::Button>()->click(); }

@@ -48,9 +48,6 @@ uint64_t stepCount() { return gSteps; }
 void loadCourse() {
     engine().reset();
     log().echo = false;
-    Autopilot::disengage();
-    Autopilot::setTarget(nullptr);
-    VehicleController::handlingPreset = HandlingPreset::Simulator;
     engine().contentDir = TRACTOR_SOURCE_DIR "/tests/fixtures";
     gSteps = 0;
     std::string err;

@@ -17,7 +17,14 @@ bool safeSceneName(std::string_view n) {
            n.find("..") == std::string_view::npos;
 }
 constexpr int kMaxStepsPerFrame = 8;
+
+std::vector<void (*)()>& staticResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
 }  // namespace
+
+void Engine::registerStaticReset(void (*resetStatics)()) { staticResets().push_back(resetStatics); }
 
 Engine& engine() {
     static Engine e;
@@ -315,6 +322,7 @@ void Engine::reset() {
     frameCount_ = 0;
     inPhysicsStep_ = false;
     inFrame_ = false;
+    for (auto resetStatics : staticResets()) resetStatics();
 }
 
 // ---- creating and finding -------------------------------------------------------------------

@@ -70,8 +70,12 @@ public:
     /// The scenes of content/build.json in build order.
     const std::vector<std::string>& buildScenes();
     int buildIndexOf(std::string_view name);
-    /// Unloads everything (scenes, persistent objects, pending calls) and resets the clocks.
+    /// Unloads everything (scenes, persistent objects, pending calls), resets the clocks and,
+    /// once the last hooks have run, the static state of every class that registered a reset.
     void reset();
+    /// Registers a function that puts a class's static fields back to their start values, as a
+    /// fresh process has them; reset() calls it. Through TRACTOR_STATIC_RESET, once per class.
+    static void registerStaticReset(void (*resetStatics)());
 
     // ---- content ------------------------------------------------------------------------
     std::filesystem::path contentDir;
@@ -193,3 +197,7 @@ inline SceneObject* instantiate(const SceneObject& o, vec3 p, quat q, Transform*
 }
 
 }  // namespace eng
+
+/// Registers `fn` as the static reset of `Type` at start-up (in Type's .cpp, in its namespace).
+#define TRACTOR_STATIC_RESET(Type, fn) \
+    [[maybe_unused]] static const bool tractorStaticReset_##Type = (::eng::Engine::registerStaticReset(fn), true)

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace eng {
@@ -30,5 +31,6 @@ bool ShareSheet::share(std::string_view subject, std::string_view text) {
 const std::string& ShareSheet::lastShared() { return last(); }
 
 void ShareSheet::reset() { last().clear(); }
+TRACTOR_STATIC_RESET(ShareSheet, &ShareSheet::reset);
 
 }  // namespace eng

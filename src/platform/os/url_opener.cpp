@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace eng {
@@ -77,5 +78,6 @@ void UrlOpener::setSystemOpener(std::function<bool(const std::string&)> opener) 
 const std::vector<std::string>& UrlOpener::opened() { return state().opened; }
 
 void UrlOpener::reset() { state() = State{}; }
+TRACTOR_STATIC_RESET(UrlOpener, &UrlOpener::reset);
 
 }  // namespace eng

@@ -31,6 +31,13 @@ void Autopilot::engage(float kmh) {
 
 void Autopilot::disengage() { engaged_ = false; }
 
+void Autopilot::resetToStart() {
+    engaged_ = stopped_ = false;
+    speed_ = kDefaultSpeed;
+    target_ = nullptr;
+}
+TRACTOR_STATIC_RESET(Autopilot, &Autopilot::resetToStart);
+
 void Autopilot::setTarget(Transform* target) {
     static const bool hooked = [] {
         engine().hooks.sceneUnloading.push_back([](Scene& s) {

@@ -19,6 +19,8 @@ public:
     /// Switches the autopilot on, cruising at `kmh`.
     static void engage(float kmh = kDefaultSpeed);
     static void disengage();
+    /// As a fresh process has it: off, no target, the default speed.
+    static void resetToStart();
     static bool engaged() { return engaged_; }
     static void setSpeed(float kmh) { speed_ = kmh; }
     static float speed() { return speed_; }

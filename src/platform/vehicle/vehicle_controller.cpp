@@ -22,6 +22,7 @@
 namespace eng {
 
 HandlingPreset VehicleController::handlingPreset = HandlingPreset::Simulator;
+TRACTOR_STATIC_RESET(VehicleController, [] { VehicleController::handlingPreset = HandlingPreset::Simulator; });
 
 namespace {
 

@@ -44,9 +44,6 @@ class LevelScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::freshEngine();
-        MConstants::resetToStart();
-        MainMenuManager::isGoToCampaign = MainMenuManager::isGoToMountain = MainMenuManager::isModeScreen = false;
-        eng::UrlOpener::reset();
         eng::Random::seed(7);
         dataDir_ = test_support::freshDataDir("screens");
         std::string err;

@@ -39,7 +39,6 @@ class PauseScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::freshEngine();
-        MConstants::resetToStart();
         dataDir_ = test_support::freshDataDir("pause");
         eng::analytics().clearRecent();
         eng::AudioListener::setVolume(1.0f);
