@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -35,6 +36,13 @@ protected:
         ps->seed = 5;
         o->setActive(active);
         return ps;
+    }
+    /// A preset of the game's particles.json.
+    static eng::ParticleSettings preset(const char* name) {
+        eng::engine().contentDir = test_support::gameContentDir();
+        const std::optional<eng::ParticleSettings> s = eng::ParticleSettings::fromPreset(name);
+        EXPECT_TRUE(s.has_value()) << name;
+        return s.value_or(eng::ParticleSettings{});
     }
 };
 
@@ -68,7 +76,7 @@ TEST_F(ParticleTest, BurstsFireOnPlayAndAtEachLoop) {
 }
 
 TEST_F(ParticleTest, OneShotEffectStopsAfterItsDurationAndReplaysWhenReactivated) {
-    auto* ps = make(eng::ParticleSettings::fromPreset(eng::ParticlePreset::Explosion));
+    auto* ps = make(preset("Explosion"));
     const int first = ps->particleCount();
     EXPECT_GT(first, 0);
     for (int i = 0; i < 100; ++i) ps->simulate(0.02f);
@@ -121,7 +129,7 @@ TEST_F(ParticleTest, SizeAndColourMoveFromStartToEndOverLife) {
 }
 
 TEST_F(ParticleTest, BoxVolumesFallStraightDownInsideTheirBox) {
-    auto* ps = make(eng::ParticleSettings::fromPreset(eng::ParticlePreset::Rain));
+    auto* ps = make(preset("Rain"));
     ps->simulate(0.1f);
     ASSERT_GT(ps->particleCount(), 50);
     for (const eng::Particle& p : ps->particles()) {
@@ -132,6 +140,7 @@ TEST_F(ParticleTest, BoxVolumesFallStraightDownInsideTheirBox) {
 }
 
 TEST_F(ParticleTest, SettingsAreAuthoredFromAPresetWithChanges) {
+    eng::engine().contentDir = test_support::gameContentDir();  // the game's presets
     eng::BuiltTree tree;
     std::string error;
     const auto file =
@@ -143,7 +152,7 @@ TEST_F(ParticleTest, SettingsAreAuthoredFromAPresetWithChanges) {
     ASSERT_TRUE(eng::buildSceneFile(file, eng::engine().templates(), tree, error)) << error;
     auto* ps = tree.roots[0]->get<eng::ParticleSystem>();
     ASSERT_TRUE(ps);
-    EXPECT_EQ(ps->settings.preset, eng::ParticlePreset::Rain);
+    EXPECT_EQ(ps->settings.preset, "Rain");
     EXPECT_FLOAT_EQ(ps->settings.rateOverTime, 800.0f);
     EXPECT_EQ(ps->settings.render, eng::ParticleRender::Stretched);  // from the preset
     EXPECT_EQ(ps->settings.shape, eng::EmitShape::Box);

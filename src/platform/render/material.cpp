@@ -1,20 +1,10 @@
 #include "platform/render/material.h"
 
-#include <map>
-
-#include "platform/core/engine.h"
-#include "platform/core/files.h"
-#include "platform/core/log.h"
+#include "platform/core/content_library.h"
 
 namespace eng {
 
 namespace {
-
-struct Library {
-    std::filesystem::path contentDir;
-    bool loaded = false;
-    std::map<std::string, Material, std::less<>> materials;
-};
 
 void readInline(Material& m, const json& j, RefResolver& refs) {
     for (auto& [key, value] : j.items()) {
@@ -43,49 +33,22 @@ void readInline(Material& m, const json& j, RefResolver& refs) {
     }
 }
 
-/// A resolver for the library file, which has no references.
-Library& library() {
-    static Library lib;
-    const auto& dir = engine().contentDir;
-    if (lib.loaded && lib.contentDir == dir) return lib;
-    lib = Library{dir, true, {}};
-    const auto file = dir / "materials.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return lib;
-    const auto text = readFile(file);
-    if (!text) {
-        logError("cannot read " + file.string());
-        return lib;
-    }
-    json j = json::parse(*text, nullptr, false, true);
-    if (j.is_discarded() || !j.is_object()) {
-        logError(file.string() + ": not a JSON object of materials");
-        return lib;
-    }
-    NoRefs refs;
-    for (auto& [name, value] : j.items()) {
-        Material m;
-        try {
-            if (!value.is_object()) throw ReflectError("expected an object of material keys");
-            if (value.contains("base")) throw ReflectError("a library material cannot have a base");
-            readInline(m, value, refs);
-        } catch (const ReflectError& e) {
-            logError(file.string() + ": material '" + name + "': " + e.what());
-            continue;
-        }
-        m.name = name;
-        lib.materials.emplace(name, std::move(m));
-    }
+void readLibraryMaterial(Material& m, const std::string& name, const json& value) {
+    if (!value.is_object()) throw ReflectError("expected an object of material keys");
+    if (value.contains("base")) throw ReflectError("a library material cannot have a base");
+    NoRefs refs;  // the library file has no references
+    readInline(m, value, refs);
+    m.name = name;
+}
+
+ContentLibrary<Material>& library() {
+    static ContentLibrary<Material> lib("materials.json", "material", &readLibraryMaterial);
     return lib;
 }
 
 }  // namespace
 
-const Material* Material::find(std::string_view name) {
-    auto& lib = library();
-    auto it = lib.materials.find(name);
-    return it == lib.materials.end() ? nullptr : &it->second;
-}
+const Material* Material::find(std::string_view name) { return library().find(name); }
 
 Material Material::defaultSky() {
     Material m;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/core/content_library.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/render/quality.h"
@@ -25,69 +26,26 @@ void ParticleSettings::reflect(Reflect<ParticleSettings>& r) {
     r.field("render", &S::render).field("stretch", &S::stretch).field("additive", &S::additive);
 }
 
-ParticleSettings ParticleSettings::fromPreset(ParticlePreset p) {
-    ParticleSettings s;
-    s.preset = p;
-    switch (p) {
-        case ParticlePreset::Custom:
-            break;
-        case ParticlePreset::WaterSpray:
-            s.rateOverTime = 70, s.startLifetime = 1.2f, s.startSpeed = 6, s.startSize = 0.25f, s.endSize = 0.9f;
-            s.startColor = {0.85f, 0.93f, 1.0f, 0.75f}, s.endColor = {0.9f, 0.95f, 1.0f, 0.0f};
-            s.gravity = 1, s.drag = 0.6f, s.shape = EmitShape::Cone, s.shapeAngle = 18, s.shapeRadius = 0.2f;
-            break;
-        case ParticlePreset::Explosion:
-            s.looping = false, s.duration = 1.5f, s.rateOverTime = 0, s.burstCount = 90, s.startLifetime = 1.1f;
-            s.startSpeed = 9, s.speedVariation = 0.6f, s.startSize = 0.9f, s.endSize = 2.8f;
-            s.startColor = {1.0f, 0.72f, 0.25f, 1}, s.endColor = {0.25f, 0.22f, 0.2f, 0};
-            s.drag = 2.5f, s.gravity = -0.15f, s.shape = EmitShape::Sphere, s.shapeRadius = 0.6f, s.additive = true;
-            break;
-        case ParticlePreset::Fireworks:
-            s.duration = 1.8f, s.rateOverTime = 0, s.burstCount = 140, s.startLifetime = 1.8f, s.startSpeed = 11;
-            s.speedVariation = 0.15f, s.startSize = 0.35f, s.endSize = 0.1f, s.startColor = {1, 0.4f, 0.3f, 1};
-            s.endColor = {1, 0.9f, 0.6f, 0}, s.gravity = 0.45f, s.drag = 1.3f, s.shape = EmitShape::Sphere;
-            s.shapeRadius = 0.1f, s.additive = true;
-            s.palette = {
-                {1, 0.35f, 0.3f, 1}, {0.4f, 1, 0.45f, 1}, {0.45f, 0.6f, 1, 1}, {1, 0.9f, 0.3f, 1}, {1, 0.45f, 1, 1}};
-            break;
-        case ParticlePreset::Rain:
-            s.rateOverTime = 1200, s.maxParticles = 3000, s.startLifetime = 1.3f, s.lifetimeVariation = 0.1f;
-            s.startSpeed = 22, s.speedVariation = 0.1f, s.startSize = 0.04f, s.endSize = 0.04f;
-            s.startColor = {0.72f, 0.78f, 0.88f, 0.55f}, s.endColor = {0.72f, 0.78f, 0.88f, 0.45f};
-            s.shape = EmitShape::Box, s.boxSize = {50, 1, 50}, s.shapeAngle = 4, s.render = ParticleRender::Stretched;
-            s.stretch = 0.05f;
-            break;
-        case ParticlePreset::Snow:
-            s.rateOverTime = 450, s.maxParticles = 4000, s.startLifetime = 9, s.startSpeed = 2.8f,
-            s.speedVariation = 0.3f;
-            s.startSize = 0.13f, s.endSize = 0.13f, s.startColor = {1, 1, 1, 0.9f}, s.endColor = {1, 1, 1, 0.6f};
-            s.shape = EmitShape::Box, s.boxSize = {50, 1, 50}, s.shapeAngle = 20;
-            break;
-        case ParticlePreset::Smoke:
-            s.rateOverTime = 10, s.startLifetime = 3.5f, s.startSpeed = 1.6f, s.startSize = 0.35f, s.endSize = 2.6f;
-            s.startColor = {0.42f, 0.42f, 0.42f, 0.55f}, s.endColor = {0.6f, 0.6f, 0.62f, 0};
-            s.gravity = -0.05f, s.drag = 0.4f, s.shape = EmitShape::Cone, s.shapeAngle = 10, s.shapeRadius = 0.05f;
-            break;
-        case ParticlePreset::Dust:
-            s.rateOverTime = 18, s.startLifetime = 2, s.startSpeed = 1.2f, s.startSize = 0.4f, s.endSize = 2.0f;
-            s.startColor = {0.62f, 0.52f, 0.38f, 0.5f}, s.endColor = {0.66f, 0.58f, 0.45f, 0};
-            s.gravity = 0.05f, s.drag = 1.0f, s.shape = EmitShape::Cone, s.shapeAngle = 35, s.shapeRadius = 0.3f;
-            break;
-        case ParticlePreset::Sparks:
-            s.looping = false, s.duration = 0.5f, s.rateOverTime = 0, s.burstCount = 30, s.startLifetime = 0.5f;
-            s.startSpeed = 6, s.speedVariation = 0.5f, s.startSize = 0.08f, s.endSize = 0.05f;
-            s.startColor = {1, 0.88f, 0.45f, 1}, s.endColor = {1, 0.35f, 0.05f, 0}, s.gravity = 1,
-            s.shape = EmitShape::Cone;
-            s.shapeAngle = 40, s.render = ParticleRender::Stretched, s.stretch = 0.04f, s.additive = true;
-            break;
-        case ParticlePreset::Coins:
-            s.looping = false, s.duration = 1, s.rateOverTime = 0, s.burstCount = 24, s.startLifetime = 0.8f;
-            s.startSpeed = 3.5f, s.startSize = 0.28f, s.endSize = 0.05f, s.startColor = {1, 0.86f, 0.25f, 1};
-            s.endColor = {1, 0.95f, 0.6f, 0}, s.gravity = 0.6f, s.shape = EmitShape::Sphere, s.shapeRadius = 0.3f;
-            s.additive = true;
-            break;
-    }
-    return s;
+namespace {
+
+void readPreset(ParticleSettings& s, const std::string& name, const json& value) {
+    if (!value.is_object()) throw ReflectError("expected an object of particle settings");
+    if (value.contains("preset")) throw ReflectError("a preset cannot start from another");
+    NoRefs refs;  // the presets file has no references
+    detail::readFields(recordType<ParticleSettings>(), &s, value, refs);
+    s.preset = name;
+}
+
+ContentLibrary<ParticleSettings>& presets() {
+    static ContentLibrary<ParticleSettings> lib("particles.json", "particle preset", &readPreset);
+    return lib;
+}
+
+}  // namespace
+
+std::optional<ParticleSettings> ParticleSettings::fromPreset(std::string_view name) {
+    const ParticleSettings* s = presets().find(name);
+    return s ? std::optional<ParticleSettings>(*s) : std::nullopt;
 }
 
 json Codec<ParticleSettings>::write(const ParticleSettings& s) {
@@ -98,13 +56,13 @@ void Codec<ParticleSettings>::read(ParticleSettings& s, const json& j, RefResolv
     if (!j.is_object()) detail::badValue("an object of particle settings", j);
     ParticleSettings out;
     if (auto p = j.find("preset"); p != j.end()) {
-        ParticlePreset preset{};
-        try {
-            Codec<ParticlePreset>::read(preset, *p, refs);
-        } catch (const ReflectError& e) {
-            throw ReflectError(std::string("preset: ") + e.what());
+        if (!p->is_string()) throw ReflectError("preset: expected a preset name");
+        // Empty: no preset (settings written without one).
+        if (const std::string& name = p->get_ref<const std::string&>(); !name.empty()) {
+            std::optional<ParticleSettings> preset = ParticleSettings::fromPreset(name);
+            if (!preset) throw ReflectError("preset: unknown particle preset '" + name + "' (not in particles.json)");
+            out = std::move(*preset);
         }
-        out = ParticleSettings::fromPreset(preset);
     }
     detail::readFields(recordType<ParticleSettings>(), &out, j, refs);
     s = std::move(out);

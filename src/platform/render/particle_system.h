@@ -2,11 +2,10 @@
 // camera-facing billboards, one draw call per system. The quality level scales the emission
 // rate and the particle budget.
 //
-// Settings are authored as a record, optionally starting from a preset whose values the other
-// keys then change:
+// Settings are authored as a record, optionally starting from a named preset of the content
+// folder's particles.json whose values the other keys then change:
 //     { "type": "ParticleSystem",
 //       "settings": { "preset": "Rain", "rateOverTime": 800 } }
-// Presets: WaterSpray, Explosion, Fireworks, Rain, Snow, Smoke, Dust, Sparks, Coins.
 //
 // Emission: `emitting` switches continuous emission (rateOverTime, and bursts each loop) on and
 // off; play() restarts the loop, stop() stops emitting and lets live particles finish, clear()
@@ -14,7 +13,9 @@
 // earlier particles where they were (rain follows the camera without dragging its drops).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -23,13 +24,12 @@
 
 namespace eng {
 
-enum class ParticlePreset { Custom, WaterSpray, Explosion, Fireworks, Rain, Snow, Smoke, Dust, Sparks, Coins };
 enum class EmitShape { Point, Sphere, Cone, Box };
 enum class ParticleRender { Billboard, Stretched };
 
 struct ParticleSettings {
     TRACTOR_RECORD(ParticleSettings)
-    ParticlePreset preset = ParticlePreset::Custom;  ///< the preset these values started from
+    std::string preset;  ///< the preset these values started from (empty: none)
     bool looping = true;
     float duration = 5.0f;       ///< seconds of one loop
     float rateOverTime = 10.0f;  ///< particles per second while emitting
@@ -57,8 +57,8 @@ struct ParticleSettings {
     float stretch = 1.0f;   ///< stretched render: length per metre/second of speed
     bool additive = false;  ///< glowing particles add light instead of covering
 
-    /// The settings of a preset (Custom gives the defaults).
-    static ParticleSettings fromPreset(ParticlePreset p);
+    /// The settings of the preset `name` of particles.json, or none.
+    static std::optional<ParticleSettings> fromPreset(std::string_view name);
 };
 
 struct Particle {
@@ -118,6 +118,5 @@ struct Codec<ParticleSettings> {
 
 }  // namespace eng
 
-TRACTOR_ENUM(eng::ParticlePreset, Custom, WaterSpray, Explosion, Fireworks, Rain, Snow, Smoke, Dust, Sparks, Coins)
 TRACTOR_ENUM(eng::EmitShape, Point, Sphere, Cone, Box)
 TRACTOR_ENUM(eng::ParticleRender, Billboard, Stretched)
