@@ -20,9 +20,9 @@
 #include "platform/core/engine.h"
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
 #include "platform/ui/ui_window.h"
 #include "platform/vehicle/autopilot.h"
+#include "platform/window/window.h"
 #include "state/m_constants.h"
 
 namespace bench {

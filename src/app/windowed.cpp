@@ -10,8 +10,8 @@
 #include "platform/os/url_opener.h"
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
 #include "platform/ui/ui_window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/quality.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "support/engine_fixture.h"
 
 namespace render_test {

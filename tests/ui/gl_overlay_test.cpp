@@ -10,10 +10,10 @@
 #include "platform/core/log.h"
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
 #include "platform/ui/dev_overlay.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
+#include "platform/window/window.h"
 #include "support/engine_fixture.h"
 
 namespace {

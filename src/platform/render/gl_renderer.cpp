@@ -5,7 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/render/quality.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 
 namespace eng {
 
@@ -18,6 +18,7 @@ GlRenderer::GlRenderer(Window& window) : window_(window) {
         error = "the renderer needs an open window";
         return;
     }
+    takeScreenSize();
     ok = init();
     if (!ok) {
         logError("renderer: " + error);
@@ -34,7 +35,13 @@ GlRenderer::~GlRenderer() {
     graphics().setTimerFrequencies(0, 0);
 }
 
+void GlRenderer::takeScreenSize() {
+    const auto d = window_.drawableSize();
+    graphics().setScreenSize(d.x, d.y);
+}
+
 void GlRenderer::frameStarted() {
+    takeScreenSize();  // the window may have been resized: the frame's layout uses the new size
     frameStart_ = std::chrono::steady_clock::now();
     frameStartSeen_ = true;
 }

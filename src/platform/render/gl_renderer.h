@@ -143,6 +143,8 @@ public:
     int nextOverlayId = 1;
 
 private:
+    /// The window's drawable size becomes graphics()' screen size.
+    void takeScreenSize();
     // gl_resources.cpp
     bool init();
     Program* program(ShaderSource source, unsigned flags);

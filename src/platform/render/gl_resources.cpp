@@ -7,7 +7,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/quality.h"
 #include "platform/render/texture.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 
 namespace eng {
 

@@ -11,10 +11,10 @@
 
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
-#include "platform/render/window.h"
 #include "platform/ui/dev_overlay.h"
 #include "platform/ui/imgui_host.h"
 #include "platform/ui/ui_system.h"
+#include "platform/window/window.h"
 
 namespace eng {
 

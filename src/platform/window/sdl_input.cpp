@@ -1,4 +1,4 @@
-#include "platform/render/sdl_input.h"
+#include "platform/window/sdl_input.h"
 
 #include <SDL2/SDL.h>
 

@@ -3,8 +3,9 @@
 //
 // A frame in the windowed game:
 //     eng::Window window;
-//     if (!window.open(options, &error)) ...            // also sets graphics() screen size
-//     eng::Renderer renderer(window);                   // joins engine().hooks.render
+//     if (!window.open(options, &error)) ...
+//     eng::Renderer renderer(window);                   // joins engine().hooks.render; takes
+//                                                       // the screen size from the window
 //     while (!window.pollEvents(eng::engine().input))   // true once quitting is asked for
 //         eng::engine().frame(window.waitForNextFrame()); // rendering and swap happen inside
 //
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/render/sdl_input.h"
+#include "platform/window/sdl_input.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -6,7 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 #include "support/engine_fixture.h"
 
 namespace {

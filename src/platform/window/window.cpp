@@ -4,7 +4,7 @@
 //   [SECTION] Opening and closing: GL context attributes, version check, devices
 //   [SECTION] Size, fullscreen, vsync, swap and frame pacing
 //   [SECTION] Events: quit, focus and pause, F11; input events go to SdlInput (sdl_input.cpp)
-#include "platform/render/window.h"
+#include "platform/window/window.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -14,7 +14,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
-#include "platform/render/graphics.h"
 
 namespace eng {
 
@@ -93,8 +92,6 @@ bool Window::open(const WindowOptions& options, std::string* error) {
     focused_ = true;
     paused_ = false;
     currentWindow = this;
-    const auto d = drawableSize();
-    graphics().setScreenSize(d.x, d.y);
     input_.openDevices(engine().input);
     logInfo(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -180,8 +177,6 @@ bool Window::pollEvents(Input& input) {
         handleEvent(e, input, quit);
     }
     input_.sample(input);
-    const auto d = drawableSize();
-    graphics().setScreenSize(d.x, d.y);
     return quit;
 }
 
