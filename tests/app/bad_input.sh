@@ -55,5 +55,11 @@ expect 1 "does not exist (folders are made only inside the data folder" \
 [ -e "$work/nowhere" ] && { echo "FAILED: the screenshot made a folder outside the data folder"; failures=$((failures + 1)); }
 [ -f "$work/data/shots/shot.png" ] || { echo "FAILED: no screenshot inside the data folder"; failures=$((failures + 1)); }
 
+# A screenshot turned a FIFO (and, as root, /dev/full) into a PNG and said it was written.
+mkfifo "$work/data/shot.fifo"
+printf 'screenshot %s/data/shot.fifo 64x64\n' "$work" > "$work/fifo_shot.txt"
+expect 1 "screenshot: cannot replace $work/data/shot.fifo: it is a FIFO" --headless $data --exec "$work/fifo_shot.txt"
+[ -p "$work/data/shot.fifo" ] || { echo "FAILED: the FIFO was replaced"; failures=$((failures + 1)); }
+
 [ $failures -eq 0 ] && echo "every bad input refused with its message"
 exit $failures

@@ -4,11 +4,18 @@
 #include "platform/core/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 
 #include "platform/core/folder_lock.h"
 #include "support/engine_fixture.h"
@@ -105,6 +112,61 @@ TEST_F(Files, AtomicWritesLeaveNoTemporaryFileAndNeverWriteThroughALink) {
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
     EXPECT_EQ(entries, 3) << "the save, the file elsewhere and the old link, and no temporary file";
+}
+
+/// What the writers' tests put where a file should go, and how to tell it is still there as it was.
+struct Target {
+    const char* name;
+    const char* kind;                           ///< as the refusal names it
+    std::function<bool(const fs::path&)> make;  ///< false: this machine does not allow it
+};
+
+const Target kSpecialTargets[] = {
+    {"device node", "a device",
+     [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; }},  // as /dev/full
+    {"FIFO", "a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+    {"socket", "a socket",
+     [](const fs::path& p) {
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", p.c_str());
+         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         const bool ok = ::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+         ::close(s);
+         return ok;
+     }},
+    {"folder", "a folder", [](const fs::path& p) { return fs::create_directory(p); }},
+    {"link to a regular file", "a symbolic link",
+     [](const fs::path& p) {
+         std::ofstream(p.string() + ".target") << "the link's own";
+         fs::create_symlink(p.string() + ".target", p);
+         return true;
+     }},
+};
+
+fs::file_type typeOf(const fs::path& p) { return fs::symlink_status(p).type(); }
+
+TEST_F(Files, AWriterReplacesOnlyARegularFileOrAMissingName) {
+    for (const Target& t : kSpecialTargets) {
+        SCOPED_TRACE(t.name);
+        const fs::path target = dir_ / (std::string(t.name) + ".png");
+        if (!t.make(target)) {
+            std::cout << "  (" << t.name << ": cannot be made here, " << std::strerror(errno) << ")\n";
+            continue;
+        }
+        const fs::file_type before = typeOf(target);
+        std::string error;
+        EXPECT_FALSE(eng::writeFileAtomic(target, "PNG", &error));
+        EXPECT_EQ(error, "cannot replace " + target.string() + ": it is " + t.kind);
+        EXPECT_EQ(typeOf(target), before) << "left as it was";
+    }
+    if (fs::exists(dir_ / "link to a regular file.png.target"))
+        EXPECT_EQ(*eng::readFile(dir_ / "link to a regular file.png.target"), "the link's own");
+    std::string error;
+    EXPECT_TRUE(eng::writeFileAtomic(dir_ / "new.png", "PNG", &error)) << error;
+    EXPECT_TRUE(eng::writeFileAtomic(dir_ / "new.png", "PNG2", &error)) << error;
+    EXPECT_EQ(*eng::readFile(dir_ / "new.png"), "PNG2");
+    EXPECT_EQ(eng::removeStaleTemporaries(dir_), 0) << "no temporary file left by a refusal";
 }
 
 TEST_F(Files, OnlyTheTemporaryFilesOfKilledWritesAreSwept) {

@@ -85,15 +85,19 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::size
     return out;
 }
 
+std::string kindOf(unsigned mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "not a regular file";
+}
+
 std::string fileKind(const std::filesystem::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "missing";
-    if (S_ISREG(st.st_mode)) return "a regular file";
-    if (S_ISDIR(st.st_mode)) return "a folder";
-    if (S_ISFIFO(st.st_mode)) return "a FIFO";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-    if (S_ISSOCK(st.st_mode)) return "a socket";
-    return "not a regular file";
+    return ::stat(path.c_str(), &st) != 0 ? "missing" : kindOf(st.st_mode);
 }
 
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -114,6 +118,15 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         if (error) *error = std::string(what) + " " + path.string() + ": " + std::strerror(errno);
         return false;
     };
+    // Only a regular file or a free name is replaced: a device, FIFO, socket, folder or link at
+    // the target would otherwise become a regular file (asked again just before the rename).
+    auto refused = [&] {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return false;
+        if (error) *error = "cannot replace " + path.string() + ": it is " + kindOf(st.st_mode);
+        return true;
+    };
+    if (refused()) return false;
     // A name of this writer's own: two processes (or two saves racing in one) never write into
     // the same temporary file, and an existing file or link of that name is never written through.
     static std::atomic<unsigned> counter{0};
@@ -138,6 +151,10 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
         return fail("cannot flush");
     }
     ::close(fd);
+    if (refused()) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return fail("cannot replace");

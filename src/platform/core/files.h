@@ -23,12 +23,16 @@ std::optional<std::string> readFile(const std::filesystem::path& path, std::size
 /// What `path` is, for a message: "a folder", "a FIFO", "a device", "a socket", "missing" or "a
 /// regular file" (links followed).
 std::string fileKind(const std::filesystem::path& path);
+/// The same for a file mode (S_IFLNK is "a symbolic link").
+std::string kindOf(unsigned mode);
 /// `path` is `folder` or lies inside it (both made absolute, links resolved as far as they exist,
 /// ".." taken into account).
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder);
 /// Replaces `path` with `bytes` so that a crash at any moment leaves either the old or the new
 /// file: writes a temporary file of this writer's own in the same folder (so two writers never
-/// share one), flushes it to disk, renames it over.
+/// share one), flushes it to disk, renames it over. Only a regular file or a missing name is
+/// replaced: a device, FIFO, socket, folder or symbolic link there is refused ("cannot replace
+/// PATH: it is a FIFO") and left as it is.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
 /// Deletes the temporary files writeFileAtomic() left in `folder` (not below it) when its process
 /// was killed mid-write, and returns how many. Only for a folder no other writer uses at the
