@@ -1,6 +1,8 @@
 // The engine's custom events: one JSON object per line in the data folder, appended across runs,
 // a torn last line costs only itself, the file rotates at its size limit, and a file that cannot
 // be written leaves the events in memory.
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "analytics_fixture.h"
@@ -105,6 +107,17 @@ TEST_F(AnalyticsTest, AFileThatCannotBeOpenedKeepsEventsInMemoryWithOneLogLine) 
     EXPECT_FALSE(eng::analytics().customEvent("Rate Us"));
     ASSERT_EQ(eng::analytics().recent().size(), 1u);
     EXPECT_EQ(eng::analytics().recent().back().name, "Rate Us");
+}
+
+TEST_F(AnalyticsTest, AFifoAtTheFileIsRefusedSoNoEventWaitsForAReader) {
+    eng::analytics().closeFile();
+    std::filesystem::remove(file());
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    EXPECT_FALSE(eng::analytics().openFile(file()));
+    for (int i = 0; i < 2000; ++i)
+        eng::analytics().customEvent("an event line of about 120 bytes, past a pipe's 64 KiB");
+    EXPECT_EQ(eng::analytics().recent().size(), 2000u);
+    EXPECT_TRUE(logged("Analytics: cannot open " + file().string() + ": it is a FIFO, not a regular file"));
 }
 
 TEST_F(AnalyticsTest, LinesThatAreNotEventsAreRejected) {

@@ -61,5 +61,13 @@ printf 'screenshot %s/data/shot.fifo 64x64\n' "$work" > "$work/fifo_shot.txt"
 expect 1 "screenshot: cannot replace $work/data/shot.fifo: it is a FIFO" --headless $data --exec "$work/fifo_shot.txt"
 [ -p "$work/data/shot.fifo" ] || { echo "FAILED: the FIFO was replaced"; failures=$((failures + 1)); }
 
+# FIFOs where the log and the event file go: the start hung in the log's open, and the event
+# file blocked once a pipe's worth of events was written.
+mkdir -p "$work/fifos" && mkfifo "$work/fifos/tractor.log" "$work/fifos/analytics.jsonl"
+expect 0 "Analytics: cannot open $work/fifos/analytics.jsonl: it is a FIFO, not a regular file" \
+  --headless --data-dir "$work/fifos" --exec "$work/fine.txt"
+grep -qF "cannot open the log file $work/fifos/tractor.log: it is a FIFO, not a regular file" "$work/out" ||
+  { echo "FAILED: the log's FIFO was not named"; failures=$((failures + 1)); }
+
 [ $failures -eq 0 ] && echo "every bad input refused with its message"
 exit $failures

@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "platform/core/folder_lock.h"
+#include "platform/core/log.h"
 #include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
@@ -167,6 +168,27 @@ TEST_F(Files, AWriterReplacesOnlyARegularFileOrAMissingName) {
     EXPECT_TRUE(eng::writeFileAtomic(dir_ / "new.png", "PNG2", &error)) << error;
     EXPECT_EQ(*eng::readFile(dir_ / "new.png"), "PNG2");
     EXPECT_EQ(eng::removeStaleTemporaries(dir_), 0) << "no temporary file left by a refusal";
+}
+
+TEST_F(Files, AnAppendedFileIsARegularFileNeverALinkAndAFifoDoesNotWait) {
+    for (const Target& t : kSpecialTargets) {
+        SCOPED_TRACE(t.name);
+        const fs::path target = dir_ / (std::string(t.name) + ".log");
+        if (!t.make(target)) continue;
+        std::string error;
+        EXPECT_EQ(eng::openForAppend(target, &error), -1);  // a FIFO without a reader would block here
+        EXPECT_NE(error.find(std::string("it is ") + t.kind), std::string::npos) << error;
+    }
+    std::string error;
+    const int fd = eng::openForAppend(dir_ / "tractor.log", &error);
+    ASSERT_GE(fd, 0) << error;
+    ::close(fd);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "tractor.log"));
+    // The log takes the same rule: a FIFO there is not opened, so no line waits for a reader.
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.log").c_str(), 0600), 0);
+    eng::log().openFile(dir_ / "fifo.log");
+    for (int i = 0; i < 2000; ++i) eng::logInfo("a line of about eighty bytes, 2000 of them past a pipe's 64 KiB");
+    eng::log().closeFile();
 }
 
 TEST_F(Files, OnlyTheTemporaryFilesOfKilledWritesAreSwept) {

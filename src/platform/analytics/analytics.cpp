@@ -1,6 +1,5 @@
 #include "platform/analytics/analytics.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 
 namespace eng {
@@ -66,10 +66,10 @@ bool Analytics::openFile(const std::filesystem::path& path) {
     failing_ = false;
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    std::string why;
+    fd_ = openForAppend(path, &why);  // a regular file only: a FIFO there blocked the event writes
     if (fd_ < 0) {
-        logWarning("Analytics: cannot open " + path.string() + ": " + std::strerror(errno) +
-                   "; events are kept in memory only");
+        logWarning("Analytics: cannot open " + path.string() + ": " + why + "; events are kept in memory only");
         return false;
     }
     struct stat st {};

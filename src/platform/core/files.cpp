@@ -169,6 +169,30 @@ bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     return true;
 }
 
+int openForAppend(const std::filesystem::path& path, std::string* error) {
+    // Non-blocking, so that a FIFO there does not wait for a reader; it is refused below.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int e = errno;
+        if (fd >= 0) ::close(fd);
+        // A link (ELOOP), a socket (ENXIO) or a folder (EISDIR) is named as what it is.
+        if (error)
+            *error = ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)
+                         ? "it is " + kindOf(st.st_mode) + ", not a regular file"
+                         : std::strerror(e);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error) *error = "it is " + kindOf(st.st_mode) + ", not a regular file";
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
+    return fd;
+}
+
 int removeStaleTemporaries(const std::filesystem::path& folder) {
     std::error_code ec;
     int removed = 0;

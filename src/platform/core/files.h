@@ -34,6 +34,10 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
 /// replaced: a device, FIFO, socket, folder or symbolic link there is refused ("cannot replace
 /// PATH: it is a FIFO") and left as it is.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+/// Opens `path` to append to it (read and write, created 0644 when missing): a descriptor, or -1
+/// with the reason in `error`. Only a regular file is opened: a link at `path` is not followed,
+/// and a FIFO, device or folder is refused without waiting for a reader.
+int openForAppend(const std::filesystem::path& path, std::string* error = nullptr);
 /// Deletes the temporary files writeFileAtomic() left in `folder` (not below it) when its process
 /// was killed mid-write, and returns how many. Only for a folder no other writer uses at the
 /// moment, such as the data folder while this process holds its lock.

@@ -1,6 +1,11 @@
 #include "platform/core/log.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
+
+#include "platform/core/files.h"
 
 namespace eng {
 
@@ -16,19 +21,30 @@ Log& log() {
 void Log::write(LogLevel level, std::string_view line) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     if (echo) std::cerr << prefix << line << '\n';
-    if (file_.is_open()) file_ << prefix << line << '\n' << std::flush;
+    if (fd_ >= 0) {
+        // One write per line, so a line is never torn by another writer's.
+        const std::string text = prefix + std::string(line) + '\n';
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+    }
     recent_.emplace_back(line);
     if (recent_.size() > kRecentLines) recent_.pop_front();
 }
 
 void Log::openFile(const std::filesystem::path& path) {
     closeFile();
-    file_.open(path, std::ios::app);
-    if (!file_.is_open()) std::cerr << "warning: cannot open the log file " << path.string() << '\n';
+    std::string why;
+    fd_ = openForAppend(path, &why);
+    if (fd_ < 0) std::cerr << "warning: cannot open the log file " << path.string() << ": " << why << '\n';
 }
 
 void Log::closeFile() {
-    if (file_.is_open()) file_.close();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace eng

@@ -3,7 +3,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -14,7 +13,8 @@ enum class LogLevel { Info, Warning, Error };
 class Log {
 public:
     void write(LogLevel level, std::string_view line);
-    /// Opens (appending) the log file; lines written before stay only on standard error.
+    /// Opens (appending) the log file, which must be a regular file (a link, a FIFO or a device
+    /// there is refused with a warning); lines written before stay only on standard error.
     void openFile(const std::filesystem::path& path);
     void closeFile();
     /// Lines kept in memory (newest last), for tests and the console.
@@ -24,7 +24,7 @@ public:
     bool echo = true;
 
 private:
-    std::ofstream file_;
+    int fd_ = -1;
     std::deque<std::string> recent_;
 };
 
