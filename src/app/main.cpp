@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     Options opt;
     if (auto code = parseOptions(argc, argv, opt)) return *code;
 
+    eng::log().verbose = opt.verbose;
     eng::Engine& e = eng::engine();
     e.contentDir = contentDir(argv[0]);
     eng::setDataDir(opt.dataDir.empty() ? eng::defaultDataDir() : std::filesystem::path(opt.dataDir));

@@ -17,6 +17,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         ->check(CLI::Range(1, 100000));
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the screen after --frames frames and exit");
     app.add_flag("--gles", o.gles, "Use an OpenGL ES 3.0 context (as phones do)");
+    app.add_flag("--verbose", o.verbose, "Also print the log's informational lines (they always go to the log file)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

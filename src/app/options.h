@@ -9,8 +9,9 @@ struct Options {
     bool headless = false;
     bool demo = false;
     bool gles = false;
-    std::string dataDir;  ///< empty: $TRACTOR_DATA_DIR or the platform default
-    std::string exec;     ///< console script, "-" for standard input
+    bool verbose = false;  ///< the log's informational lines on the terminal too
+    std::string dataDir;   ///< empty: $TRACTOR_DATA_DIR or the platform default
+    std::string exec;      ///< console script, "-" for standard input
     std::string scene = "UIScene";
     std::string screenshot;  ///< write a PNG after `frames` frames and exit
     int frames = 60;

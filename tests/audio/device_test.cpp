@@ -1,10 +1,12 @@
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "audio_test_util.h"
+#include "platform/audio/alsa_messages.h"
 #include "platform/audio/audio_source.h"
 
 using namespace eng;
@@ -38,4 +40,28 @@ TEST_F(AudioTest, WithoutAnyDeviceTheGameCarriesOnSilently) {
     EXPECT_TRUE(s->isPlaying());
     audio().update(0.2f);
     EXPECT_FALSE(s->isPlaying());
+}
+
+// alsa-lib prints its errors to the terminal by itself; the game keeps them for its log file,
+// from the main thread (opening the device) and from any other (SDL's device watch).
+TEST_F(AudioTest, AlsaMessagesGoToTheLogFileNotToTheTerminal) {
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "tractor_no_such_device", 1);
+    log().clearRecent();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(audio().startDevice());
+    std::thread([] {
+        snd_pcm_t* pcm = nullptr;
+        EXPECT_LT(snd_pcm_open(&pcm, "tractor_other_thread", SND_PCM_STREAM_PLAYBACK, 0), 0);
+    }).join();
+    logAlsaMessages();
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    ::unsetenv("AUDIODEV");
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(terminal.find("ALSA"), std::string::npos) << terminal;
+    for (const char* line : {"ALSA: Unknown PCM tractor_no_such_device", "ALSA: Unknown PCM tractor_other_thread"}) {
+        bool found = false;
+        for (const std::string& l : log().recent()) found = found || l.rfind(line, 0) == 0;
+        EXPECT_TRUE(found) << line;
+    }
 }

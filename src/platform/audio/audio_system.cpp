@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/audio/alsa_messages.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -30,6 +31,7 @@ void deviceCallback(void* self, Uint8* stream, int len) {
 
 bool AudioSystem::startDevice() {
     if (device_) return true;
+    routeAlsaMessagesToLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logWarning(std::string("audio: no audio system (") + SDL_GetError() + "); playing silently");
         return false;
@@ -45,10 +47,13 @@ bool AudioSystem::startDevice() {
     // No changes allowed: SDL converts to whatever the device wants.
     const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (dev == 0) {
-        logWarning(std::string("audio: cannot open an output device (") + SDL_GetError() + "); playing silently");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        const std::string why = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its device-watching thread has ended with it
+        logAlsaMessages();
+        logWarning("audio: cannot open an output device (" + why + "); playing silently");
         return false;
     }
+    logAlsaMessages();
     {
         // The main thread's mixer state moves to the audio thread from here on.
         std::lock_guard lock(mutex_);
@@ -64,6 +69,7 @@ void AudioSystem::stopDevice() {
     SDL_CloseAudioDevice(device_);  // waits for the callback to finish
     device_ = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    logAlsaMessages();
 }
 
 void AudioSystem::installHooks() {
@@ -149,6 +155,7 @@ void AudioSystem::stopAll() {
 }
 
 void AudioSystem::update(float realSeconds) {
+    logAlsaMessages();  // SDL's device-watching thread may have made some meanwhile
     for (const auto& [id, p] : playing_) {
         VoiceCommand c;
         c.kind = VoiceCommand::Kind::Set;

@@ -20,7 +20,7 @@ Log& log() {
 
 void Log::write(LogLevel level, std::string_view line) {
     const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
-    if (echo) std::cerr << prefix << line << '\n';
+    if (echo && (verbose || level != LogLevel::Info)) std::cerr << prefix << line << '\n';
     if (fd_ >= 0) {
         // One write per line, so a line is never torn by another writer's.
         const std::string text = prefix + std::string(line) + '\n';

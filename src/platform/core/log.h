@@ -1,4 +1,5 @@
-// The engine log: each line goes to standard error and to the log file in the data folder.
+// The engine log: each line goes to the log file in the data folder and, when it is a warning or
+// an error (or every line, verbose), to standard error.
 #pragma once
 
 #include <deque>
@@ -14,7 +15,7 @@ class Log {
 public:
     void write(LogLevel level, std::string_view line);
     /// Opens (appending) the log file, which must be a regular file (a link, a FIFO or a device
-    /// there is refused with a warning); lines written before stay only on standard error.
+    /// there is refused with a warning); lines written before are not in it.
     void openFile(const std::filesystem::path& path);
     void closeFile();
     /// Lines kept in memory (newest last), for tests and the console.
@@ -22,6 +23,8 @@ public:
     void clearRecent() { recent_.clear(); }
     /// Standard error echo; tests and benchmarks switch it off.
     bool echo = true;
+    /// Informational lines are echoed too (they are meant for the log file, e.g. "Path ...").
+    bool verbose = false;
 
 private:
     int fd_ = -1;
