@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iostream>
 
+#include "platform/os/app_version.h"
+
 std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     CLI::App app{"Tractor: drive a tractor and its trolley of crates to the delivery point.", "tractor"};
     app.add_flag("--headless", o.headless, "Run without a window, GL or audio device, as fast as the CPU allows");
@@ -18,10 +20,15 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the screen after --frames frames and exit");
     app.add_flag("--gles", o.gles, "Use an OpenGL ES 3.0 context (as phones do)");
     app.add_flag("--verbose", o.verbose, "Also print the log's informational lines (they always go to the log file)");
+    app.set_version_flag("--version", "tractor " + eng::applicationVersionText(),
+                         "Print the version and the commit it was built from");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::cout << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "tractor: " << e.what() << "\nRun 'tractor --help' for the options.\n";

@@ -19,5 +19,5 @@ struct Options {
 };
 
 /// Parses the command line. Returns an exit code when the program should stop at once (0 after
-/// --help, 2 for a bad argument, with a message on standard error).
+/// --help or --version, 2 for a bad argument, with a message on standard error).
 std::optional<int> parseOptions(int argc, char** argv, Options& out);

@@ -7,8 +7,10 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
+#include "platform/os/app_version.h"
 #include "platform/render/quality.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/vehicle/control_scheme.h"
 #include "state/player_data_controller.h"
@@ -45,7 +47,8 @@ void SettingMenuManger::reflect(eng::Reflect<SettingMenuManger>& r) {
         .field("toggleMusic", &S::toggleMusic)
         .field("toggleQuality", &S::toggleQuality)
         .field("qualityDialog", &S::qualityDialog)
-        .field("highQualityWarning", &S::highQualityWarning);
+        .field("highQualityWarning", &S::highQualityWarning)
+        .field("aboutText", &S::aboutText);
     r.op("ToggleSound", &S::ToggleSound)
         .op("ToggleMusic", &S::ToggleMusic)
         .op("ToggleQuality", &S::ToggleQuality)
@@ -56,6 +59,7 @@ void SettingMenuManger::reflect(eng::Reflect<SettingMenuManger>& r) {
 TRACTOR_REGISTER(SettingMenuManger);
 
 void SettingMenuManger::onEnable() {
+    if (aboutText) aboutText->setText("Tractor Cargo " + eng::applicationVersionText());
     PlayerDataController* store = PlayerDataController::Instance;
     if (!store) return;
     const PlayerDataSerializeable& d = store->playerData;

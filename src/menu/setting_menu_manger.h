@@ -1,6 +1,7 @@
 // SettingMenuManger: the settings pop-up of the menu scene. Sound and music switches, the three
 // control schemes (on-screen buttons, tilt, steering wheel), high or low graphics quality and the
-// privacy-policy pop-up; every change is saved at once.
+// privacy-policy pop-up; every change is saved at once. The About line shows the game's version
+// and the commit it was built from, as --version prints them.
 //
 // A quality change shows a short notice for one second of real time (so it also ends while the
 // time scale is 0) and then applies the toggle's state: quality level 4 when high, 1 when low.
@@ -16,6 +17,7 @@
 
 namespace eng {
 class Image;
+class Text;
 class Toggle;
 }  // namespace eng
 struct PlayerDataSerializeable;
@@ -38,6 +40,8 @@ public:
     eng::SceneObject* qualityDialog = nullptr;
     /// The part of that notice shown only when switching to high quality.
     eng::SceneObject* highQualityWarning = nullptr;
+    /// The About line: "Tractor Cargo 1.0.0 (commit 2caf8e6)".
+    eng::Text* aboutText = nullptr;
 
     static constexpr int kHighQualityLevel = 4;
     static constexpr int kLowQualityLevel = 1;

@@ -1,6 +1,7 @@
 // The settings pop-up of the menu scene: the switches set the mixers in decibels and save at
 // once, the scheme buttons set the vehicle package's switches, and the quality notice stays up
-// for a second of real time (also with time stopped) before the quality changes.
+// for a second of real time (also with time stopped) before the quality changes; the About line
+// shows the version.
 #include "platform/core/settings.h"
 
 #include "analytics/custom_event_script.h"
@@ -10,9 +11,11 @@
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/time.h"
+#include "platform/os/app_version.h"
 #include "platform/render/quality.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/vehicle/control_scheme.h"
 
@@ -122,6 +125,7 @@ TEST_F(Settings, OpeningShowsTheSavedChoicesWithoutChangingThem) {
     EXPECT_FALSE(toggle("Music").isOn());
     EXPECT_TRUE(toggle("Graphics").isOn());
     EXPECT_FALSE(shown("UI/Settings/QualityNotice"));
+    EXPECT_EQ(find("UI/Settings/Card/About")->get<eng::Text>()->text, "Tractor Cargo " + eng::applicationVersionText());
     realFrames(2.0);
     EXPECT_EQ(eng::Quality::level(), 2) << "showing the saved state changes no quality";
 }

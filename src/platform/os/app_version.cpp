@@ -7,4 +7,10 @@ const std::string& applicationVersion() {
     return v;
 }
 
+const std::string& applicationVersionText() {
+    static const std::string commit = TRACTOR_COMMIT;
+    static const std::string v = applicationVersion() + " (commit " + (commit.empty() ? "not recorded" : commit) + ")";
+    return v;
+}
+
 }  // namespace eng
