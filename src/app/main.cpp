@@ -24,12 +24,16 @@
 
 namespace {
 
+// The authored content: $TRACTOR_CONTENT_DIR; else the installed layout beside the executable
+// (TRACTOR_INSTALLED_CONTENT, relative to its folder: ../share/tractor); else a content folder
+// beside it; else, in a build tree, the source tree's.
 std::filesystem::path contentDir(const char* argv0) {
     if (const char* c = std::getenv("TRACTOR_CONTENT_DIR"); c && *c) return c;
     std::error_code ec;
     const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    const auto beside = (ec ? std::filesystem::path(argv0).parent_path() : exe.parent_path()) / "content";
-    if (std::filesystem::exists(beside / "build.json", ec)) return beside;
+    const auto folder = ec ? std::filesystem::path(argv0).parent_path() : exe.parent_path();
+    for (const auto& dir : {(folder / TRACTOR_INSTALLED_CONTENT).lexically_normal(), folder / "content"})
+        if (std::filesystem::exists(dir / "build.json", ec)) return dir;
     return std::filesystem::path(TRACTOR_SOURCE_DIR) / "content";
 }
 
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
                          " of an earlier run from the data folder.");
         eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
     }
+    eng::logInfo("Content: " + e.contentDir.string());
     eng::settings().load();
     if (opt.seed) eng::Random::seed(*opt.seed);
     addGameCommands(eng::console());
