@@ -8,8 +8,8 @@
 #include "ads/bg_manager.h"
 #include "ads/internet_check.h"
 #include "ads/mediation_initialization.h"
-#include "platform/ads/main_thread_dispatcher.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_dispatcher.h"
 #include "state/m_constants.h"
 
 using eng::ads::AdError;
@@ -67,7 +67,7 @@ void AdmobAdListener::onDestroy() {
 template <class F>
 std::function<void()> AdmobAdListener::posting(int kind, uint64_t gen, F work) {
     return [kind, gen, work] {
-        eng::ads::dispatcher().post([kind, gen, work] {
+        eng::dispatcher().post([kind, gen, work] {
             AdmobAdListener* self = instance;
             if (self && self->gen_[kind] == gen) std::invoke(work, *self);
         });
@@ -77,7 +77,7 @@ std::function<void()> AdmobAdListener::posting(int kind, uint64_t gen, F work) {
 template <class A, class F>
 std::function<void(const A&)> AdmobAdListener::postingWith(int kind, uint64_t gen, F work) {
     return [kind, gen, work](const A& arg) {
-        eng::ads::dispatcher().post([kind, gen, work, arg] {
+        eng::dispatcher().post([kind, gen, work, arg] {
             AdmobAdListener* self = instance;
             if (self && self->gen_[kind] == gen) std::invoke(work, *self, arg);
         });
@@ -95,7 +95,7 @@ void AdmobAdListener::loadAds() {
         admobStatic = admobInterstitial = net->testUnitId(FullScreenKind::StaticInterstitial);
         admobRewarded = net->testUnitId(FullScreenKind::Rewarded);
     }
-    eng::ads::dispatcher().post([] {
+    eng::dispatcher().post([] {
         if (instance) instance->startRoutine(instance->LoadAdsNow());
     });
 }
@@ -256,7 +256,7 @@ void AdmobAdListener::ShowStaticAd() {
         AdConstants::showAd = false;
         AdsManager::adAnalysis.invoke("ADMOB_STATIC");
     } else if (!loaded(interstitialStatic) && online()) {
-        eng::ads::dispatcher().post([] {
+        eng::dispatcher().post([] {
             if (instance) instance->startRoutine(instance->RequestInterstitialAd(Static));
         });
     }
@@ -270,7 +270,7 @@ void AdmobAdListener::ShowVideoAd() {
         videoAdOpened = true;
         AdsManager::adAnalysis.invoke("ADMOB_VIDEO");
     } else if (!loaded(interstitialVideo) && online()) {
-        eng::ads::dispatcher().post([] {
+        eng::dispatcher().post([] {
             if (instance) instance->startRoutine(instance->RequestInterstitialAd(Video));
         });
     }
@@ -344,7 +344,7 @@ void AdmobAdListener::ShowRewardedAd() {
     }
     if (AdsManager::instance) AdsManager::instance->NoRewardedAdAvailable();
     if (!AdConstants::limitAds && online() && !rewardedShowing_)
-        eng::ads::dispatcher().post([] {
+        eng::dispatcher().post([] {
             if (instance) instance->startRoutine(instance->RequestAdmobRewardedAd());
         });
 }
@@ -404,7 +404,7 @@ void AdmobAdListener::finishRewardedShowing() {
     rewardedShowing_ = false;
     closeWaiting_ = false;
     if (rewardBasedVideo && !AdConstants::limitAds && online())
-        eng::ads::dispatcher().post([] {
+        eng::dispatcher().post([] {
             if (instance) instance->startRoutine(instance->RequestAdmobRewardedAd());
         });
 }

@@ -2,8 +2,8 @@
 
 #include "ads/admob_ad_listener.h"
 #include "platform/ads/ad_sdk.h"
-#include "platform/ads/main_thread_dispatcher.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_dispatcher.h"
 #include "platform/core/scene_object.h"
 
 MediationInitialization* MediationInitialization::Instance = nullptr;
@@ -40,7 +40,7 @@ void MediationInitialization::InitializeAdmobMediation() {
         return;
     }
     net->initialize([](const eng::ads::InitializationStatus& status) {
-        eng::ads::dispatcher().post([status] {
+        eng::dispatcher().post([status] {
             if (Instance) Instance->initialized(status);
         });
     });

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/ads/main_thread_dispatcher.h"
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_dispatcher.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/settings.h"
 #include "state/m_constants.h"
@@ -24,7 +24,7 @@ void AdRig::SetUp() {
     eng::engine().reset();
     eng::log().echo = false;
     eng::log().clearRecent();
-    eng::ads::dispatcher().clear();
+    eng::dispatcher().clear();
     eng::settings().clear();
     dataDir = test_support::freshDataDir("ads");
     auto n = std::make_unique<eng::ads::TestNetwork>();
@@ -43,7 +43,7 @@ void AdRig::SetUp() {
 void AdRig::TearDown() {
     test_support::endTest(dataDir);
     eng::ads::setNetwork(nullptr);
-    eng::ads::dispatcher().clear();
+    eng::dispatcher().clear();
     server.reset();
 }
 

@@ -2,9 +2,9 @@
 // on the main thread.
 #include "ads/ad_fixture.h"
 #include "ads/bg_manager.h"
-#include "platform/ads/main_thread_dispatcher.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_dispatcher.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_rect.h"
@@ -133,7 +133,7 @@ TEST_F(Adapter, BannerEventsAreHandledOnTheMainThreadAndPlaceTheBackdrop) {
     net->onThread([banner] { banner->raiseLoaded(); });
     net->settle();
     EXPECT_FALSE(top->object().activeSelf()) << "nothing happens on the SDK's thread";
-    EXPECT_GE(eng::ads::dispatcher().pending(), 1u);
+    EXPECT_GE(eng::dispatcher().pending(), 1u);
     pump(1);
     EXPECT_TRUE(top->object().activeSelf());
     // A banner that loads while it may not stay visible is hidden with its backdrop.

@@ -23,12 +23,12 @@
 #include "menu/main_menu_manager.h"
 #include "platform/ads/house_ad_screen.h"
 #include "platform/ads/house_network.h"
-#include "platform/ads/main_thread_dispatcher.h"
 #include "platform/ads/test_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_dispatcher.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/template_library.h"
 #include "platform/os/url_opener.h"
@@ -59,13 +59,13 @@ class Routes : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::freshEngine(test_support::gameContentDir());
-        eng::ads::dispatcher().clear();
+        eng::dispatcher().clear();
         dir_ = test_support::freshDataDir("routes");
     }
     void TearDown() override {
         test_support::endTest(dir_);
         eng::ads::setNetwork(nullptr);
-        eng::ads::dispatcher().clear();
+        eng::dispatcher().clear();
         server_.reset();
     }
 

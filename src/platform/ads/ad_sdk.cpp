@@ -4,8 +4,8 @@
 #include <cfenv>
 #include <cmath>
 
-#include "platform/ads/main_thread_dispatcher.h"
 #include "platform/core/engine.h"
+#include "platform/core/main_thread_dispatcher.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/ui_system.h"
 

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-namespace eng::ads {
+namespace eng {
 
 class MainThreadDispatcher {
 public:
@@ -30,7 +30,7 @@ private:
 /// The process's dispatcher (any thread).
 MainThreadDispatcher& dispatcher();
 /// Main thread, outside a frame: drains the dispatcher at the start of every frame from now on.
-/// Installing an ad network does it.
+/// Installing an ad network or opening the analytics queue does it.
 void hookDispatcher();
 
-}  // namespace eng::ads
+}  // namespace eng

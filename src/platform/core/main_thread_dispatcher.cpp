@@ -1,8 +1,8 @@
-#include "platform/ads/main_thread_dispatcher.h"
+#include "platform/core/main_thread_dispatcher.h"
 
 #include "platform/core/engine.h"
 
-namespace eng::ads {
+namespace eng {
 
 MainThreadDispatcher& dispatcher() {
     static MainThreadDispatcher d;
@@ -43,4 +43,4 @@ size_t MainThreadDispatcher::pending() {
     return queue_.size();
 }
 
-}  // namespace eng::ads
+}  // namespace eng
