@@ -18,8 +18,9 @@ protected:
     void SetUp() override {
         test_support::freshEngine();
         dir_ = test_support::freshDataDir("analytics");
-        eng::analytics().maxFileBytes = 1u << 20;
-        eng::analytics().keptFiles = 3;
+        eng::analytics().configure(eng::UploadSettings{});
+        eng::analytics().setCollector("");
+        eng::analytics().setConsent(eng::AnalyticsConsent::Unknown);
         eng::analytics().openFile(file());
         eng::analytics().clearRecent();
     }
@@ -30,6 +31,11 @@ protected:
     }
 
     std::filesystem::path file() const { return dir_ / "analytics.jsonl"; }
+    /// The events in the file once the worker has written every one sent so far.
+    std::vector<eng::AnalyticsEvent> written(int* skipped = nullptr) const {
+        EXPECT_TRUE(eng::analytics().waitUntilWritten());
+        return eng::readEventFile(file(), skipped);
+    }
     bool logged(const std::string& line) const {
         for (const auto& l : eng::log().recent())
             if (l.find(line) != std::string::npos) return true;

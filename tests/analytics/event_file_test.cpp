@@ -1,9 +1,10 @@
 // The engine's custom events: one JSON object per line in the data folder, appended across runs,
-// a torn last line costs only itself, the file rotates at its size limit, and a file that cannot
-// be written leaves the events in memory.
+// a torn last line costs only itself, the file keeps to its bound by dropping the oldest events,
+// and a file that cannot be opened leaves the events in memory.
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 #include "analytics_fixture.h"
 
@@ -17,6 +18,7 @@ std::string readAll(const std::filesystem::path& p) {
 TEST_F(AnalyticsTest, EachEventIsOneLineWithTimeSessionNameAndParameters) {
     eng::analytics().customEvent("level_start", {{"level_index", "3"}});
     eng::analytics().customEvent("", {});
+    ASSERT_TRUE(eng::analytics().waitUntilWritten());
     const std::string text = readAll(file());
     ASSERT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
     EXPECT_EQ(text.substr(0, 9), "{\"time\":\"");
@@ -30,6 +32,10 @@ TEST_F(AnalyticsTest, EachEventIsOneLineWithTimeSessionNameAndParameters) {
     EXPECT_EQ(events[0].time.back(), 'Z');
     EXPECT_EQ(events[1].name, "");
     EXPECT_TRUE(events[1].params.empty());
+    // Each has a message id of its own: a random UUID.
+    EXPECT_EQ(events[0].id.size(), 36u) << events[0].id;
+    EXPECT_EQ(events[0].id[14], '4') << events[0].id;
+    EXPECT_NE(events[0].id, events[1].id);
 
     ASSERT_EQ(eng::analytics().recent().size(), 2u);
     EXPECT_EQ(eng::analytics().recent().back().name, "");
@@ -42,7 +48,7 @@ TEST_F(AnalyticsTest, ARunAppendsToTheFileOfEarlierRunsUnderItsOwnSession) {
     eng::analytics().newSession();
     ASSERT_TRUE(eng::analytics().openFile(file()));
     eng::analytics().customEvent("PauseExit");
-    const auto events = eng::readEventFile(file());
+    const auto events = written();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].session, first);
     EXPECT_NE(events[1].session, first);
@@ -59,54 +65,81 @@ TEST_F(AnalyticsTest, ALineTornByACrashIsTheOnlyOneLost) {
     ASSERT_TRUE(eng::analytics().openFile(file()));
     eng::analytics().customEvent("Youtube");
     int skipped = 0;
-    const auto events = eng::readEventFile(file(), &skipped);
+    const auto events = written(&skipped);
     EXPECT_EQ(skipped, 1);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].name, "FB");
     EXPECT_EQ(events[1].name, "Youtube");
 }
 
-TEST_F(AnalyticsTest, TheFileRotatesAtItsSizeLimitKeepingTheNewestFiles) {
-    eng::analytics().maxFileBytes = 1000;
-    eng::analytics().keptFiles = 2;
-    for (int i = 0; i < 60; ++i) eng::analytics().customEvent("level_start", {{"level_index", std::to_string(i)}});
-
-    const std::filesystem::path one = file().string() + ".1", two = file().string() + ".2";
-    const std::filesystem::path three = file().string() + ".3";
-    ASSERT_TRUE(std::filesystem::exists(one));
-    ASSERT_TRUE(std::filesystem::exists(two));
-    EXPECT_FALSE(std::filesystem::exists(three));
-    std::vector<eng::AnalyticsEvent> all;
-    for (const auto& p : {two, one, file()}) {
-        EXPECT_LE(std::filesystem::file_size(p), 1000u) << p;
-        int skipped = 0;
-        for (auto& e : eng::readEventFile(p, &skipped)) all.push_back(e);
-        EXPECT_EQ(skipped, 0) << p;
+TEST_F(AnalyticsTest, TheFileKeepsToItsBoundDroppingTheOldestEventsAndCountingThem) {
+    eng::UploadSettings s;
+    s.maxQueueBytes = 20000;
+    eng::analytics().configure(s);
+    const int sent = 600;  // about 150 bytes each: four and a half times the bound
+    for (int i = 0; i < sent; ++i) {
+        eng::analytics().customEvent("level_start", {{"level_index", std::to_string(i)}});
+        if (i % 50 == 49) {
+            ASSERT_TRUE(eng::analytics().waitUntilWritten());  // in several writes
+        }
     }
-    // The newest events are all there, in order, up to the last one sent.
-    ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all.back().params.at("level_index"), "59");
-    const int firstKept = std::stoi(all.front().params.at("level_index"));
-    EXPECT_GT(firstKept, 0);
-    for (size_t i = 0; i < all.size(); ++i)
-        EXPECT_EQ(all[i].params.at("level_index"), std::to_string(firstKept + int(i)));
+    int skipped = 0;
+    const auto events = written(&skipped);
+    EXPECT_EQ(skipped, 0);
+    EXPECT_LE(std::filesystem::file_size(file()), 20000u);
+    // The newest events are all there, in order, up to the last one sent; each drop left a line
+    // with its count, and the counts and the events kept add up to every event sent.
+    int kept = 0, dropped = 0, next = -1;
+    for (const auto& e : events) {
+        if (e.name == "analytics_dropped") {
+            dropped += std::stoi(e.params.at("count"));
+            continue;
+        }
+        const int n = std::stoi(e.params.at("level_index"));
+        if (next >= 0) {
+            EXPECT_EQ(n, next);
+        }
+        next = n + 1;
+        ++kept;
+    }
+    EXPECT_EQ(next, sent);
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(kept + dropped, sent);
+    EXPECT_EQ(eng::analytics().stats().eventsDropped, static_cast<std::uint64_t>(sent - kept));
 }
 
 TEST_F(AnalyticsTest, TextsThatAreNotUtf8AreWrittenNotDropped) {
     eng::analytics().customEvent("SelectMode", {{"GameMode", std::string("\xff\xfe", 2)}});
-    const auto events = eng::readEventFile(file());
+    const auto events = written();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "SelectMode");
     EXPECT_FALSE(events[0].params.at("GameMode").empty());
 }
 
 TEST_F(AnalyticsTest, AFileThatCannotBeOpenedKeepsEventsInMemoryWithOneLogLine) {
-    std::filesystem::create_directories(dir_ / "blocked.jsonl");  // a folder where the file should be
-    EXPECT_FALSE(eng::analytics().openFile(dir_ / "blocked.jsonl"));
-    EXPECT_TRUE(logged("Analytics: cannot open"));
-    EXPECT_FALSE(eng::analytics().customEvent("Rate Us"));
-    ASSERT_EQ(eng::analytics().recent().size(), 1u);
-    EXPECT_EQ(eng::analytics().recent().back().name, "Rate Us");
+    // Only a regular file is taken: a folder or a link (never written through) in its place is
+    // refused (a FIFO has its own test below).
+    const std::filesystem::path target = dir_ / "elsewhere.txt";
+    std::ofstream(target) << "not ours\n";
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"folder", [](const auto& p) { std::filesystem::create_directories(p); }},
+        {"link", [&](const auto& p) { std::filesystem::create_symlink(target, p); }},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path p = dir_ / (std::string(c.name) + ".jsonl");
+        c.make(p);
+        eng::log().clearRecent();
+        eng::analytics().clearRecent();
+        EXPECT_FALSE(eng::analytics().openFile(p)) << c.name;
+        EXPECT_TRUE(logged("Analytics: cannot open")) << c.name;
+        EXPECT_FALSE(eng::analytics().customEvent("Rate Us")) << c.name;
+        ASSERT_EQ(eng::analytics().recent().size(), 1u);
+        EXPECT_EQ(eng::analytics().recent().back().name, "Rate Us");
+    }
+    EXPECT_EQ(readAll(target), "not ours\n");
 }
 
 TEST_F(AnalyticsTest, AFifoAtTheFileIsRefusedSoNoEventWaitsForAReader) {
@@ -126,6 +159,18 @@ TEST_F(AnalyticsTest, LinesThatAreNotEventsAreRejected) {
           "{\"time\":\"t\",\"session\":\"s\",\"name\":\"x\",\"params\":{\"a\":1}}", "{not json"})
         EXPECT_FALSE(eng::parseEventLine(line)) << line;
     EXPECT_TRUE(eng::parseEventLine("{\"time\":\"t\",\"session\":\"s\",\"name\":\"x\",\"params\":{\"a\":\"1\"}}"));
+}
+
+TEST_F(AnalyticsTest, ALineOfAnOlderBuildGetsTheSameIdEveryTimeItIsRead) {
+    // Lines written before events had ids: a copy sent twice must carry one id for the collector
+    // to drop it, and two different lines must not share one.
+    const char* a = "{\"time\":\"t\",\"session\":\"s\",\"name\":\"x\",\"params\":{\"a\":\"1\"}}";
+    const char* b = "{\"time\":\"t\",\"session\":\"s\",\"name\":\"x\",\"params\":{\"a\":\"2\"}}";
+    const auto first = eng::parseEventLine(a), again = eng::parseEventLine(a), other = eng::parseEventLine(b);
+    ASSERT_TRUE(first && again && other);
+    EXPECT_EQ(first->id.size(), 36u);
+    EXPECT_EQ(first->id, again->id);
+    EXPECT_NE(first->id, other->id);
 }
 
 TEST_F(AnalyticsTest, ParameterMapsReadFromJsonTakeNumbersAsText) {

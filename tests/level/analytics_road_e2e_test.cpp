@@ -99,6 +99,7 @@ TEST_F(AnalyticsRoad, EveryEventOfTheRoadIsInTheFileInOrder) {
     EXPECT_EQ(scene(), "UIScene");
 
     int torn = 0;
+    ASSERT_TRUE(eng::analytics().waitUntilWritten());
     const std::vector<eng::AnalyticsEvent> all = eng::readEventFile(dir_ / "analytics.jsonl", &torn);
     EXPECT_EQ(torn, 0);
     std::vector<std::string> road;
@@ -121,7 +122,7 @@ TEST_F(AnalyticsRoad, EveryEventOfTheRoadIsInTheFileInOrder) {
         "level_start level_index=1",
         "PauseResume",  // RESUME; GIVE UP closes the screen without reporting a resume
         "level_fail level_index=1",
-        "level_start level_index=1",  // RETRY on the level-end screen
+        "level_start level_index=1",                               // RETRY on the level-end screen
         "PauseRetry",
         "PauseExit",
     };

@@ -1,57 +1,82 @@
 #include "platform/analytics/analytics.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
+#include <cmath>
 #include <fstream>
 #include <random>
 
+#include "platform/analytics/event_queue.h"
+#include "platform/analytics/tracking_batch.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_dispatcher.h"
+#include "platform/net/gzip.h"
+#include "platform/net/http_post.h"
+#include "platform/net/web_address.h"
 
 namespace eng {
 
 namespace {
 
-std::string utcNow() {
-    using namespace std::chrono;
-    const auto now = system_clock::now();
-    const std::time_t secs = system_clock::to_time_t(now);
-    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-    return buf;
+using Clock = std::chrono::steady_clock;
+
+std::uint64_t trueRandom() {
+    std::random_device rd;
+    return (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
 }
 
 // Not the game's seeded random source: drawing from it would change what a seeded run plays.
 std::string randomSessionId() {
-    std::random_device rd;
     static const char* hex = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 4; ++i) {
-        const uint32_t v = rd();
-        for (int b = 0; b < 8; ++b) id.push_back(hex[(v >> (b * 4)) & 0xf]);
+    for (int i = 0; i < 2; ++i) {
+        const std::uint64_t v = trueRandom();
+        for (int b = 0; b < 16; ++b) id.push_back(hex[(v >> (b * 4)) & 0xf]);
     }
     return id;
 }
 
-std::filesystem::path rotated(const std::filesystem::path& p, int n) {
-    return std::filesystem::path(p.string() + "." + std::to_string(n));
+/// The message id of a line written before lines had one: made from the line's text (two FNV-1a
+/// hashes), so a line sent twice carries the same id both times.
+std::string idFromText(std::string_view text) {
+    auto fnv = [text](std::uint64_t h) {
+        for (const unsigned char c : text) h = (h ^ c) * 1099511628211ULL;
+        return h;
+    };
+    return formatUuid(fnv(14695981039346656037ULL), fnv(0x9e3779b97f4a7c15ULL), 8);
+}
+
+/// Worker thread: the log is the main thread's, so lines go there through the dispatcher.
+void note(const std::string& line) {
+    dispatcher().post([line] { logWarning(line); });
+}
+
+/// The install id kept beside the event file: a random UUID made at the first upload.
+std::string installId(const std::filesystem::path& file) {
+    if (const auto text = readFile(file, 256)) {
+        std::string id = text->substr(0, text->find('\n'));
+        if (id.size() == 36) return id;
+    }
+    std::mt19937_64 random(trueRandom());
+    std::string id = randomUuid(random);
+    std::string why;
+    if (!writeFileAtomic(file, id + "\n", &why)) note("Analytics: cannot save the install id: " + why);
+    return id;
+}
+
+std::filesystem::path installIdPath(const std::filesystem::path& eventFile) {
+    return eventFile.parent_path() / "install_id";
 }
 
 }  // namespace
 
-Analytics::Analytics() : session_(randomSessionId()) {}
+Analytics::Analytics() : session_(randomSessionId()) {
+    dispatcher();  // made first, so it outlives this object's worker at exit
+    post_ = std::make_unique<HttpPost>();
+}
 
-Analytics::~Analytics() { closeFile(); }
+Analytics::~Analytics() { stopWorker(0.0); }
 
 Analytics& analytics() {
     static Analytics a;
@@ -60,74 +85,296 @@ Analytics& analytics() {
 
 void Analytics::newSession() { session_ = randomSessionId(); }
 
+void Analytics::wake() { post_->wake(); }
+
 bool Analytics::openFile(const std::filesystem::path& path) {
     closeFile();
     path_ = path;
-    failing_ = false;
-    std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    std::string why;
-    fd_ = openForAppend(path, &why);  // a regular file only: a FIFO there blocked the event writes
-    if (fd_ < 0) {
-        logWarning("Analytics: cannot open " + path.string() + ": " + why + "; events are kept in memory only");
-        return false;
+    {
+        std::lock_guard lock(mutex_);
+        stats_ = {};
     }
-    struct stat st {};
-    size_ = ::fstat(fd_, &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
-    // A crash in the middle of a line leaves it without its line break: end it, so the next
-    // event starts on a line of its own and only the torn one is lost.
-    char last = '\n';
-    if (size_ > 0 && ::pread(fd_, &last, 1, static_cast<off_t>(size_ - 1)) == 1 && last != '\n') writeLine("");
+    if (consent() != AnalyticsConsent::Refused) {
+        EventQueue probe;
+        std::string why;
+        if (!probe.open(path, &why)) {
+            logWarning("Analytics: cannot open " + path.string() + ": " + why + "; events are kept in memory only");
+            return false;
+        }
+    }
+    hookDispatcher();
+    worker_ = std::thread([this] { run(); });
     return true;
 }
 
-void Analytics::closeFile() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+void Analytics::closeFile() { stopWorker(0.0); }
+
+void Analytics::shutdown(double seconds) { stopWorker(seconds); }
+
+void Analytics::stopWorker(double seconds) {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        stopSeconds_ = seconds;
+    }
+    wake();
+    worker_.join();
+    std::lock_guard lock(mutex_);
+    stop_ = uploadNow_ = false;
+    pending_.clear();
+    writtenUpTo_ = pushed_;
+    waiting_ = 0;
 }
 
 bool Analytics::customEvent(std::string_view name, const AnalyticsParams& params) {
-    AnalyticsEvent e{utcNow(), session_, std::string(name), params};
-    const std::string line = toEventLine(e);
-    recent_.push_back(std::move(e));
+    AnalyticsEvent e{utcNow(), session_, std::string(name), params, {}};
+    recent_.push_back(e);
     if (recent_.size() > kRecent) recent_.pop_front();
-    if (fd_ < 0) return path_.empty();
-    if (size_ > 0 && size_ + line.size() + 1 > maxFileBytes) rotate();
-    return fd_ >= 0 && writeLine(line);
-}
-
-void Analytics::rotate() {
-    closeFile();
-    std::error_code ec;
-    if (keptFiles <= 0) {
-        std::filesystem::remove(path_, ec);
-    } else {
-        for (int i = keptFiles - 1; i >= 1; --i)
-            if (std::filesystem::exists(rotated(path_, i), ec))
-                std::filesystem::rename(rotated(path_, i), rotated(path_, i + 1), ec);
-        std::filesystem::rename(path_, rotated(path_, 1), ec);
+    if (!worker_.joinable()) return path_.empty();
+    bool first = false;
+    {
+        std::lock_guard lock(mutex_);
+        first = pending_.empty();
+        pending_.push_back(std::move(e));
+        ++pushed_;
     }
-    const std::filesystem::path p = path_;
-    openFile(p);
-}
-
-bool Analytics::writeLine(const std::string& line) {
-    std::string bytes = line + "\n";
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (!failing_) logWarning("Analytics: cannot write " + path_.string() + ": " + std::strerror(errno));
-            failing_ = true;
-            size_ += done;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    size_ += done;
-    failing_ = false;
+    if (first) wake();
     return true;
+}
+
+bool Analytics::setCollector(const std::string& url) {
+    std::string accepted;
+    bool ok = true;
+    if (!url.empty()) {
+        const auto a = parseWebAddress(url);
+        if (!a) {
+            // The address itself stays out of the log: it may carry a key.
+            logWarning("Analytics: the collector address is not an http or https address; uploads are off");
+            ok = false;
+        } else if (a->scheme != "https" && !a->loopback()) {
+            logWarning("Analytics: the collector " + a->shown() +
+                       " must use https (plain http is taken only for this machine); uploads are off");
+            ok = false;
+        } else {
+            accepted = url;
+            logInfo("Analytics: collector " + a->shown());
+        }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        collector_ = accepted;
+    }
+    wake();
+    return ok;
+}
+
+void Analytics::setConsent(AnalyticsConsent consent) {
+    {
+        std::lock_guard lock(mutex_);
+        consent_ = consent;
+    }
+    wake();
+}
+
+AnalyticsConsent Analytics::consent() const {
+    std::lock_guard lock(mutex_);
+    return consent_;
+}
+
+void Analytics::configure(const UploadSettings& settings) {
+    {
+        std::lock_guard lock(mutex_);
+        settings_ = settings;
+    }
+    wake();
+}
+
+UploadSettings Analytics::settings() const {
+    std::lock_guard lock(mutex_);
+    return settings_;
+}
+
+void Analytics::uploadNow() {
+    {
+        std::lock_guard lock(mutex_);
+        uploadNow_ = true;
+    }
+    wake();
+}
+
+bool Analytics::waitUntilWritten(double seconds) {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t upTo = pushed_;
+    return written_.wait_for(lock, std::chrono::duration<double>(seconds),
+                             [&] { return writtenUpTo_ >= upTo || !worker_.joinable(); });
+}
+
+UploadStats Analytics::stats() const {
+    std::lock_guard lock(mutex_);
+    return stats_;
+}
+
+// The worker: writes what customEvent() queued, then moves the upload on, then sleeps until
+// either has something to do.
+void Analytics::run() {
+    EventQueue queue;
+    queue.warn = note;
+    std::string why;
+    bool erased = consent() == AnalyticsConsent::Refused;
+    if (!erased && !queue.open(path_, &why)) note("Analytics: cannot open " + path_.string() + ": " + why);
+    std::mt19937_64 random(trueRandom());
+    std::string anonymousId, inFlightTo;
+    EventQueue::Batch inFlight;
+    std::vector<AnalyticsEvent> events;
+    std::vector<std::string> lines;
+    int failures = 0;
+    bool flushing = false;
+    Clock::time_point dueAt = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(settings().intervalSeconds));
+    Clock::time_point retryAt{};
+    std::optional<Clock::time_point> stopAt;
+    auto after = [](double seconds) {
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    };
+
+    for (;;) {
+        UploadSettings s;
+        AnalyticsConsent consent;
+        std::string collector;
+        std::uint64_t upTo = 0;
+        {
+            std::lock_guard lock(mutex_);
+            events.swap(pending_);
+            upTo = pushed_;
+            s = settings_;
+            consent = consent_;
+            collector = collector_;
+            if (uploadNow_) flushing = true;
+            uploadNow_ = false;
+            if (stop_ && !stopAt) stopAt = after(stopSeconds_);
+        }
+
+        // Consent: a refusal deletes what was kept; a later agreement starts a new file.
+        if (consent == AnalyticsConsent::Refused) {
+            post_->cancel();
+            if (!erased) {
+                queue.erase();
+                std::error_code ec;
+                std::filesystem::remove(installIdPath(path_), ec);
+                for (int i = 1; i <= 3; ++i) std::filesystem::remove(path_.string() + "." + std::to_string(i), ec);
+                anonymousId.clear();
+                erased = true;
+            }
+            events.clear();
+        } else if (erased) {
+            erased = false;
+            if (!queue.open(path_, &why)) note("Analytics: cannot open " + path_.string() + ": " + why);
+        }
+
+        if (!events.empty() && queue.isOpen()) {
+            const bool wasEmpty = queue.unsent() == 0;
+            lines.clear();
+            for (AnalyticsEvent& e : events) {
+                e.id = randomUuid(random);
+                lines.push_back(toEventLine(e));
+            }
+            const int gone = queue.append(lines, s.maxQueueBytes, !post_->busy(), [&](int n) {
+                return toEventLine({utcNow(),
+                                    events.back().session,
+                                    EventQueue::kDroppedEvent,
+                                    {{"count", std::to_string(n)}},
+                                    randomUuid(random)});
+            });
+            if (wasEmpty) dueAt = after(s.intervalSeconds);
+            if (gone > 0) {
+                note("Analytics: the event file reached its bound; dropped the " + std::to_string(gone) +
+                     " oldest events");
+                std::lock_guard lock(mutex_);
+                stats_.eventsDropped += static_cast<std::uint64_t>(gone);
+            }
+        }
+        events.clear();
+        waiting_ = queue.unsent();
+        {
+            std::lock_guard lock(mutex_);
+            writtenUpTo_ = upTo;
+        }
+        written_.notify_all();
+
+        const auto now = Clock::now();
+        const bool canUpload = consent == AnalyticsConsent::Granted && !collector.empty() && queue.isOpen();
+        const bool timeUp = stopAt && now >= *stopAt;
+        if (post_->busy() && (!canUpload || collector != inFlightTo || timeUp)) post_->cancel();
+        if (post_->busy()) {
+            if (const auto r = post_->step()) {
+                const auto n = static_cast<std::uint64_t>(inFlight.events.size());
+                const bool rejected = r->status >= 400 && r->status < 500 && r->status != 429;
+                // The file is written outside the lock: customEvent() must never wait for the disk.
+                if (r->ok || rejected) queue.markSent(inFlight, s.compactBytes);
+                if (r->ok) {
+                    if (failures > 0) dispatcher().post([] { logInfo("Analytics: uploads work again"); });
+                    failures = 0;
+                    retryAt = {};
+                    dueAt = after(s.intervalSeconds);
+                } else if (rejected) {
+                    note("Analytics: the collector refused a batch of " + std::to_string(n) + " events (" + r->error +
+                         "); dropped it");
+                } else {
+                    ++failures;
+                    // Doubling from the first back-off up to the cap, then a random part of up to half
+                    // taken off, so that many players do not come back to a collector in step.
+                    const double full =
+                        std::min(s.retryCapSeconds, s.retrySeconds * std::pow(2.0, std::min(failures - 1, 30)));
+                    const double jittered = full * std::uniform_real_distribution<double>(0.5, 1.0)(random);
+                    retryAt = after(std::max(jittered, std::min(r->retryAfterSeconds, s.retryCapSeconds)));
+                    if (failures == 1) note("Analytics: upload failed (" + r->error + "); trying again later");
+                }
+                std::lock_guard lock(mutex_);
+                if (r->ok) {
+                    ++stats_.batchesSent;
+                    stats_.eventsSent += n;
+                } else if (rejected) {
+                    ++stats_.batchesRejected;
+                    stats_.eventsRejected += n;
+                } else {
+                    ++stats_.failures;
+                }
+            }
+        }
+
+        const bool due =
+            flushing || stopAt || queue.unsent() >= static_cast<std::uint64_t>(s.batchEvents) || now >= dueAt;
+        if (!post_->busy() && canUpload && !timeUp && queue.unsent() > 0 && now >= retryAt && due) {
+            inFlight = queue.next(static_cast<std::uint64_t>(std::max(1, s.batchEvents)));
+            if (inFlight.events.empty()) {
+                queue.markSent(inFlight, s.compactBytes);  // only torn lines
+            } else {
+                if (anonymousId.empty()) anonymousId = installId(installIdPath(path_));
+                post_->start(collector, gzipCompress(trackingBatch(inFlight.events, anonymousId, utcNow())),
+                             {"Content-Type: application/json", "Content-Encoding: gzip"}, s.timeoutSeconds);
+                inFlightTo = collector;
+                post_->step();
+            }
+        }
+        if (queue.unsent() == 0 || !canUpload) flushing = false;
+        waiting_ = queue.unsent();
+        if (stopAt && !post_->busy()) break;
+
+        double wait = 3600.0;
+        if (post_->busy()) {
+            wait = 1.0;  // curl wakes up sooner when the transfer needs it
+        } else if (canUpload && queue.unsent() > 0) {
+            const auto at =
+                std::max(retryAt, flushing || queue.unsent() >= static_cast<std::uint64_t>(s.batchEvents) ? Clock::now()
+                                                                                                          : dueAt);
+            wait = std::chrono::duration<double>(at - Clock::now()).count();
+        }
+        if (stopAt) wait = std::min(wait, std::chrono::duration<double>(*stopAt - Clock::now()).count());
+        post_->wait(std::max(0.0, wait));
+    }
+    post_->cancel();
+    queue.close();
 }
 
 std::string toEventLine(const AnalyticsEvent& e) {
@@ -137,6 +384,7 @@ std::string toEventLine(const AnalyticsEvent& e) {
     j["name"] = e.name;
     j["params"] = nlohmann::ordered_json::object();
     for (const auto& [k, v] : e.params) j["params"][k] = v;
+    if (!e.id.empty()) j["id"] = e.id;
     // Texts that are not valid UTF-8 are written with replacement characters rather than lost.
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -151,9 +399,14 @@ std::optional<AnalyticsEvent> parseEventLine(std::string_view line) {
     const json* time = text("time");
     const json* session = text("session");
     const json* name = text("name");
+    const json* id = text("id");
     auto params = j.find("params");
     if (!time || !session || !name || params == j.end() || !params->is_object()) return std::nullopt;
-    AnalyticsEvent e{time->get<std::string>(), session->get<std::string>(), name->get<std::string>(), {}};
+    AnalyticsEvent e{time->get<std::string>(),
+                     session->get<std::string>(),
+                     name->get<std::string>(),
+                     {},
+                     id ? id->get<std::string>() : idFromText(line)};
     for (const auto& [k, v] : params->items()) {
         if (!v.is_string()) return std::nullopt;
         e.params[k] = v.get<std::string>();

@@ -1,6 +1,6 @@
 #include "platform/net/http_get.h"
 
-#include <curl/curl.h>
+#include "platform/net/curl_setup.h"
 
 namespace eng {
 
@@ -24,16 +24,10 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return t->cancel && t->cancel->load() ? 1 : 0;
 }
 
-// curl_global_init is not thread-safe; done once before the first transfer.
-void globalInit() {
-    static const bool done = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    (void)done;
-}
-
 }  // namespace
 
 HttpResult httpGetNow(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel) {
-    globalInit();
+    httpGlobalInit();
     HttpResult r;
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
         r.error = "not an http or https address: " + url;
@@ -54,13 +48,7 @@ HttpResult httpGetNow(const std::string& url, double timeoutSeconds, const std::
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
+    limitToWebProtocols(curl);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
@@ -86,7 +74,7 @@ HttpResult httpGetNow(const std::string& url, double timeoutSeconds, const std::
 }
 
 HttpGet::HttpGet(std::string url, double timeoutSeconds) {
-    globalInit();  // on the caller's thread, before any worker exists
+    httpGlobalInit();  // on the caller's thread, before any worker exists
     thread_ = std::thread([this, url = std::move(url), timeoutSeconds] {
         HttpResult r = httpGetNow(url, timeoutSeconds, &cancel_);
         std::lock_guard lock(mutex_);

@@ -26,8 +26,10 @@ struct HttpResult {
     long status = 0;
     /// What went wrong, for the log: a network error, a time-out or "HTTP 503"; empty when ok.
     std::string error;
-    /// The response body (at most HttpGet::kMaxBody bytes are kept).
+    /// The response body (at most HttpGet::kMaxBody bytes are kept; HttpPost keeps none).
     std::string body;
+    /// The answer's Retry-After, in seconds; 0 when it gave none.
+    double retryAfterSeconds = 0;
 };
 
 /// Performs the GET on the calling thread (worker threads use it directly).
