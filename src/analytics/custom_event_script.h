@@ -5,6 +5,10 @@
 //     if (CustomEventScript::instance) CustomEventScript::instance->AddCustomEvent("PauseResume", {});
 //
 // A second copy (the menu scene loaded again) removes itself, so one sender lives for the run.
+//
+// The first copy also tells the engine's analytics where the studio's collector is:
+// `collectorUrl`, or $TRACTOR_ANALYTICS_URL when set; none means the events stay in the file.
+// It asks for an upload when the application is paused (sent to the background).
 #pragma once
 
 #include <string>
@@ -17,9 +21,13 @@ class CustomEventScript : public eng::Component {
 public:
     static CustomEventScript* instance;
 
+    /// The collector's address (https; plain http only to this machine); empty for none.
+    std::string collectorUrl;
+
     void onCreate() override;
     void onFirstFrame() override;
     void onDestroy() override;
+    void onApplicationPause(bool paused) override;
 
     /// Sends the engine analytics custom event `EventName` with `dictionary`; the engine's
     /// result is ignored.

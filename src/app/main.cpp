@@ -10,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "analytics/usage_data_consent.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "platform/analytics/analytics.h"
@@ -90,15 +91,22 @@ int main(int argc, char** argv) {
         if (const int stale = eng::removeStaleTemporaries(eng::dataDir()); stale > 0)
             eng::logInfo("Removed " + std::to_string(stale) + " unfinished temporary file" + (stale == 1 ? "" : "s") +
                          " of an earlier run from the data folder.");
-        eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
     }
     eng::logInfo("Content: " + e.contentDir.string());
     eng::settings().load();
+    // The player's answer first: after a refusal the event file is not even created (nor in a
+    // folder that cannot be written, where events stay in memory).
+    UsageDataConsent::apply();
+    if (why.empty()) eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
     if (opt.seed) eng::Random::seed(*opt.seed);
     addGameCommands(eng::console());
 
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
                          (std::getenv("SDL_VIDEODRIVER") && std::string(std::getenv("SDL_VIDEODRIVER")) == "offscreen");
-    if (!opt.headless && display && opt.exec.empty() && !opt.demo) return runWindowed(opt);
-    return runHeadless(opt, opt.exec.empty() ? nullptr : runConsole);
+    const int code = !opt.headless && display && opt.exec.empty() && !opt.demo
+                         ? runWindowed(opt)
+                         : runHeadless(opt, opt.exec.empty() ? nullptr : runConsole);
+    // What waits gets one second to reach the collector; the rest stays for the next run.
+    eng::analytics().shutdown(1.0);
+    return code;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "analytics/usage_data_consent.h"
 #include "menu/menu_event.h"
 #include "menu/out_of_cash_menu.h"
 #include "menu/sc_game_manager.h"
@@ -151,6 +152,8 @@ void MainMenuManager::onEnable() {
         isRankUp = false;
         showSubMenu(SubMenuNames::LEVEL_UP);
     }
+    // The usage-data question is put until it is answered; a rank-up pop-up goes first.
+    if (!isSubMenuVisible && !UsageDataConsent::answered()) showSubMenu(SubMenuNames::PRIVACY);
 }
 
 void MainMenuManager::onFrame() {

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "analytics/usage_data_consent.h"
 #include "menu/main_menu_manager.h"
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/settings.h"
 #include "platform/os/share_sheet.h"
 #include "platform/os/url_opener.h"
 #include "state/m_constants.h"
@@ -40,7 +42,9 @@ protected:
     void TearDown() override { test_support::endTest(dataDir_); }
 
     /// Loads "UIScene"; with `ads`, a scripted facade is there first (so the menu creates none).
+    /// The usage-data question counts as answered (no) unless the test plays a first run.
     void open(MenuScriptedAds** ads = nullptr) {
+        if (!firstRun_) eng::settings().setInt(UsageDataConsent::kKey, 0);
         if (ads) {
             eng::SceneObject* o = eng::engine().persistentScene().createObject("Ads");
             *ads = o->add<MenuScriptedAds>();
@@ -49,6 +53,7 @@ protected:
         ASSERT_TRUE(eng::engine().loadSceneNow("UIScene", &err)) << err;
         frames(2);
     }
+    bool firstRun_ = false;
     void frames(int n) {
         for (int i = 0; i < n; ++i) eng::engine().frame(1.0f / 30.0f);
     }

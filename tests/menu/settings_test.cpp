@@ -4,6 +4,8 @@
 // shows the version.
 #include "platform/core/settings.h"
 
+#include <tuple>
+
 #include "analytics/custom_event_script.h"
 #include "menu/sc_game_manager.h"
 #include "menu/setting_menu_manger.h"
@@ -15,8 +17,10 @@
 #include "platform/render/quality.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/control_scheme.h"
 
 namespace {
@@ -182,6 +186,41 @@ TEST_F(Settings, PrivacyOpensItsPopUp) {
     find("UI/Settings/Card/PrivacyButton")->get<eng::Button>()->click();
     frames(1);
     EXPECT_TRUE(shown("UI/Privacy"));
+    EXPECT_EQ(find("UI/Privacy/Card/Status")->get<eng::Text>()->text, "You do not share usage data.");
+}
+
+TEST_F(Settings, TheUsageDataQuestionIsPutUntilAnsweredAndTheAnswerIsKept) {
+    firstRun_ = true;
+    const auto consent = [] { return eng::analytics().consent(); };
+    // Closed without an answer: nothing is recorded, and the next visit to the menu asks again.
+    open();
+    ASSERT_TRUE(shown("UI/Privacy"));
+    EXPECT_EQ(eng::ui().focused(), find("UI/Privacy/Card/AgreeButton")->get<eng::Selectable>());
+    find("UI/Privacy/Card/CloseButton")->get<eng::Button>()->click();
+    frames(1);
+    EXPECT_FALSE(shown("UI/Privacy"));
+    EXPECT_FALSE(eng::settings().hasKey(UsageDataConsent::kKey));
+    open();
+    ASSERT_TRUE(shown("UI/Privacy"));
+
+    // Each answer is saved in the settings store, handed to the analytics and not asked again.
+    for (const auto& [button, stored, applied] : {std::tuple{"AgreeButton", 1, eng::AnalyticsConsent::Granted},
+                                                  std::tuple{"RefuseButton", 0, eng::AnalyticsConsent::Refused}}) {
+        eng::settings().deleteKey(UsageDataConsent::kKey);
+        open();
+        ASSERT_TRUE(shown("UI/Privacy"));
+        find(std::string("UI/Privacy/Card/") + button)->get<eng::Button>()->click();
+        frames(1);
+        EXPECT_FALSE(shown("UI/Privacy")) << button;
+        EXPECT_EQ(eng::settings().getInt(UsageDataConsent::kKey, -1), stored) << button;
+        eng::settings().clear();
+        eng::settings().load();
+        EXPECT_EQ(UsageDataConsent::recorded(), applied) << "kept in settings.json";
+        EXPECT_EQ(consent(), applied) << button;
+        open();
+        EXPECT_FALSE(shown("UI/Privacy")) << button;
+    }
+    eng::analytics().setConsent(eng::AnalyticsConsent::Unknown);
 }
 
 }  // namespace
