@@ -2,6 +2,7 @@
 
 #include "analytics/custom_event_script.h"
 #include "menu/main_menu_manager.h"
+#include "menu/menu_event.h"
 #include "menu/sc_game_manager.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
@@ -139,6 +140,7 @@ void SettingMenuManger::changeQuality() {
         store->playerData.isHighQuality = high;
         store->Save();
     }
+    sendMenuEvent("ChangeQuality", {{"Quality", high ? "High" : "Low"}});
 }
 
 void SettingMenuManger::PrivacyPolicy() {

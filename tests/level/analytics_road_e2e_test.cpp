@@ -121,7 +121,7 @@ TEST_F(AnalyticsRoad, EveryEventOfTheRoadIsInTheFileInOrder) {
         "SelectMode GameMode=2",
         "level_start level_index=1",
         "PauseResume",  // RESUME; GIVE UP closes the screen without reporting a resume
-        "level_fail level_index=1",
+        "level_fail level_index=1 reason=You Crashed! seconds=1",  // given up after a second of driving
         "level_start level_index=1",                               // RETRY on the level-end screen
         "PauseRetry",
         "PauseExit",

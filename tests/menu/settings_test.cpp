@@ -155,6 +155,7 @@ TEST_P(QualityChange, TheNoticeStaysASecondOfRealTimeThenTheLevelChanges) {
     EXPECT_FALSE(shown("UI/Settings/QualityNotice"));
     EXPECT_EQ(eng::Quality::level(), GetParam().level);
     EXPECT_EQ(saved().isHighQuality, GetParam().high);
+    EXPECT_EQ(lastEvent("Quality"), std::string("ChangeQuality:") + (GetParam().high ? "High" : "Low"));
 }
 
 INSTANTIATE_TEST_SUITE_P(HighAndLow, QualityChange, ::testing::Values(QualitySwitch{true, 4}, QualitySwitch{false, 1}));

@@ -8,6 +8,7 @@
 #include "level/hud_menu_manager.h"
 #include "level/level_outcome.h"
 #include "level/screens/level_up_menu_manager.h"
+#include "level/timer.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
 #include "platform/core/engine.h"
@@ -95,6 +96,15 @@ void GameOverMenuManager::onEnable() {
     settle();
 }
 
+namespace {
+/// The level-end events' parameters: the level, and the level clock's whole seconds where it runs.
+eng::AnalyticsParams levelEndParams(int level) {
+    eng::AnalyticsParams p{{"level_index", std::to_string(level)}};
+    if (Timer::Instance) p["seconds"] = std::to_string(std::lround(Timer::Instance->time));
+    return p;
+}
+}  // namespace
+
 void GameOverMenuManager::settle() {
     HudMenuManager* hud = HudMenuManager::instance;
     const int level = MConstants::CurrentLevelNumber;
@@ -108,7 +118,7 @@ void GameOverMenuManager::settle() {
         setActive(CompleteUI, true);
         setActive(winImage, true);
         setActive(FailUI, false);
-        sendMenuEvent(mountain() ? "level_complete_m" : "level_complete", {{"level_index", std::to_string(level)}});
+        sendMenuEvent(mountain() ? "level_complete_m" : "level_complete", levelEndParams(level));
         setActive(loseImage, false);
     } else {
         setActive(CompleteUI, false);
@@ -116,7 +126,9 @@ void GameOverMenuManager::settle() {
         setActive(loseImage, true);
         if (reasonToFail) reasonToFail->text = LevelOutcome::failureText();
         if (!free) {
-            sendMenuEvent(mountain() ? "level_fail_m" : "level_fail", {{"level_index", std::to_string(level)}});
+            eng::AnalyticsParams params = levelEndParams(level);
+            params["reason"] = LevelOutcome::failureText();
+            sendMenuEvent(mountain() ? "level_fail_m" : "level_fail", params);
             if (hud) {
                 hud->StopAudio();
                 if (hud->ResetBtn) hud->ResetBtn->setActive(false);

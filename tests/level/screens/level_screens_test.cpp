@@ -388,7 +388,9 @@ TEST_F(LevelScreens, EventsOfTheLevelEnd) {
         }
         ASSERT_EQ(sent.size(), 1u) << c.event;
         EXPECT_EQ(sent[0].name, c.event);
-        EXPECT_EQ(sent[0].params, (eng::AnalyticsParams{{"level_index", "4"}}));
+        // A loss says why; this HUD has no level clock, so no seconds.
+        const eng::AnalyticsParams won{{"level_index", "4"}}, lost{{"level_index", "4"}, {"reason", "You Crashed!"}};
+        EXPECT_EQ(sent[0].params, c.won ? won : lost);
     }
 }
 
