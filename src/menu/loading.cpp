@@ -1,5 +1,7 @@
 #include "menu/loading.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/ui/image.h"
 
@@ -9,6 +11,6 @@ void Loading::reflect(eng::Reflect<Loading>& r) {
 TRACTOR_REGISTER(Loading);
 
 void Loading::onPhysicsStep() {
-    value += eng::engine().deltaTime * 0.25f;
+    value = std::min(value + eng::engine().deltaTime * 0.25f, 1.0f);
     if (fillBar) fillBar->setFillAmount(value);
 }

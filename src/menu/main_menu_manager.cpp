@@ -28,9 +28,15 @@ bool MainMenuManager::isGoToGrage = false;
 bool MainMenuManager::isGoToMountain = false;
 bool MainMenuManager::isGoToCampaign = false;
 bool MainMenuManager::isModeScreen = false;
+std::string MainMenuManager::loadProblem;
+namespace {
+eng::Subscription loadFailures;  // the engine's failed loads, heard from the first menu on
+}  // namespace
 TRACTOR_STATIC_RESET(MainMenuManager, [] {
     MainMenuManager::isRankUp = MainMenuManager::isGoToGrage = MainMenuManager::isGoToMountain = false;
     MainMenuManager::isGoToCampaign = MainMenuManager::isModeScreen = false;
+    MainMenuManager::loadProblem.clear();
+    loadFailures.reset();
 });
 
 void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) {
@@ -54,6 +60,7 @@ void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) {
         .field("notice", &MainMenuManager::notice)
         .field("noticeText", &MainMenuManager::noticeText)
         .field("noticeSeconds", &MainMenuManager::noticeSeconds)
+        .field("loadProblemText", &MainMenuManager::loadProblemText)
         .field("menuFocus", &MainMenuManager::menuFocus)
         .field("subMenuFocus", &MainMenuManager::subMenuFocus)
         .field("exitMenuFocus", &MainMenuManager::exitMenuFocus);
@@ -105,6 +112,7 @@ void MainMenuManager::onCreate() {
     if (!AdsManager::instance) createPersistent(adsManager, "ad facade");
     if (!SCGameManager::Instance) createPersistent(Soundmanager, "sound manager");
     Instance = this;
+    loadFailures = eng::engine().sceneLoadFailed.subscribe(&MainMenuManager::sceneNotLoaded);
     eng::UrlOpener::allowScheme(eng::UrlOpener::schemeOf(MConstants::RATE_US));
     if (body.empty()) body = "Free Download Hadrovan from Google Play Store. " + MConstants::RATE_US;
 }
@@ -152,8 +160,35 @@ void MainMenuManager::onEnable() {
         isRankUp = false;
         showSubMenu(SubMenuNames::LEVEL_UP);
     }
-    // The usage-data question is put until it is answered; a rank-up pop-up goes first.
+    if (!loadProblem.empty()) {
+        showLoadProblem(loadProblem);
+        loadProblem.clear();
+    }
+    // The usage-data question is put until it is answered; a rank-up or load-problem pop-up goes first.
     if (!isSubMenuVisible && !UsageDataConsent::answered()) showSubMenu(SubMenuNames::PRIVACY);
+}
+
+void MainMenuManager::sceneNotLoaded(const std::string& scene, const std::string& why) {
+    // The player needs the scene and the reason, not the install's folders.
+    std::string reason = why;
+    const std::string folder = eng::engine().contentDir.string() + "/";
+    for (size_t at; (at = reason.find(folder)) != std::string::npos;) reason.erase(at, folder.size());
+    const size_t tag = reason.find("[json.exception.");  // the parser's own tag says nothing to a player
+    if (const size_t end = reason.find("] ", tag); tag != std::string::npos && end != std::string::npos)
+        reason.erase(tag, end + 2 - tag);
+    const std::string text = scene + " could not be loaded (" + reason + "). Your progress is kept.";
+    if (Instance) {
+        Instance->showLoadProblem(text);
+    } else if (scene != "UIScene") {  // the menu itself failing has nowhere to return to
+        loadProblem = text;
+        eng::engine().loadScene("UIScene");
+    }
+}
+
+void MainMenuManager::showLoadProblem(const std::string& text) {
+    loading_ = false;
+    if (loadProblemText) loadProblemText->text = text;
+    showSubMenu(SubMenuNames::LOAD_PROBLEM);
 }
 
 void MainMenuManager::onFrame() {

@@ -1,5 +1,5 @@
 // MainMenuManager: the navigator of the menu scene. It owns the four full-screen menus (one
-// active at a time), the fourteen pop-ups drawn over them (at most one open), the back stack
+// active at a time), the fifteen pop-ups drawn over them (at most one open), the back stack
 // that the back key (Escape, or B on a controller) walks down to the quit confirmation, the
 // header with gold, cash and rank, and the main menu's own buttons. On creation it makes sure
 // the persistent objects exist: the progress store, the ad facade and the sound manager come
@@ -8,6 +8,10 @@
 // reads the progress store.
 //
 // Other scenes steer the first menu shown through the static flags, read on enable.
+//
+// A scene that fails to load never leaves a loading screen up for good: in the menu the loading
+// pop-up gives way to one that names the problem; from another scene the game returns to the
+// menu, which shows it there. Progress is as it was saved before the load.
 #pragma once
 
 #include <string>
@@ -39,7 +43,8 @@ public:
         NO_VIDEO_POPUP,
         VIEWING_AD,
         PRIVACY,
-        MORE_GAMES
+        MORE_GAMES,
+        LOAD_PROBLEM  ///< a scene could not be loaded (our own, after the pop-ups the menu had)
     };
 
     eng::Text* PlayerGoldText = nullptr;
@@ -61,6 +66,8 @@ public:
     static bool isGoToMountain;
     static bool isGoToCampaign;
     static bool isModeScreen;
+    /// What failed to load in another scene, shown when the menu opens (empty: nothing).
+    static std::string loadProblem;
 
     bool isSubMenuVisible = false;
     /// Templates of the persistent progress store, ad facade and sound manager.
@@ -76,6 +83,8 @@ public:
     eng::SceneObject* notice = nullptr;
     eng::Text* noticeText = nullptr;
     float noticeSeconds = 2.5f;
+    /// The LOAD_PROBLEM pop-up's text.
+    eng::Text* loadProblemText = nullptr;
     /// The button the keyboard or controller focus starts on in each menu and pop-up (by
     /// MenuNames / SubMenuNames value; entries may be empty), so Enter or A does the main thing.
     std::vector<eng::Selectable*> menuFocus;
@@ -128,6 +137,8 @@ private:
     void setObject(eng::SceneObject* o, bool active, const char* list, int index);
     void unlockEverything(int gold, int cash);
     void showNotice(const std::string& text);
+    void showLoadProblem(const std::string& text);
+    static void sceneNotLoaded(const std::string& scene, const std::string& why);
     static void focusOn(const std::vector<eng::Selectable*>& list, int index);
     bool loading_ = false;
     eng::Subscription reward_, noVideo_;  // the ad facade's garage reward and no-video notice
@@ -136,4 +147,4 @@ private:
 TRACTOR_ENUM(MainMenuManager::MenuNames, MAIN_MENU, MODE_SELCT_MENU, ENVIORNMENT_SELECTION, VEHICLE_MENU)
 TRACTOR_ENUM(MainMenuManager::SubMenuNames, SETTING_MENU, CAR_UNLOCK_POPUP, CAR_UPGRADE_POPUP, OUT_OF_CASH,
              ENV_UNLOCK_POPUP, LOADING, CONGRATS_POPUP, FREE_GOLD_POPUP, LEVEL_UP, LEVEL_UNLOCK_POPUP, NO_VIDEO_POPUP,
-             VIEWING_AD, PRIVACY, MORE_GAMES)
+             VIEWING_AD, PRIVACY, MORE_GAMES, LOAD_PROBLEM)

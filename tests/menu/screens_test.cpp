@@ -179,7 +179,7 @@ TEST_F(MenuScene, EveryButtonOfEveryMenuAndPopUpCanBePressed) {
                 << size.x << " menu " << m;
         }
         menu().showMenu(Menu::MAIN_MENU);
-        for (int p = 0; p < 14; ++p) {
+        for (int p = 0; p < static_cast<int>(menu().subMenusList.size()); ++p) {
             if (p == static_cast<int>(Sub::LOADING) || p == static_cast<int>(Sub::VIEWING_AD)) continue;  // no buttons
             menu().showSubMenu(static_cast<Sub>(p));
             frames(1);

@@ -208,17 +208,20 @@ void Engine::finishFrame() {
         } else if (!a->done) {
             std::string err;
             a->done = true;
-            if (loadSceneNow(a->scene, &err))
+            if (loadSceneNow(a->scene, &err)) {
                 a->progress = 1.0f;
-            else
+            } else {
                 a->failed = true;
+                a->error = err;
+                sceneLoadFailed.invoke(a->scene, err);
+            }
         }
     }
     std::erase_if(asyncLoads_, [](auto& a) { return a->done; });
     if (!pendingLoad_.empty()) {
-        std::string name;
+        std::string name, err;
         name.swap(pendingLoad_);
-        loadSceneNow(name);
+        if (!loadSceneNow(name, &err)) sceneLoadFailed.invoke(name, err);
     }
     input.endFrame();
 }
@@ -296,9 +299,11 @@ std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(std::string_view name) {
 std::shared_ptr<AsyncLoad> Engine::loadSceneAsync(int buildIndex) {
     const auto& b = buildScenes();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(b.size())) {
-        logError("no scene with build index " + std::to_string(buildIndex));
         auto a = std::make_shared<AsyncLoad>();
         a->done = a->failed = true;
+        a->error = "no scene with build index " + std::to_string(buildIndex);
+        logError(a->error);
+        sceneLoadFailed.invoke("#" + std::to_string(buildIndex), a->error);
         return a;
     }
     return loadSceneAsync(b[buildIndex]);

@@ -27,6 +27,7 @@
 #include "platform/core/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/core/scheduler.h"
+#include "platform/core/signal.h"
 
 namespace eng {
 
@@ -38,6 +39,7 @@ struct AsyncLoad {
     float progress = 0.0f;  ///< 0..1; 1 once the scene is active
     bool done = false;
     bool failed = false;
+    std::string error;  ///< why, when failed
 };
 
 class Engine {
@@ -64,6 +66,10 @@ public:
     bool loadSceneNow(std::string_view name, std::string* error = nullptr);
     /// Loads a scene at the end of the current frame.
     void loadScene(std::string_view name);
+    /// A load asked for from a frame (loadScene, loadSceneAsync, or loadSceneNow from a hook)
+    /// failed: the scene's name and why. The active scene stays; the game decides what the
+    /// player sees instead.
+    Signal<const std::string&, const std::string&> sceneLoadFailed;
     /// Loads a scene over the next frames; the returned progress can be shown.
     std::shared_ptr<AsyncLoad> loadSceneAsync(std::string_view name);
     std::shared_ptr<AsyncLoad> loadSceneAsync(int buildIndex);
