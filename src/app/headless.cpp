@@ -4,6 +4,8 @@
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/render/headless_capture.h"
+#include "platform/ui/ui_window.h"
 #include "state/player_data_controller.h"
 
 namespace {
@@ -37,6 +39,16 @@ int runHeadless(const Options& opt, int (*console)(const std::string& file)) {
     }
     eng::logInfo("Loaded scene " + opt.scene);
     if (console) return console(opt.exec);
+    if (!opt.screenshot.empty()) {
+        // Without a window the picture is drawn by the offscreen path, at the console's size.
+        for (int i = 0; i < opt.frames; ++i) e.frame(e.fixedFrameTime());
+        if (!eng::captureScreen(opt.screenshot, 1280, 720, {eng::attachUI, eng::detachUI}, &err)) {
+            std::cerr << "tractor: no screenshot written to " << opt.screenshot << ": " << err << "\n";
+            return 2;
+        }
+        std::cout << "Screenshot written to " << opt.screenshot << "\n";
+        return 0;
+    }
     e.advance(1.0);
     printProgress();
     if (opt.demo) return runDemo();

@@ -44,6 +44,11 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         }
         o.seed = value;
     }
+    if (!o.screenshot.empty() && (!o.exec.empty() || o.demo)) {
+        std::cerr << "tractor: --screenshot runs on its own, not with --exec or --demo (a script takes one with "
+                     "'screenshot PATH')\n";
+        return 2;
+    }
     if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {
         std::cerr << "tractor: --scene takes a scene name such as UIScene\n";
         return 2;

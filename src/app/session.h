@@ -13,7 +13,8 @@ class Console;
 void addGameCommands(eng::Console& console);
 /// Opens the window and runs until it is closed.
 int runWindowed(const Options& opt);
-/// Runs without window: loads the start scene, then the console script, the demo or a short run.
+/// Runs without window: loads the start scene, then the console script, the demo, the
+/// screenshot (drawn offscreen; exit 2 with a message when it cannot be) or a short run.
 int runHeadless(const Options& opt, int (*console)(const std::string& file));
 /// The headless demo: plays level 1 of the city scene with the autopilot and prints the outcome.
 int runDemo();

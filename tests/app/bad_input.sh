@@ -61,6 +61,22 @@ printf 'screenshot %s/data/shot.fifo 64x64\n' "$work" > "$work/fifo_shot.txt"
 expect 1 "screenshot: cannot replace $work/data/shot.fifo: it is a FIFO" --headless $data --exec "$work/fifo_shot.txt"
 [ -p "$work/data/shot.fifo" ] || { echo "FAILED: the FIFO was replaced"; failures=$((failures + 1)); }
 
+# --screenshot headless, or without a display, exited 0 and wrote nothing: now it is drawn by the
+# offscreen path, or refused with code 2 and the reason where that path does not work.
+expect 0 "Screenshot written to $work/data/headless.png" --headless $data --frames 2 --screenshot "$work/data/headless.png"
+[ "$(head -c 4 "$work/data/headless.png" | od -An -c | tr -d ' ')" = "211PNG" ] ||
+  { echo "FAILED: --headless --screenshot wrote no PNG"; failures=$((failures + 1)); }
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$game" $data --frames 2 --screenshot "$work/data/nodisplay.png" > "$work/out" 2>&1
+code=$?
+if ! { [ $code -eq 0 ] && [ -s "$work/data/nodisplay.png" ]; } &&
+  ! { [ $code -eq 2 ] && grep -qF "no screenshot written to $work/data/nodisplay.png:" "$work/out"; }; then
+  echo "FAILED: --screenshot without a display exited with $code:"; sed 's/^/    /' "$work/out" | head -5
+  failures=$((failures + 1))
+fi
+expect 2 "no screenshot written to $work/data/shot.fifo: cannot replace $work/data/shot.fifo: it is a FIFO" \
+  --headless $data --frames 2 --screenshot "$work/data/shot.fifo"
+expect 2 "--screenshot runs on its own, not with --exec or --demo" --headless $data --exec "$work/fine.txt" --screenshot x.png
+
 # FIFOs where the log and the event file go: the start hung in the log's open, and the event
 # file blocked once a pipe's worth of events was written.
 mkdir -p "$work/fifos" && mkfifo "$work/fifos/tractor.log" "$work/fifos/analytics.jsonl"
