@@ -4,6 +4,7 @@
 #include "level/levels_manager.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
+#include "state/balance.h"
 #include "state/player_data_controller.h"
 
 CoinCollector* CoinCollector::showing_ = nullptr;
@@ -24,7 +25,7 @@ void CoinCollector::onTriggerEnter(eng::SceneObject& other) {
         showing_ = this;
     }
     if (PlayerDataController* store = PlayerDataController::Instance) {
-        store->playerData.PlayerGold += kGold;
+        progress::credit(store->playerData.PlayerGold, kGold);
         store->Save();
         if (DriveInfoPanel::instance) DriveInfoPanel::instance->coinCollected(kGold);
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/ui/text.h"
+#include "state/balance.h"
 #include "state/progress_records.h"
 
 void CongratsPopup::reflect(eng::Reflect<CongratsPopup>& r) {
@@ -20,6 +21,6 @@ void CongratsPopup::onEnable() {
 void CongratsPopup::giveReward() {
     if (paid_ || !playerData) return;
     paid_ = true;
-    playerData->PlayerGold += Reward;
+    progress::credit(playerData->PlayerGold, Reward);
     progress::save();
 }

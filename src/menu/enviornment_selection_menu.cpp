@@ -7,6 +7,7 @@
 #include "menu/out_of_cash_menu.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "state/balance.h"
 #include "state/m_constants.h"
 #include "state/progress_records.h"
 
@@ -58,7 +59,7 @@ void EnviornmentSelectionMenu::UnlockEnviornment() {
         if (menu) menu->CloseSubMenu();
         return;
     }
-    p->PlayerGold -= env->UnlockPrice;
+    progress::debit(p->PlayerGold, env->UnlockPrice);
     env->isLocked = false;
     progress::save();
     if (menu) {

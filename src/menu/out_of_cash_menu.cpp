@@ -35,7 +35,7 @@ void OutOfCashMenu::onEnable() {
     } else if (const PlayerEnvironment* env = progress::environment(p, p.CurrentEnvironment)) {
         price = env->UnlockPrice;
     }
-    if (requiredCoins) requiredCoins->text = std::to_string(std::max(0, price - owned));
+    if (requiredCoins) requiredCoins->text = std::to_string(std::max<int64_t>(0, int64_t{price} - owned));
     if (totalCoins) totalCoins->text = std::to_string(owned);
     if (title) title->text = isUpgrade ? "NOT ENOUGH CASH" : "NOT ENOUGH GOLD";
     if (goldIcon) goldIcon->setActive(!isUpgrade);

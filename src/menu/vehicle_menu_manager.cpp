@@ -11,6 +11,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "state/balance.h"
 #include "state/m_constants.h"
 #include "state/progress_records.h"
 
@@ -183,7 +184,7 @@ void VehicleMenuManager::upgrade() {
     if (!playerData) return;
     PlayerCar* car = progress::selectedCar(*playerData);
     if (!car || car->isLocked || car->isFullyUpgraded || playerData->PlayerCash < car->UpgradePrice) return;
-    playerData->PlayerCash -= car->UpgradePrice;
+    progress::debit(playerData->PlayerCash, car->UpgradePrice);
     car->UpgradeLevel += 1;
     for (float* r : {&car->Speed, &car->Acceleration, &car->Control, &car->N2O}) *r = *r + *r * 10.0f / 100.0f;
     if (car->UpgradeLevel >= 5) car->isFullyUpgraded = true;

@@ -1,6 +1,7 @@
 #include "state/level_end.h"
 
 #include "platform/core/random.h"
+#include "state/balance.h"
 #include "state/progress_records.h"
 
 namespace progress {
@@ -54,16 +55,16 @@ LevelEndOffers settleLevelEnd(PlayerDataSerializeable& p, Mode mode, int level, 
         if (*s.selected > MConstants::MAX_LEVELS) *s.selected = MConstants::MAX_LEVELS;
     }
     offers.skip = !won && mode != Mode::FREE && p.PlayerGold >= kSkipPrice && level < MConstants::MAX_LEVELS;
-    p.PlayerGold += pay.gold;
-    p.PlayerCash += pay.cash;
-    p.xpoints += pay.experience;
+    credit(p.PlayerGold, pay.gold);
+    credit(p.PlayerCash, pay.cash);
+    credit(p.xpoints, pay.experience);
     save();
     return offers;
 }
 
 bool skipLevel(PlayerDataSerializeable& p, Mode mode) {
     if (p.PlayerGold < kSkipPrice) return false;
-    p.PlayerGold -= kSkipPrice;
+    debit(p.PlayerGold, kSkipPrice);
     if (Series s = series(p, mode); s.unlocked && *s.unlocked < MConstants::MAX_LEVELS) {
         *s.unlocked += 1;
         *s.selected += 1;

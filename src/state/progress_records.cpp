@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "state/balance.h"
 #include "state/player_data_controller.h"
 
 namespace progress {
@@ -42,7 +43,7 @@ void save() {
 PlayerCar* buySelectedCar(PlayerDataSerializeable& p) {
     PlayerCar* car = selectedCar(p);
     if (!car || !car->isLocked || p.PlayerGold < car->UnlockPrice) return nullptr;
-    p.PlayerGold -= car->UnlockPrice;
+    debit(p.PlayerGold, car->UnlockPrice);
     car->isLocked = false;
     save();
     return car;

@@ -5,6 +5,7 @@
 
 #include "platform/core/reflect.h"
 #include "platform/ui/text.h"
+#include "state/balance.h"
 #include "state/player_data_controller.h"
 
 void LevelUpMenuManager::reflect(eng::Reflect<LevelUpMenuManager>& r) {
@@ -37,7 +38,7 @@ void LevelUpMenuManager::giveReward() {
     // A second press while the pop-up is still up (or a double click) pays nothing more.
     if (paid_ || !playerData || !PlayerDataController::Instance) return;
     paid_ = true;
-    playerData->PlayerGold += Reward;
-    playerData->Rank += 1;
+    progress::credit(playerData->PlayerGold, Reward);
+    progress::credit(playerData->Rank, 1);
     PlayerDataController::Instance->Save();
 }
