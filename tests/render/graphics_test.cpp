@@ -135,6 +135,17 @@ TEST(Textures, DamagedImageFileIsAClearError) {
     EXPECT_NE(error.find("not a readable image"), std::string::npos) << error;
     EXPECT_FALSE(eng::loadImage("/no/such/file.png", img, &error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+    // A header that claims 10000 x 10000 pixels (400 MB as RGBA) is refused before decoding.
+    const std::string huge = std::string(TRACTOR_BINARY_DIR) + "/render_huge.png";
+    {
+        const unsigned char header[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1a, '\n',                 // signature
+                                        0,    0,   0,    13,   'I',  'H',  'D',  'R',                  // IHDR
+                                        0,    0,   0x27, 0x10, 0,    0,    0x27, 0x10, 8, 6, 0, 0, 0,  // 10000 x 10000
+                                        0,    0,   0,    0};
+        std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    EXPECT_FALSE(eng::loadImage(huge, img, &error));
+    EXPECT_EQ(error, huge + ": 10000x10000 pixels, more than the 67108864 a picture may have");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/core/scene_object.h"
 #include "platform/render/camera.h"
@@ -10,6 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/texture.h"
 #include "render/gl_session.h"
 
 namespace {
@@ -155,6 +157,28 @@ TEST_P(GlTest, CaptureWritesAReadablePng) {
     ASSERT_TRUE(eng::loadImage(file, back, &error)) << error;
     EXPECT_EQ(back.width, 2 * kWidth);
     EXPECT_TRUE(near(pixel(back, 320, 240), kRed));
+}
+
+TEST_P(GlTest, ATextureLargerThanTheGpuTakesIsDrawnSmallerAndNamed) {
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    GLint max = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max);
+    // A content folder of the test's own, with a white picture one pixel wider than that.
+    const std::filesystem::path content = shotsDir() + "/oversize_" + render_test::contextName(GetParam());
+    std::filesystem::create_directories(content / "textures");
+    eng::PixelImage wide;
+    wide.width = max + 1;
+    wide.height = 2;
+    wide.rgba.assign(static_cast<size_t>(wide.width) * wide.height * 4, 255);
+    ASSERT_TRUE(eng::savePng(content / "textures" / "wide.png", wide));
+    eng::engine().contentDir = content;
+    eng::engine().find("RedBox")->get<eng::MeshRenderer>()->material.texture = "wide.png";
+    // The upload failed before, and the GL error surfaced in the capture ("GL error 1281").
+    EXPECT_TRUE(near(pixel(frameAndCapture(), 160, 120), kRed));
+    const std::string said = "texture wide.png: " + std::to_string(max + 1) + "x2 pixels, more than the " +
+                             std::to_string(max) + " this GPU takes; drawn at " + std::to_string(max) + "x1";
+    EXPECT_NE(std::find(eng::log().recent().begin(), eng::log().recent().end(), said), eng::log().recent().end())
+        << said;
 }
 
 TEST_P(GlTest, RequestedCaptureIsWrittenAtTheEndOfTheFrame) {

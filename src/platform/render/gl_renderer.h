@@ -194,7 +194,7 @@ private:
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     Target scene_, capture_;
-    GLint maxSamples_ = 0, maxSize_ = 0;
+    GLint maxSamples_ = 0, maxSize_ = 0, maxTextureSize_ = 0;
     bool software_ = false;       // a software rasterizer (llvmpipe and the like)
     float maxAnisotropy_ = 0.0f;  // the GPU's limit; 0: no anisotropic filtering
     float anisotropy_ = 0.0f;     // what the textures use now (the quality level's, capped)

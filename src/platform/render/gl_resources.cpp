@@ -66,6 +66,7 @@ bool GlRenderer::init() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &tex);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, vp);
     maxSize_ = std::min({rb, tex, vp[0], vp[1]});
+    maxTextureSize_ = tex;
     if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
         GLfloat a = 0;
@@ -170,7 +171,17 @@ GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
 GLuint GlRenderer::textureFor(const std::string& name) {
     if (name.empty()) return white_;
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-    const PixelImage& img = textureImage(name);
+    const PixelImage& loaded = textureImage(name);
+    // A picture larger than the GPU takes would fail to upload, and the GL error would surface
+    // later in whatever asks for errors next (a screenshot): it is drawn smaller instead.
+    PixelImage fitted;
+    if (maxTextureSize_ > 0 && (loaded.width > maxTextureSize_ || loaded.height > maxTextureSize_)) {
+        fitted = fitWithin(loaded, maxTextureSize_);
+        logWarning("texture " + name + ": " + std::to_string(loaded.width) + "x" + std::to_string(loaded.height) +
+                   " pixels, more than the " + std::to_string(maxTextureSize_) + " this GPU takes; drawn at " +
+                   std::to_string(fitted.width) + "x" + std::to_string(fitted.height));
+    }
+    const PixelImage& img = fitted.empty() ? loaded : fitted;
     GLuint id = white_;
     if (!img.empty()) {
         glGenTextures(1, &id);

@@ -1,6 +1,7 @@
 #include "platform/render/texture.h"
 
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -193,6 +194,14 @@ bool loadImage(const std::filesystem::path& file, PixelImage& out, std::string* 
         return false;
     }
     int w = 0, h = 0, n = 0;
+    if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &w, &h,
+                              &n) &&
+        int64_t{w} * h > kMaxImagePixels) {
+        if (error)
+            *error = file.string() + ": " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than the " +
+                     std::to_string(kMaxImagePixels) + " a picture may have";
+        return false;
+    }
     stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
                                         static_cast<int>(bytes->size()), &w, &h, &n, 4);
     if (!px) {
@@ -204,6 +213,17 @@ bool loadImage(const std::filesystem::path& file, PixelImage& out, std::string* 
     out.rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
     stbi_image_free(px);
     return true;
+}
+
+PixelImage fitWithin(const PixelImage& image, int maxSide) {
+    if (image.width <= maxSide && image.height <= maxSide) return image;
+    const double scale = static_cast<double>(maxSide) / std::max(image.width, image.height);
+    PixelImage out;
+    out.width = std::clamp(static_cast<int>(image.width * scale), 1, maxSide);
+    out.height = std::clamp(static_cast<int>(image.height * scale), 1, maxSide);
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    stbir_resize_uint8(image.rgba.data(), image.width, image.height, 0, out.rgba.data(), out.width, out.height, 0, 4);
+    return out;
 }
 
 bool savePng(const std::filesystem::path& file, const PixelImage& image, std::string* error) {

@@ -32,8 +32,13 @@ struct PixelImage {
 /// A procedural texture by name (see above), 256 x 256; false for an unknown name.
 bool proceduralTexture(std::string_view name, PixelImage& out);
 const std::vector<std::string_view>& proceduralTextureNames();
+/// Most pixels loadImage() decodes (256 MB as RGBA): a larger picture is refused, naming its file,
+/// before it takes the memory.
+inline constexpr int64_t kMaxImagePixels = int64_t{1} << 26;
 /// Reads a PNG/JPEG/TGA/BMP file; false with a message on failure.
 bool loadImage(const std::filesystem::path& file, PixelImage& out, std::string* error = nullptr);
+/// `image` scaled down, keeping its shape, so that neither side is longer than `maxSide`.
+PixelImage fitWithin(const PixelImage& image, int maxSide);
 /// Writes a PNG file (atomically); false with a message on failure.
 bool savePng(const std::filesystem::path& file, const PixelImage& image, std::string* error = nullptr);
 /// The texture of a material texture name: procedural first, then content/textures/<name>.
