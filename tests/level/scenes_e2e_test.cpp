@@ -156,7 +156,10 @@ TEST_F(AuthoredScenes, ThePauseAndLevelEndButtonsCanBePressedOnADesktopAndAPhone
         store->playerData.LastUnlockedLevel = store->playerData.currentSelectLevel = 2;
         load("Offroad_City_Env_Final", 2);
         ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(unreachable(eng::engine().find("HUD/MissionPanel")), "") << size.x << " mission panel";
         click("HUD/MissionPanel/Card/StartButton");
+        eng::engine().frame(eng::engine().fixedFrameTime());
+        EXPECT_EQ(unreachable(eng::engine().find("HUD")), "") << size.x << " driving";
         click("HUD/PauseButton");
         eng::engine().frame(eng::engine().fixedFrameTime());
         EXPECT_EQ(unreachable(eng::engine().find("HUD/PausePanel")), "") << size.x;

@@ -65,15 +65,21 @@ TEST_F(InputTest, ANonInteractableButtonTakesTheTouchButDoesNothing) {
     EXPECT_FALSE(play->isPressed());
 }
 
-TEST_F(InputTest, AHiddenButtonCannotBePressed) {
+TEST_F(InputTest, AHiddenButtonCannotBePressedAndWhatIsDrawnOfOneCan) {
     find("Canvas/Play")->setActive(false);
     tap(playAt);
     EXPECT_EQ(hud->hits, 0);
     find("Canvas/Play")->setActive(true);
-    find("Canvas/Play")->get<Image>()->setEnabled(false);  // no graphic left to press
-    find("Canvas/Play/Label")->get<Graphic>()->raycastTarget = false;
+    find("Canvas/Play")->get<Image>()->setEnabled(false);
+    auto* label = find("Canvas/Play/Label")->get<Graphic>();
+    label->setEnabled(false);  // nothing of it drawn, nothing to press
     tap(playAt);
     EXPECT_EQ(hud->hits, 0);
+    // What is drawn of a button presses it, a decoration that is no raycast target too.
+    label->setEnabled(true);
+    label->raycastTarget = false;
+    tap(playAt);
+    EXPECT_EQ(hud->hits, 1);
 }
 
 TEST_F(InputTest, ASliderFollowsTheDraggingTouch) {

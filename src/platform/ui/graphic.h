@@ -13,7 +13,9 @@ class Graphic : public Component {
 public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     /// Pointer presses landing on this graphic are taken by the UI (and press the selectable
-    /// it belongs to); off for decorations that must let touches through.
+    /// it belongs to); off for decorations that must let touches through. A graphic drawn as
+    /// part of a selectable (on its object or under it) takes presses for it while visible
+    /// either way: a badge hanging over a button's edge is pressed like the button.
     bool raycastTarget = true;
 
     /// Drawn this frame: enabled, on an active object (the tree walk checks the canvas).

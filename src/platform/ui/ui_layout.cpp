@@ -63,7 +63,7 @@ float zDegrees(const Transform& t) {
 }
 
 void walk(SceneObject& o, const ScreenRect& parentRect, const Affine2& parentM, float scale, int depth,
-          std::vector<UINode>& out) {
+          Selectable* owner, std::vector<UINode>& out) {
     UINode n;
     n.object = &o;
     n.scale = scale;
@@ -71,6 +71,7 @@ void walk(SceneObject& o, const ScreenRect& parentRect, const Affine2& parentM, 
     const UIRect* r = o.get<UIRect>();
     n.rect = r ? UIRect::place(parentRect, *r, scale) : parentRect;
     n.selectable = o.get<Selectable>();
+    n.owner = n.selectable ? n.selectable : owner;
     vec2 s(o.transform.localScale());
     if (n.selectable && n.selectable->isPressed()) s *= n.selectable->pressedScale;
     const vec2 pivot = r ? n.rect.min + vec2(r->pivot.x, 1.0f - r->pivot.y) * n.rect.size() : n.rect.center();
@@ -79,7 +80,7 @@ void walk(SceneObject& o, const ScreenRect& parentRect, const Affine2& parentM, 
     const ScreenRect rect = n.rect;
     const Affine2 m = n.toScreen;
     for (Transform* ch : o.transform.children())
-        if (ch->object().activeInHierarchy()) walk(ch->object(), rect, m, scale, depth + 1, out);
+        if (ch->object().activeInHierarchy()) walk(ch->object(), rect, m, scale, depth + 1, n.owner, out);
 }
 
 }  // namespace
@@ -100,10 +101,11 @@ void layoutCanvases(const std::vector<Canvas*>& canvases, vec2 screen, std::vect
         root.object = &c->object();
         root.scale = c->scaleFactor(screen);
         root.rect = {vec2(0.0f), screen};
-        root.selectable = c->object().get<Selectable>();
+        root.selectable = root.owner = c->object().get<Selectable>();
         out.push_back(root);
         for (Transform* ch : c->transform().children())
-            if (ch->object().activeInHierarchy()) walk(ch->object(), root.rect, root.toScreen, root.scale, 1, out);
+            if (ch->object().activeInHierarchy())
+                walk(ch->object(), root.rect, root.toScreen, root.scale, 1, root.owner, out);
     }
 }
 

@@ -31,6 +31,8 @@ struct UINode {
     Affine2 toScreen;
     float scale = 1.0f;  ///< screen pixels per canvas unit
     Selectable* selectable = nullptr;
+    /// The selectable this object is drawn as part of: its own, or the nearest one above it.
+    Selectable* owner = nullptr;
     int depth = 0;  ///< 0 for a canvas root
 };
 

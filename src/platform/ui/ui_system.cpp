@@ -54,7 +54,8 @@ const UINode* UISystem::hitNode(vec2 p, Graphic** graphic) {
         Graphic* hit = nullptr;
         for (const auto& c : it->object->components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
-            if (g && g->raycastTarget && g->isActiveAndEnabled()) {
+            // What is drawn of a button answers for it, whether or not it is a raycast target.
+            if (g && g->isActiveAndEnabled() && (g->raycastTarget || (it->owner && g->visible()))) {
                 hit = g;
                 break;
             }

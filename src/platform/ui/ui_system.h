@@ -9,8 +9,9 @@
 // either, so tests can check what it drew.
 //
 // Input rules:
-//   - a touch (the mouse is touch 0) that begins on a raycast-target graphic belongs to the UI
-//     for its whole life: isPointerOverUI(touch) is true and game controls ignore it;
+//   - a touch (the mouse is touch 0) that begins on a raycast-target graphic, or on any visible
+//     graphic drawn as part of a selectable, belongs to the UI for its whole life:
+//     isPointerOverUI(touch) is true and game controls ignore it;
 //   - if that graphic is, or is under, an interactable selectable, the selectable is pressed;
 //     releasing the touch over it activates it (a Button clicks, a Toggle flips); a Slider
 //     follows the touch while held;
