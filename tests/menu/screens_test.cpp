@@ -128,6 +128,15 @@ TEST_F(MenuScene, KeyboardMovesTheFocusAndEnterPresses) {
         eng::engine().input.setKey(k, false);
         frames(1);
     };
+    // The first key shows the focus where the menu put it, on PLAY, instead of moving it on.
+    for (const eng::Key first : {eng::Key::Tab, eng::Key::Down, eng::Key::Right}) {
+        key(first);
+        ASSERT_NE(eng::ui().focused(), nullptr);
+        EXPECT_EQ(eng::ui().focused()->object().path(), "UI/MainMenu/PlayButton") << static_cast<int>(first);
+        TearDown();
+        SetUp();
+        open();
+    }
     // Each menu starts its focus on its main button: Enter plays, then picks the town levels.
     key(eng::Key::Enter);
     EXPECT_EQ(menu().currentMenuName, Menu::MODE_SELCT_MENU);

@@ -580,11 +580,22 @@ Color stateTint(const Graphic& g) {
 }
 
 void focusRing(ImDrawList* dl, const UINode& n) {
-    const float pulse = 0.65f + 0.35f * std::sin(static_cast<float>(engine().realTime) * 6.0f);
-    const float pad = 4.0f * n.scale;
+    // A thick yellow frame on a dark edge: it reads on light and dark buttons alike.
+    const float pulse = 0.75f + 0.25f * std::sin(static_cast<float>(engine().realTime) * 6.0f);
+    const float pad = 7.0f * n.scale;
+    const ImVec2 lo(n.rect.min.x - pad, n.rect.min.y - pad), hi(n.rect.max.x + pad, n.rect.max.y + pad);
+    // It follows the button's outline: round ends around a pill or a disc, round corners else.
+    float rounding = 14.0f * n.scale;
+    if (const auto* img = n.object->get<Image>()) {
+        const std::string& shape = img->sprite.name;
+        if (shape == "Pill" || shape == "Circle" || shape == "Ring")
+            rounding = 0.5f * std::min(hi.x - lo.x, hi.y - lo.y);
+        else if (shape == "Rounded" || shape == "Panel")
+            rounding = img->cornerRadius * n.scale + pad;
+    }
     const int first = dl->VtxBuffer.Size;
-    dl->AddRect(ImVec2(n.rect.min.x - pad, n.rect.min.y - pad), ImVec2(n.rect.max.x + pad, n.rect.max.y + pad),
-                uidraw::toU32(Color{1.0f, 0.86f, 0.3f, pulse}), 10.0f * n.scale, 0, 3.0f * n.scale);
+    dl->AddRect(lo, hi, uidraw::toU32(Color{0.07f, 0.1f, 0.14f, 0.85f * pulse}), rounding, 0, 9.0f * n.scale);
+    dl->AddRect(lo, hi, uidraw::toU32(Color{1.0f, 0.86f, 0.3f, pulse}), rounding, 0, 6.0f * n.scale);
     uidraw::transformVertices(dl, first, n.toScreen);
 }
 

@@ -41,6 +41,14 @@ void UISystem::forget(const Selectable* s) {
     if (keyPressed_ == s) keyPressed_ = nullptr;
 }
 
+void UISystem::resetInput() {
+    uiTouches_.clear();
+    focused_ = padPressed_ = keyPressed_ = nullptr;
+    keyboardFocus_ = false;
+    padDir_ = -1;
+}
+TRACTOR_STATIC_RESET(UISystem, [] { ui().resetInput(); });
+
 vec2 UISystem::screenSize() const {
     return vec2(static_cast<float>(graphics().screenWidth()), static_cast<float>(graphics().screenHeight()));
 }
@@ -288,7 +296,12 @@ void UISystem::keyboard() {
     const Input& in = engine().input;
     const bool arrows =
         std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->keyboardNavigation; });
-    if (in.keyDown(Key::Tab)) {
+    // The first key while no ring is shown shows it where the screen put the focus (its main
+    // button) instead of moving it on from an element the player never saw focused.
+    const bool unseen = !keyboardFocus_ && !in.padConnected() && focused_ && reachable(focused_);
+    if (in.keyDown(Key::Tab) && unseen) {
+        keyboardFocus_ = true;
+    } else if (in.keyDown(Key::Tab)) {
         keyboardFocus_ = true;
         Selectable* before = focused_;
         moveFocus(focused_ ? kRight : -1);
@@ -304,7 +317,9 @@ void UISystem::keyboard() {
             dir = kDown;
         else if (in.keyDown(Key::Left))
             dir = kLeft;
-        if (dir >= 0) {
+        if (dir >= 0 && unseen) {
+            keyboardFocus_ = true;
+        } else if (dir >= 0) {
             keyboardFocus_ = true;
             if (!focused_)
                 moveFocus(-1);

@@ -87,6 +87,9 @@ public:
     void removeCanvas(Canvas* c);
     /// Forgets a selectable that goes away (drops its touches and focus).
     void forget(const Selectable* s);
+    /// Input state as a fresh process has it: no touch taken, no focus, no ring shown (the
+    /// engine's reset).
+    void resetInput();
 
     /// Installs the engine hooks once (called when the first canvas is enabled).
     void installHooks();
