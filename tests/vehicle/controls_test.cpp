@@ -118,15 +118,25 @@ TEST(DrivingControls, SteeringBuildsUpGraduallyFromKeys) {
 
 TEST(DrivingControls, ButtonsAreHeldByATouchOnThemAndIgnoreTouchesElsewhere) {
     ControlsRig rig = build();
+    Image* gasFace = rig.controls->gasButton->get<Image>();
+    gasFace->color = Color{0.2f, 0.8f, 0.4f, 1.0f};
+    const Color authored = gasFace->color;
     touch(centreOf(rig.controls->gasButton), TouchPhase::Began);
     step(1);
     EXPECT_EQ(rig.player->gasInput, 1.0f);
     touch(centreOf(rig.controls->gasButton));
     step(5);
     EXPECT_EQ(rig.player->gasInput, 1.0f) << "held, not clicked";
+    // Drawn pressed while held: darker, the same size (a shrinking button could slip from under
+    // the finger at its edge).
+    EXPECT_LT(gasFace->color.g, authored.g);
+    EXPECT_EQ(gasFace->color.a, authored.a);
+    EXPECT_EQ(rig.controls->gasButton->transform.localScale(), vec3(1.0f));
+    EXPECT_EQ(rig.controls->brakeButton->get<Image>()->color, Color{}) << "the button not held looks as authored";
     touch(vec2(640, 300), TouchPhase::Began);  // open screen
     step(1);
     EXPECT_EQ(rig.player->gasInput, 0.0f);
+    EXPECT_EQ(gasFace->color, authored) << "let go";
     touch(centreOf(rig.controls->brakeButton), TouchPhase::Began);
     step(1);
     EXPECT_EQ(rig.player->brakeInput, 1.0f);

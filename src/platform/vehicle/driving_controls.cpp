@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/autopilot.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr float kPadDeadZone = 0.15f;
 constexpr float kWheelReturn = 360.0f;  // degrees per second the released on-screen wheel springs back
+// A held button's face is drawn this much darker. It keeps its size: a button that shrank under
+// the finger could slip out from under it and let go of the gas.
+constexpr float kPressedShade = 0.65f;
 
 void show(SceneObject* o, bool on) {
     if (o) o->setActive(on);
@@ -95,6 +99,23 @@ void DrivingControls::onDisable() {
 void DrivingControls::onFrame() {
     if (shown_) applyScheme();
     if (steeringWheel) steeringWheel->transform.setLocalEulerAngles(vec3(0.0f, 0.0f, -wheelAngle_));
+    showPressed();
+}
+
+void DrivingControls::showPressed() {
+    if (looks_.empty())
+        for (SceneObject* o : {gasButton, brakeButton, leftButton, rightButton, handbrakeButton, boostButton})
+            if (o && o->get<Image>()) looks_.push_back({o});
+    for (Look& l : looks_) {
+        const bool down = held(l.control);
+        if (down == l.pressed) continue;
+        l.pressed = down;
+        Image& face = *l.control->get<Image>();
+        if (down) l.color = face.color;
+        face.color =
+            down ? Color{l.color.r * kPressedShade, l.color.g * kPressedShade, l.color.b * kPressedShade, l.color.a}
+                 : l.color;
+    }
 }
 
 void DrivingControls::applyScheme() {

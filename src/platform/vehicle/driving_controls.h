@@ -6,7 +6,8 @@
 // The on-screen controls are UI objects under this object (authored references below). Buttons
 // are held, not clicked: a control is down while a touch is on it and the UI's topmost graphic
 // at that point belongs to it, so presses elsewhere (or on UI drawn over it) do nothing. The
-// steering wheel turns with the touch that grabbed it and springs back when released.
+// steering wheel turns with the touch that grabbed it and springs back when released. A button
+// held by a touch or the mouse is drawn pressed (darker) until it is let go.
 //
 // While enabled, each frame the control scheme decides which steering controls show: left and
 // right buttons for the button scheme, the steering wheel for the wheel scheme, neither for tilt.
@@ -68,7 +69,16 @@ private:
     bool held(const SceneObject* control) const;
     float wheelSteer(float dt);
     void applyScheme();
+    void showPressed();
     void write(const DrivingInput& in);
+
+    /// A button drawn pressed, and its face's colour from before it was pressed.
+    struct Look {
+        SceneObject* control = nullptr;
+        bool pressed = false;
+        Color color;
+    };
+    std::vector<Look> looks_;
 
     std::vector<VehicleController*> vehicles_;
     DrivingInput current_;
