@@ -1,5 +1,5 @@
-// The stores of the data folder (save file, promo file, settings) against a file they cannot
-// open and a file they can open but not decode: only the second is damaged.
+// The stores of the data folder (save file, promo file, settings, level records) against a file
+// they cannot open and a file they can open but not decode: only the second is damaged.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -17,6 +17,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/template_library.h"
 #include "promo/promo_data_controller.h"
+#include "state/level_records.h"
 #include "state/player_data_controller.h"
 #include "support/engine_fixture.h"
 
@@ -66,6 +67,10 @@ const Store kStores[] = {
          eng::settings().save();
      },
      0, false},
+    {"records file", "records.json", [] { progress::levelRecords().load(); }, [] { progress::levelRecords().load(); },
+     [] { return static_cast<int>(progress::levelRecords().get(MConstants::GAME_MODES::LEVEL, 1).bestTime); },
+     [](int v) { progress::levelRecords().recordWin(MConstants::GAME_MODES::LEVEL, 1, static_cast<float>(v), 1); }, 0,
+     true},
 };
 
 /// A way of making a file unreadable, undone by the returned step.
