@@ -1126,6 +1126,7 @@ def write_level(n, field):
     if limit is not None:
         level["isTimedMission"] = True
         level["time"] = TIME_LIMITS.get(n, 600)
+    level["parTime"] = PAR_TIMES[n]
     obj = {"name": f"Level{n}", "active": False, "components": [level], "children": kids}
     length = route_length([start] + chain)
     names = " - ".join(route)
@@ -1137,6 +1138,12 @@ The level object is inactive; the level manager switches it on when it is played
 # Time limits of the timed levels, seconds: the autopilot's time at its default cruise plus
 # a good third (it must finish with at least a fifth left; a player who keeps moving does).
 TIME_LIMITS = {2: 105, 4: 140, 6: 170, 8: 205, 10: 215, 12: 260, 14: 330, 15: 360}
+
+# Par times, seconds: a win with every crate kept within it earns the third star. The autopilot's
+# time at its default cruise plus a tenth, rounded up to 5 s: a player who keeps a brisker pace
+# where the road allows beats it.
+PAR_TIMES = {1: 45, 2: 80, 3: 105, 4: 110, 5: 125, 6: 135, 7: 155, 8: 165, 9: 180, 10: 180, 11: 185, 12: 215,
+             13: 250, 14: 280, 15: 305}
 
 
 # ---------------------------------------------------------------------------------------------

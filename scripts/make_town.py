@@ -600,6 +600,13 @@ def check_crossings(n, path, gates):
                 raise SystemExit(f"level {n}: the route passes gate {gi + 1} at {path[j]} before it is due")
 
 
+# Par times of the levels, seconds: a win with every crate kept within it earns the third star.
+# The autopilot's time at its default cruise (25 km/h, slowing into the finish) plus a tenth,
+# rounded up to 5 s: a player who keeps a brisker pace on the straights beats it. The survival
+# levels (7, 13) last their time out and have none.
+PAR_TIMES = {1: 65, 2: 65, 3: 65, 4: 65, 5: 80, 6: 60, 8: 85, 9: 65, 10: 95, 11: 85, 12: 80, 14: 135, 15: 165}
+
+
 def write_level(lv, field, rng):
     n = lv["n"]
     closed = lv.get("finish") == "lap"
@@ -614,6 +621,8 @@ def write_level(lv, field, rng):
             comps["isSurvivalMission"] = True
     if lv.get("pickup"):
         comps["isPickUpLevel"] = True
+    if n in PAR_TIMES:
+        comps["parTime"] = PAR_TIMES[n]
 
     # Start marker: on the route (in its lane), facing along it.
     lane = 0.0 if closed else LEVEL_LANE

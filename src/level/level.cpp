@@ -16,6 +16,7 @@ void Level::reflect(eng::Reflect<Level>& r) {
         .field("isTimedMission", &Level::isTimedMission)
         .field("isSurvivalMission", &Level::isSurvivalMission)
         .field("time", &Level::time)
+        .field("parTime", &Level::parTime)
         .field("index", &Level::index)
         .field("goodType", &Level::goodType)
         .field("isPickUpLevel", &Level::isPickUpLevel)

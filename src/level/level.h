@@ -29,6 +29,9 @@ public:
     bool isSurvivalMission = false;
     /// Time limit, seconds.
     float time = 0.0f;
+    /// Par time, seconds: a win with every crate kept within it earns the third star; 0 for none
+    /// (a survival level lasts its time out, and every crate kept earns the third star).
+    float parTime = 0.0f;
     /// Next AI racer to enable (activeCars).
     int index = 0;
     MConstants::GOODS_TYPES goodType = MConstants::GOODS_TYPES::CEMENT_GOODS;

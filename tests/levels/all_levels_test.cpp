@@ -1,7 +1,8 @@
 // Every level of both series, played from its mission panel by the autopilot at its default
 // cruise on the real physics, headless: each must be won with every crate still on the trolley,
 // and a timed mission with at least a fifth of its time left (a survival mission is won by
-// lasting its time out). Each case prints its row of the table (distance, time, limit, crates).
+// lasting its time out). The level's par time (the third star) is one this careful driver makes,
+// and not by much. Each case prints its row of the table (distance, time, limit, crates).
 //
 // CTest runs one process per level (tests/CMakeLists.txt lists the cases), so the levels play in
 // parallel. A level the scene does not hold yet is skipped.
@@ -80,6 +81,13 @@ TEST_P(AllLevels, AreWonByTheAutopilotWithEveryCrateKept) {
     if (timed && !survival) {
         EXPECT_LE(run.finishTime, 0.8 * level->time) << "less than a fifth of the time was left";
         EXPECT_FALSE(MConstants::isTimeOver);
+    }
+    if (survival) {
+        EXPECT_EQ(level->parTime, 0.0f) << "a survival level lasts its time out: a par time means nothing there";
+    } else {
+        EXPECT_GE(level->parTime, run.finishTime) << "the autopilot misses the par time";
+        EXPECT_LE(level->parTime, 1.25 * run.finishTime + 5.0) << "a par time anyone makes";
+        if (timed) EXPECT_LT(level->parTime, level->time) << "the par time is the limit's";
     }
 }
 
