@@ -56,7 +56,15 @@ void DriveInfoPanel::onFirstFrame() {
     if (crates) cratesSlot_ = crates->anchoredPosition;
 }
 
-void DriveInfoPanel::coinCollected(int gold) { coinGold_ += gold; }
+void DriveInfoPanel::coinCollected(int gold) {
+    coinGold_ += gold;
+    ++coins_;
+}
+
+int DriveInfoPanel::cratesLoaded() {
+    const VehicleSceneManager* vsm = VehicleSceneManager::instance;
+    return vsm ? static_cast<int>(vsm->goodsList.size()) : 0;
+}
 
 int DriveInfoPanel::cratesLeft() {
     const VehicleSceneManager* vsm = VehicleSceneManager::instance;

@@ -51,8 +51,11 @@ public:
     float shift() const;
     /// A coin of this drive paid `gold`.
     void coinCollected(int gold);
-    /// Gold the coins of this drive have paid.
+    /// Gold the coins of this drive have paid, and how many coins they were.
     int coinGold() const { return coinGold_; }
+    int coinsCollected() const { return coins_; }
+    /// Crates of the current load: those on the trolley and those fallen off it.
+    static int cratesLoaded();
 
 private:
     double warnUntil_ = -1.0;
@@ -62,6 +65,7 @@ private:
     int shownSpeed_ = -1;
     int shownLeft_ = -1, shownLoad_ = -1;
     int coinGold_ = 0;
+    int coins_ = 0;
     int shownCoins_ = -1;
     // The coin panel's authored place, and the crate panel's, which it takes without a load.
     eng::vec2 coinsSlot_{0.0f}, cratesSlot_{0.0f};

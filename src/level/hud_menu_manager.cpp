@@ -4,6 +4,7 @@
 
 #include "ads/ads_manager.h"
 #include "level/check_point_controller.h"
+#include "level/drive_info_panel.h"
 #include "level/helper.h"
 #include "level/level.h"
 #include "level/levels_manager.h"
@@ -124,6 +125,8 @@ void HudMenuManager::GameComplete() {
         MConstants::isPlayerWin = true;
     }
     finishReached = true;
+    if (Timer::Instance) Timer::Instance->finishTime = Timer::Instance->time;
+    finishCrates = DriveInfoPanel::cratesLeft();
     setActive(parkingProgress, false);
     setActive(fireWorks, true);
     invoke("FreezVehicle", 1.0f);
@@ -171,6 +174,7 @@ void HudMenuManager::Revive() {
     if (MConstants::isPassengerMissed) {
         MConstants::isPassengerMissed = false;
         finishReached = false;
+        finishCrates = -1;
         setActive(fireWorks, false);
         if (CheckPointController::instance) CheckPointController::instance->rewindToPickUp();
     }

@@ -46,6 +46,9 @@ public:
     /// The finish has been reached (GameComplete ran): the vehicle is frozen a second later,
     /// and the crates that this stop throws off must not turn the win into a loss.
     bool finishReached = false;
+    /// Crates still on the trolley when the finish was reached (the load as it was delivered,
+    /// before that stop could throw any), or -1 before.
+    int finishCrates = -1;
     std::vector<eng::AudioSource*> audioSources;
 
     void onCreate() override;

@@ -14,7 +14,10 @@
 Timer* Timer::Instance = nullptr;
 
 void Timer::reflect(eng::Reflect<Timer>& r) {
-    r.field("timerLabel", &Timer::timerLabel).field("time", &Timer::time).field("tempTime", &Timer::tempTime);
+    r.field("timerLabel", &Timer::timerLabel)
+        .field("time", &Timer::time)
+        .field("tempTime", &Timer::tempTime)
+        .field("finishTime", &Timer::finishTime);
     r.op("resetTime", &Timer::resetTime);
 }
 TRACTOR_REGISTER(Timer);
@@ -38,6 +41,7 @@ void Timer::onFirstFrame() { resetTime(); }
 
 void Timer::resetTime() {
     MConstants::isTimeOver = false;
+    finishTime = -1.0f;
     time = eng::Time::deltaTime();
     const Level* level = LevelsManager::levelInPlay();
     tempTime = (level ? level->time : 0.0f) - time;

@@ -20,6 +20,12 @@ public:
     float time = 0.0f;
     /// The value shown: time left in a timed mission, elapsed time otherwise.
     float tempTime = 0.0f;
+    /// Elapsed time when the finish checkpoint was reached (the clock runs on while the level
+    /// ends), or -1 before.
+    float finishTime = -1.0f;
+
+    /// The time the level took: to the finish when it was reached, else as the clock stands.
+    float levelTime() const { return finishTime >= 0.0f ? finishTime : time; }
 
     /// "{0:00} : {1:00}" of whole minutes and whole seconds of the minute; 125.7 -> "02 : 05".
     static std::string clockText(float seconds);

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "menu/star_row.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "state/level_records.h"
 #include "state/m_constants.h"
 #include "state/progress_records.h"
 
@@ -15,7 +17,9 @@ void LevelUIController::reflect(eng::Reflect<LevelUIController>& r) {
         .field("freeLockedImage", &LevelUIController::freeLockedImage)
         .field("lockImage", &LevelUIController::lockImage)
         .field("levelButton", &LevelUIController::levelButton)
-        .field("levelNoText", &LevelUIController::levelNoText);
+        .field("levelNoText", &LevelUIController::levelNoText)
+        .field("starRow", &LevelUIController::starRow)
+        .field("stars", &LevelUIController::stars);
     r.op("RefreshState", &LevelUIController::RefreshState);
 }
 TRACTOR_REGISTER(LevelUIController);
@@ -43,4 +47,7 @@ void LevelUIController::RefreshState() {
     set(lockImage, !playable && !byAd);
     set(currentImage, playable && levelID == selected);
     if (levelButton) levelButton->interactable = playable || byAd;
+    set(starRow, playable);
+    const auto series = levelMode ? MConstants::GAME_MODES::LEVEL : MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+    showStars(stars, playable ? progress::levelRecords().get(series, levelID).stars : 0);
 }

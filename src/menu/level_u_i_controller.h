@@ -1,6 +1,8 @@
 // LevelUIController: one level button of the level list, showing the level's number and state
-// for the series being played.
+// for the series being played, and the most stars the level has earned (state/level_records.h).
 #pragma once
+
+#include <vector>
 
 #include "platform/core/reflect.h"
 #include "state/player_data_serializeable.h"
@@ -20,6 +22,10 @@ public:
     eng::Button* levelButton = nullptr;
     eng::Text* levelNoText = nullptr;
     PlayerDataSerializeable* playerData = nullptr;
+    /// The row of stars, shown on a playable level, and the lit star of each of its places (may
+    /// be empty).
+    eng::SceneObject* starRow = nullptr;
+    std::vector<eng::SceneObject*> stars;
 
     void onEnable() override;
     void RefreshState();

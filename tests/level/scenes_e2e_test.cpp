@@ -12,6 +12,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/vehicle/follow_camera.h"
+#include "state/level_records.h"
 #include "state/player_data_controller.h"
 #include "support/ui_reach.h"
 
@@ -186,6 +187,70 @@ TEST_F(AuthoredScenes, ThePauseAndLevelEndButtonsCanBePressedOnADesktopAndAPhone
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(AuthoredScenes, TheLevelEndSaysHowItWentAndTheRecordsKeepTheBest) {
+    eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
+    const auto text = [](const char* name) {
+        return eng::engine().find(std::string("HUD/LevelEnd/Content/Card/") + name)->get<eng::Text>()->text;
+    };
+    const auto lit = [&](int star) {
+        return shown(("HUD/LevelEnd/Content/Card/Complete/Stars/Star" + std::to_string(star) + "/Lit").c_str());
+    };
+    // Level 1 (par 65 s) finished in `seconds` of the clock; the clock runs on while it ends.
+    const auto finish = [&](float seconds, const char* shows, bool dropACrate) {
+        load("Offroad_City_Env_Final", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        click("HUD/MissionPanel/Card/StartButton");
+        eng::engine().advance(1.0);
+        if (dropACrate) {  // as after a revive, when a fallen crate no longer ends the level
+            HudMenuManager::instance->revive = true;
+            VehicleSceneManager::instance->goodsList.front()->transform().translate({0, 0, -12});
+        }
+        eng::engine().advance(1.0);
+        Timer::Instance->time = seconds;
+        HudMenuManager::instance->GameComplete();
+        eng::engine().advance(2.5);
+        ASSERT_TRUE(shown("HUD/LevelEnd/Content/Card/Complete"));
+        EXPECT_EQ(text("Level"), "LEVEL 1");
+        EXPECT_EQ(text("Results/Time/Value"), shows);
+        EXPECT_EQ(text("Results/Time/Caption"), "TIME") << "no limit";
+        EXPECT_EQ(text("Results/Crates/Value"), dropACrate ? "15/16" : "16/16");
+        EXPECT_EQ(text("Results/Coins/Value"), "0");
+        EXPECT_EQ(text("Complete/Stars/Star3/Caption"), "UNDER 1:05");
+    };
+    finish(70.0f, "1:10.0", false);
+    EXPECT_TRUE(lit(1) && lit(2));
+    EXPECT_FALSE(lit(3)) << "over the par";
+    EXPECT_EQ(text("Results/Best/Value"), "1:10.0");
+    EXPECT_FALSE(shown("HUD/LevelEnd/Content/Card/Results/Best/NewBest")) << "the first win beats no best";
+
+    finish(52.25f, "0:52.2", false);
+    EXPECT_TRUE(lit(3));
+    EXPECT_EQ(text("Results/Best/Value"), "0:52.2");
+    EXPECT_TRUE(shown("HUD/LevelEnd/Content/Card/Results/Best/NewBest"));
+
+    finish(40.0f, "0:40.0", true);
+    EXPECT_TRUE(lit(1));
+    EXPECT_FALSE(lit(2)) << "a crate lost";
+    EXPECT_TRUE(shown("HUD/LevelEnd/Content/Card/Results/Best/NewBest"));
+    EXPECT_EQ(progress::levelRecords().get(MConstants::GAME_MODES::LEVEL, 1), (progress::LevelRecord{40.0f, 3}))
+        << "the fastest time and the most stars, not of one run";
+
+    // A loss shows the time and the record, and no stars.
+    load("Offroad_City_Env_Final", 2);
+    ASSERT_FALSE(HasFatalFailure());
+    click("HUD/MissionPanel/Card/StartButton");
+    eng::engine().advance(3.0);
+    click("HUD/PauseButton");
+    click("HUD/PausePanel/Card/GiveUpButton");
+    eng::engine().advance(0.1);
+    ASSERT_TRUE(shown("HUD/LevelEnd/Content/Card/Fail"));
+    EXPECT_FALSE(shown("HUD/LevelEnd/Content/Card/Complete"));
+    EXPECT_EQ(text("Results/Time/Caption"), "TIME (LIMIT 1:30)");
+    EXPECT_EQ(text("Results/Crates/Value"), "10/10");
+    EXPECT_EQ(text("Results/Best/Value"), "-");
+    EXPECT_EQ(progress::levelRecords().get(MConstants::GAME_MODES::LEVEL, 2), progress::LevelRecord{});
 }
 
 TEST_F(AuthoredScenes, DecliningTheReviveShowsTheLevelEnd) {

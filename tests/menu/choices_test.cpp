@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "state/level_records.h"
 
 void MenuScriptedAds::reflect(eng::Reflect<MenuScriptedAds>&) {}
 TRACTOR_REGISTER(MenuScriptedAds);
@@ -90,6 +91,32 @@ TEST_F(Choices, AdUnlockMovesBothCountersAndEachModeShowsItsOwn) {
     EXPECT_EQ(state(1), "current");
     EXPECT_EQ(state(2), "ad");
     EXPECT_EQ(find("UI/LevelSelectMenu/Heading")->get<eng::Text>()->text, "MOUNTAIN LEVELS");
+}
+
+TEST_F(Choices, EachTileShowsTheStarsOfItsSeriesAndALockedOneItsNumber) {
+    open();
+    data().LastUnlockedLevel = 3;
+    progress::levelRecords().recordWin(MConstants::GAME_MODES::LEVEL, 1, 50.0f, 3);
+    progress::levelRecords().recordWin(MConstants::GAME_MODES::LEVEL, 2, 50.0f, 1);
+    progress::levelRecords().recordWin(MConstants::GAME_MODES::MOUNTAIN_LEVELS, 1, 50.0f, 2);
+    const auto stars = [&](int level) {
+        const LevelUIController& b = button(level);
+        if (!b.starRow->activeSelf()) return -1;
+        int lit = 0;
+        for (const eng::SceneObject* s : b.stars) lit += s->activeSelf();
+        return lit;
+    };
+    levels(MConstants::GAME_MODES::LEVEL);
+    EXPECT_EQ(stars(1), 3);
+    EXPECT_EQ(stars(2), 1);
+    EXPECT_EQ(stars(3), 0) << "playable, not won yet: three empty stars";
+    EXPECT_EQ(stars(4), -1) << "locked: no stars";
+    EXPECT_EQ(state(4), "locked");
+    EXPECT_EQ(button(9).levelNoText->text, "9") << "a locked tile shows its number";
+    menu().showMenu(Menu::MAIN_MENU);
+    levels(MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+    EXPECT_EQ(stars(1), 2);
+    EXPECT_EQ(stars(2), -1);
 }
 
 TEST_F(Choices, ChoosingALevelOpensTheGarageOnALaterFrame) {

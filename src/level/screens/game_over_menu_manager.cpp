@@ -5,12 +5,16 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "level/drive_info_panel.h"
 #include "level/hud_menu_manager.h"
+#include "level/level.h"
 #include "level/level_outcome.h"
+#include "level/levels_manager.h"
 #include "level/screens/level_up_menu_manager.h"
 #include "level/timer.h"
 #include "menu/main_menu_manager.h"
 #include "menu/menu_event.h"
+#include "menu/star_row.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
@@ -21,6 +25,7 @@
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/minimap.h"
 #include "state/level_end.h"
+#include "state/level_records.h"
 #include "state/m_constants.h"
 #include "state/progress_records.h"
 
@@ -43,9 +48,18 @@ void GameOverMenuManager::reflect(eng::Reflect<GameOverMenuManager>& r) {
         .field("nextButton", &GameOverMenuManager::nextButton)
         .field("winFocus", &GameOverMenuManager::winFocus)
         .field("loseFocus", &GameOverMenuManager::loseFocus)
+        .field("timeText", &GameOverMenuManager::timeText)
+        .field("timeCaption", &GameOverMenuManager::timeCaption)
+        .field("cratesText", &GameOverMenuManager::cratesText)
+        .field("coinsText", &GameOverMenuManager::coinsText)
+        .field("bestText", &GameOverMenuManager::bestText)
+        .field("newBestBadge", &GameOverMenuManager::newBestBadge)
+        .field("stars", &GameOverMenuManager::stars)
+        .field("parCaption", &GameOverMenuManager::parCaption)
         .field("gold", &GameOverMenuManager::gold)
         .field("cash", &GameOverMenuManager::cash)
-        .field("experience", &GameOverMenuManager::experience);
+        .field("experience", &GameOverMenuManager::experience)
+        .field("starsEarned", &GameOverMenuManager::starsEarned);
     r.op("ShowAd", &GameOverMenuManager::ShowAd)
         .op("NextLevel", &GameOverMenuManager::NextLevel)
         .op("LoadsceneOnnext", &GameOverMenuManager::LoadsceneOnnext)
@@ -146,6 +160,7 @@ void GameOverMenuManager::settle() {
     if (eng::Minimap* map = eng::findObjectOfType<eng::Minimap>()) map->transform().root()->object().setActive(false);
 
     PlayerDataSerializeable* p = progress::data();
+    showHowItWent(won, p != nullptr);
     if (!p) {
         setActive(skipButton, false);
         return;
@@ -156,6 +171,37 @@ void GameOverMenuManager::settle() {
     // Enough experience for the next rank: the menu offers the rank-up reward when it next opens.
     if (LevelUpMenuManager::rankUpDue(*p)) MainMenuManager::isRankUp = true;
     if (AdsManager* ads = AdsManager::instance) ads->RemoveBanner();
+}
+
+void GameOverMenuManager::showHowItWent(bool won, bool recorded) {
+    const Level* level = LevelsManager::levelInPlay();
+    const Timer* clock = Timer::Instance;
+    const HudMenuManager* hud = HudMenuManager::instance;
+    const float seconds = clock ? clock->levelTime() : 0.0f;
+    const bool timed = level && level->isTimedMission && !level->isSurvivalMission;
+    // The load as it was delivered: the finish's stop may throw a crate after it.
+    const int loaded = DriveInfoPanel::cratesLoaded();
+    const int kept = won && hud && hud->finishCrates >= 0 ? hud->finishCrates : DriveInfoPanel::cratesLeft();
+    const float par = level ? level->parTime : 0.0f;
+    auto clockText = [](float s) { return FloatToTime(s, "0:00.0"); };
+
+    if (timeText) timeText->text = clockText(seconds);
+    if (timeCaption) timeCaption->text = timed ? "TIME (LIMIT " + FloatToTime(level->time, "#0:00") + ")" : "TIME";
+    if (cratesText) cratesText->text = std::to_string(kept) + "/" + std::to_string(loaded);
+    if (coinsText)
+        coinsText->text = std::to_string(DriveInfoPanel::instance ? DriveInfoPanel::instance->coinsCollected() : 0);
+    if (parCaption) parCaption->text = par > 0.0f ? "UNDER " + FloatToTime(par, "#0:00") : "IN TIME";
+
+    const auto mode = MConstants::CurrentGameMode;
+    const int number = MConstants::CurrentLevelNumber;
+    // Without a progress store (a level scene started on its own) nothing is recorded.
+    const progress::LevelResult result =
+        recorded ? progress::recordLevelEnd(mode, number, won, seconds, kept, loaded, par)
+                 : progress::LevelResult{progress::starsEarned(won, kept, loaded, seconds, par), {}, false};
+    starsEarned = result.stars;
+    showStars(stars, result.stars);
+    if (bestText) bestText->text = result.record.bestTime > 0.0f ? clockText(result.record.bestTime) : "-";
+    setActive(newBestBadge, result.newBest);
 }
 
 void GameOverMenuManager::ShowAd() {

@@ -3,7 +3,9 @@
 // level end settled on the progress record (state/level_end.h: the pay, the progression, the rate
 // prompt and the skip, saved at once); then it waits for a button: next level, retry, back to the
 // menus, or skip a failed level for 500 gold. A full-screen ad may come first and the rate prompt
-// may open on top.
+// may open on top. It also shows how the level went: the time, the crates kept, the coins, the
+// level's best time and the stars of a win, which the level's records keep
+// (state/level_records.h).
 //
 // It pays once per level end however often it is shown, and its exits act once: a double press
 // cannot skip twice, charge twice or move the level on by two. It also sets the time scale back
@@ -11,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/reflect.h"
 
@@ -45,11 +48,25 @@ public:
     /// Where the keyboard and controller focus starts after a win (NEXT) and a loss (RETRY).
     eng::Selectable* winFocus = nullptr;
     eng::Selectable* loseFocus = nullptr;
+    /// How the level went, each may be empty: the time it took ("1:23.4") and its caption (with
+    /// the limit of a timed level), the crates kept of the load ("15/16"), the coins collected,
+    /// the level's best time and the NEW BEST badge, the lit star of each of the three places,
+    /// and the caption of the third star (its par time).
+    eng::Text* timeText = nullptr;
+    eng::Text* timeCaption = nullptr;
+    eng::Text* cratesText = nullptr;
+    eng::Text* coinsText = nullptr;
+    eng::Text* bestText = nullptr;
+    eng::SceneObject* newBestBadge = nullptr;
+    std::vector<eng::SceneObject*> stars;
+    eng::Text* parCaption = nullptr;
 
     /// What this level end paid (for the screen and the console).
     int gold = 0;
     int cash = 0;
     int experience = 0;
+    /// The stars this level end earned.
+    int starsEarned = 0;
 
     void onEnable() override;
     void ShowAd();
@@ -70,6 +87,7 @@ public:
 
 private:
     void settle();
+    void showHowItWent(bool won, bool recorded);
     bool beginExit();
     eng::Routine exitToMenu();
     bool settled_ = false;
