@@ -54,6 +54,9 @@ void MediationInitialization::initialized(const eng::ads::InitializationStatus& 
             eng::logInfo("Adapter: " + name + "  ready.");
             isMediationInitialized = true;
         }
+        // Why, in the adapter's words: a broken catalogue of the house network says what is wrong.
+        if (auto d = status.descriptions.find(name); d != status.descriptions.end())
+            eng::logWarning("Adapter: " + name + ": " + d->second);
     }
     if (!isMediationInitialized) return;
     if (AdmobAdListener* adapter = object().get<AdmobAdListener>()) adapter->loadAds();

@@ -3,10 +3,14 @@
 #include "platform/ads/house_network.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "ads/local_server.h"
@@ -133,6 +137,56 @@ TEST_F(House, LoadsFillFromTheCatalogueOrSayWhyNot) {
             EXPECT_NE(seen.error.responseInfo.find(c.info), std::string::npos) << seen.error.responseInfo;
         }
     }
+}
+
+TEST_F(House, ABrokenCatalogueSaysWhatIsWrongWhenTheNetworkStarts) {
+    const struct {
+        const char* name;
+        std::string text;
+        const char* said;  // nullptr: nothing to say
+    } cases[] = {
+        {"not JSON", "{\"creatives\": [ {\"id\": ", "creatives.json: not valid JSON ([json.exception.parse_error"},
+        {"no list", "{\"ads\": []}", "creatives.json: not a creatives catalogue"},
+        {"no title", R"({"creatives": [{"id": "a", "formats": ["static"]}]})",
+         "creatives.json: creative 0 has no id or no title"},
+        {"no known format", R"({"creatives": [{"id": "a", "title": "A", "formats": ["poster"]}]})",
+         "creatives.json: creative 0 (a) has no known format"},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         R"({"creatives": [{"id": "a", "title": "A", "formats": ["static"]}]})",
+         nullptr},
+    };
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tractor_house_" + std::to_string(::getpid())) / "creatives.json";
+    std::filesystem::create_directories(file.parent_path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        HouseSettings s;
+        s.catalogue = file;
+        HouseNetwork& net = install(s);
+        std::mutex m;
+        std::optional<InitializationStatus> status;
+        net.initialize([&](const InitializationStatus& st) {
+            std::lock_guard lock(m);
+            status = st;
+        });
+        ASSERT_TRUE(until([&] {
+            std::lock_guard lock(m);
+            return status.has_value();
+        }));
+        std::lock_guard lock(m);
+        const auto said = status->descriptions.find("HouseAdapter");
+        if (!c.said) {
+            EXPECT_EQ(status->adapters.at("HouseAdapter"), AdapterState::Ready);
+            EXPECT_EQ(said, status->descriptions.end());
+            continue;
+        }
+        EXPECT_EQ(status->adapters.at("HouseAdapter"), AdapterState::NotReady);
+        ASSERT_NE(said, status->descriptions.end());
+        EXPECT_NE(said->second.find(c.said), std::string::npos) << said->second;
+    }
+    std::filesystem::remove_all(file.parent_path());
 }
 
 TEST_F(House, ARewardedAdPaysOnlyOnceWatchedToItsEnd) {

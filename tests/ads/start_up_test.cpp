@@ -86,8 +86,10 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
 TEST_F(StartUp, TheSdkStartsOnceAndLoadsOnlyWhenAnAdapterIsReady) {
     net->status.adapters = {{"HouseAdapter", eng::ads::AdapterState::NotReady},
                             {"Other", eng::ads::AdapterState::NotReady}};
+    net->status.descriptions = {{"HouseAdapter", "creatives.json: creative 0 has no id or no title"}};
     startAds();
     EXPECT_EQ(countLog("Adapter: HouseAdapter not ready."), 1);
+    EXPECT_EQ(countLog("Adapter: HouseAdapter: creatives.json: creative 0 has no id or no title"), 1) << "and why";
     EXPECT_FALSE(MediationInitialization::Instance->isMediationInitialized);
     EXPECT_TRUE(net->banners().empty());
     EXPECT_EQ(countLog("------Admob Initialized Successful------"), 0);

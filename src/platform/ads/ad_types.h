@@ -51,6 +51,8 @@ enum class AdapterState { NotReady, Ready };
 /// What initialize() reports: the mediation adapters by name and their state.
 struct InitializationStatus {
     std::map<std::string, AdapterState> adapters;
+    /// What an adapter says of itself, when it has something to say (why it is not ready).
+    std::map<std::string, std::string> descriptions;
 };
 
 }  // namespace eng::ads

@@ -39,8 +39,14 @@ bool Creative::fits(const std::string& format) const {
 
 CreativeSet parseCreatives(const std::string& source, const std::string& where) {
     CreativeSet set;
-    const nlohmann::json doc = nlohmann::json::parse(source, nullptr, false, true);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("creatives") || !doc["creatives"].is_array()) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(source, nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        set.problems.push_back(where + ": not valid JSON (" + e.what() + ")");
+        return set;
+    }
+    if (!doc.is_object() || !doc.contains("creatives") || !doc["creatives"].is_array()) {
         set.problems.push_back(where + ": not a creatives catalogue (an object with a \"creatives\" array)");
         return set;
     }

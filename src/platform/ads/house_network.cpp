@@ -292,6 +292,7 @@ void HouseNetwork::initialize(std::function<void(const InitializationStatus&)> d
         const bool any = !creatives().empty();
         InitializationStatus s;
         s.adapters["HouseAdapter"] = any ? AdapterState::Ready : AdapterState::NotReady;
+        if (!catalogueProblems_.empty()) s.descriptions["HouseAdapter"] = catalogueProblems_;
         done(s);
     });
 }
