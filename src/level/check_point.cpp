@@ -1,6 +1,11 @@
 #include "level/check_point.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "level/check_point_controller.h"
+#include "level/finish_line_controller.h"
 #include "level/hud_menu_manager.h"
 #include "level/levels_manager.h"
 #include "platform/core/reflect.h"
@@ -20,8 +25,31 @@ void CheckPoint::reflect(eng::Reflect<CheckPoint>& r) {
         .field("AIVehicle", &CheckPoint::AIVehicle)
         .field("meshPick", &CheckPoint::meshPick);
     r.op("GameComplete", &CheckPoint::GameComplete).op("FreezVehicle", &CheckPoint::FreezVehicle);
+    r.check(&CheckPoint::checkChain);
 }
 TRACTOR_REGISTER(CheckPoint);
+
+// A chain that comes back on itself before a finish never ends the level, unless the level is a
+// lap race, which its finish line ends.
+void CheckPoint::checkChain() const {
+    std::vector<const CheckPoint*> chain{this};
+    for (const CheckPoint* c = this; !c->isFinishPoint;) {
+        const CheckPoint* next = c->nextPoint ? c->nextPoint->get<CheckPoint>() : nullptr;
+        if (!next) return;
+        if (std::find(chain.begin(), chain.end(), next) == chain.end()) {
+            chain.push_back(next);
+            c = next;
+            continue;
+        }
+        std::vector<FinishLineController*> lines;
+        transform().root()->object().getAllInChildren(lines, true);
+        if (!lines.empty()) return;
+        std::string names;
+        for (const CheckPoint* p : chain) names += p->object().name + " > ";
+        throw eng::ReflectError("nextPoint: the checkpoint chain " + names + next->object().name +
+                                " loops without reaching a finish point, and the level has no finish line");
+    }
+}
 
 void CheckPoint::onFirstFrame() {
     if (!isStartPoint) return;

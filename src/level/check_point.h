@@ -30,4 +30,6 @@ public:
 
     void GameComplete();
     void FreezVehicle();
+    /// Refuses a chain from here that loops before a finish, in a level without a finish line.
+    void checkChain() const;
 };

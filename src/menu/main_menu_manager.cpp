@@ -61,8 +61,8 @@ void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) {
         .field("noticeText", &MainMenuManager::noticeText)
         .field("noticeSeconds", &MainMenuManager::noticeSeconds)
         .field("loadProblemText", &MainMenuManager::loadProblemText)
-        .field("menuFocus", &MainMenuManager::menuFocus)
-        .field("subMenuFocus", &MainMenuManager::subMenuFocus)
+        .field("menuFocus", &MainMenuManager::menuFocus, eng::kEmptyEntriesAllowed)
+        .field("subMenuFocus", &MainMenuManager::subMenuFocus, eng::kEmptyEntriesAllowed)
         .field("exitMenuFocus", &MainMenuManager::exitMenuFocus);
     r.op("showMenu", &MainMenuManager::showMenu)
         .op("showSubMenu", &MainMenuManager::showSubMenu)

@@ -507,6 +507,7 @@ int Console::run(std::istream& in, std::ostream& out, std::ostream& err) {
             }
             break;
         }
+        if (n == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a byte-order mark from an editor
         std::ostringstream msg;
         if (!execLine(line, out, msg)) {
             ++failures;

@@ -112,6 +112,11 @@ void outOfRange(const FieldRange& range, const std::string& got, const char* wha
                        (got.size() > 60 ? got.substr(0, 57) + "..." : got));
 }
 
+void notAnEnumValue(int64_t value, const std::vector<std::string>& names) {
+    throw ReflectError(std::to_string(value) + " is not a value of the enumeration (0 " + names.front() + " to " +
+                       std::to_string(names.size() - 1) + " " + names.back() + ")");
+}
+
 void checkCount(std::size_t count, const FieldRange& range) {
     const double n = static_cast<double>(count);
     if (!(n >= range.min && n <= range.max)) outOfRange(range, std::to_string(count) + " elements", "the count ");

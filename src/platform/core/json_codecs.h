@@ -39,6 +39,7 @@ bool nestedDeeperThan(const json& value, std::size_t limit);
 namespace detail {
 std::vector<std::string> splitNames(const char* list);
 [[noreturn]] void badValue(const char* expected, const json& got);
+[[noreturn]] void notAnEnumValue(int64_t value, const std::vector<std::string>& names);
 }  // namespace detail
 
 // [SECTION] Scalars: bool, integers, floats, strings, enumerations
@@ -153,6 +154,10 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
             detail::badValue("one of the enumeration's names", j);
         }
         if (j.is_number_integer()) {
+            // A value outside the names (a hand-edited file, 'set ... 7') would index past every
+            // table the game keeps by it.
+            if (j.get<int64_t>() < 0 || j.get<int64_t>() >= static_cast<int64_t>(names.size()))
+                detail::notAnEnumValue(j.get<int64_t>(), names);
             v = static_cast<E>(j.get<int64_t>());
             return;
         }
@@ -255,11 +260,19 @@ struct Codec<std::vector<T>> {
         for (const auto& e : v) a.push_back(Codec<T>::write(e));
         return a;
     }
-    static void read(std::vector<T>& v, const json& j, RefResolver& refs) {
+    /// A list of references has no empty (null) entries, unless its field allows them
+    /// (Reflect<T>::field with kEmptyEntriesAllowed): code walks such lists without asking.
+    static void read(std::vector<T>& v, const json& j, RefResolver& refs, bool emptyEntriesAllowed = false) {
         if (!j.is_array()) detail::badValue("an array", j);
         std::vector<T> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
             try {
+                if constexpr (std::is_pointer_v<T>) {
+                    if (j[i].is_null()) {
+                        if (emptyEntriesAllowed) continue;
+                        throw ReflectError("an empty entry (null); every entry must name an object");
+                    }
+                }
                 Codec<T>::read(out[i], j[i], refs);
             } catch (const ReflectError& e) {
                 throw ReflectError("[" + std::to_string(i) + "]: " + e.what());

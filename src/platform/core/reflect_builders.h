@@ -31,6 +31,11 @@ struct FieldRange {
     double max;
 };
 
+/// Marks a list of references whose entries may be empty (null), such as the focus buttons of
+/// pop-ups by number, where a pop-up without buttons has none; every other list refuses them.
+struct EmptyEntriesAllowed {};
+inline constexpr EmptyEntriesAllowed kEmptyEntriesAllowed{};
+
 namespace detail {
 template <class M>
 struct IsVector : std::false_type {};
@@ -139,6 +144,25 @@ struct Reflect {
                 target = std::move(value);
             }
         };
+        return *this;
+    }
+
+    /// A list of references whose entries may be empty (see EmptyEntriesAllowed).
+    template <class E>
+    Reflect& field(std::string_view name, std::vector<E*> T::*member, EmptyEntriesAllowed) {
+        field(name, member);
+        info.fields.back().read = [member](void* p, const json& j, RefResolver& refs) {
+            Codec<std::vector<E*>>::read(detail::self<T>(p)->*member, j, refs, true);
+        };
+        return *this;
+    }
+
+    /// What a type's authored values must be as a whole (across fields and objects, references
+    /// followed): run once a scene or template file is built; `fn` throws ReflectError, and the
+    /// file is refused with the message, naming the object.
+    Reflect& check(void (T::*fn)() const) {
+        static_assert(std::is_base_of_v<Component, T>, "checks belong to components");
+        info.check = [fn](const Component& c) { (static_cast<const T&>(c).*fn)(); };
         return *this;
     }
 

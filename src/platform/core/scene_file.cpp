@@ -172,6 +172,20 @@ public:
         }
     }
 
+    /// The types' checks of their authored values as a whole, now that every reference is set.
+    void check() const {
+        for (const auto& o : out_.objects)
+            for (const auto& c : o->components())
+                for (const TypeInfo* t = &c->typeInfo(); t; t = t->base) {
+                    if (!t->check) continue;
+                    try {
+                        t->check(*c);
+                    } catch (const ReflectError& e) {
+                        fail(o->path(), "component '" + t->name + "': " + e.what());
+                    }
+                }
+    }
+
     [[noreturn]] void fail(const std::string& objectPath, const std::string& what) const {
         throw LoadError(file_.string() + ": object '" + objectPath + "': " + what);
     }
@@ -303,6 +317,7 @@ bool buildFile(const std::filesystem::path& file, TemplateLibrary& templates, Bu
             for (const json& o : doc["objects"]) b.build(o, nullptr, "");
         }
         b.resolve();
+        b.check();
         return true;
     } catch (const json::parse_error& e) {
         error = file.string() + ": not valid JSON: " + e.what();

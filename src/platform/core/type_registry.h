@@ -116,6 +116,8 @@ struct TypeInfo {
     std::function<bool(const Component*)> isInstance;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    /// Checks the authored values as a whole once a file is built (Reflect<T>::check); may be empty.
+    std::function<void(const Component&)> check;
     /// The per-frame hooks (bits of FrameHook) the type or one of its bases overrides.
     unsigned frameHooks = kAllFrameHooks;
 

@@ -9,7 +9,9 @@
 
 namespace eng {
 
-void BoxCollider::reflect(Reflect<BoxCollider>& r) { r.base<Collider>().field("size", &BoxCollider::size); }
+void BoxCollider::reflect(Reflect<BoxCollider>& r) {
+    r.base<Collider>().field("size", &BoxCollider::size, {kMinColliderSize, kMaxColliderSize});
+}
 TRACTOR_REGISTER(BoxCollider);
 
 std::unique_ptr<btCollisionShape> BoxCollider::buildShape(vec3 scale, bool) {

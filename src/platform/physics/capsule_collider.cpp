@@ -11,8 +11,8 @@ namespace eng {
 
 void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
     r.base<Collider>()
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
+        .field("radius", &CapsuleCollider::radius, {kMinColliderSize, kMaxColliderSize})
+        .field("height", &CapsuleCollider::height, {kMinColliderSize, kMaxColliderSize})
         .field("direction", &CapsuleCollider::direction);
 }
 TRACTOR_REGISTER(CapsuleCollider);

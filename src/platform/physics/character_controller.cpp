@@ -42,7 +42,9 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
 }  // namespace
 
 void CharacterController::reflect(Reflect<CharacterController>& r) {
-    r.base<Collider>().field("radius", &CharacterController::radius).field("height", &CharacterController::height);
+    r.base<Collider>()
+        .field("radius", &CharacterController::radius, {kMinColliderSize, kMaxColliderSize})
+        .field("height", &CharacterController::height, {kMinColliderSize, kMaxColliderSize});
     r.op("Move", &CharacterController::Move);
 }
 TRACTOR_REGISTER(CharacterController);

@@ -21,6 +21,11 @@ namespace eng {
 class PhysicsWorld;
 class Rigidbody;
 
+/// Sizes a collider may be authored or set with (edges, radii, heights), m: a zero or negative
+/// size made a shape of no volume that bodies fell through or that Bullet could not build.
+inline constexpr double kMinColliderSize = 0.001;
+inline constexpr double kMaxColliderSize = 1.0e5;
+
 class Collider : public Component {
     TRACTOR_COMPONENT(Collider)
 public:

@@ -9,7 +9,9 @@
 namespace eng {
 
 void CylinderCollider::reflect(Reflect<CylinderCollider>& r) {
-    r.base<Collider>().field("radius", &CylinderCollider::radius).field("height", &CylinderCollider::height);
+    r.base<Collider>()
+        .field("radius", &CylinderCollider::radius, {kMinColliderSize, kMaxColliderSize})
+        .field("height", &CylinderCollider::height, {kMinColliderSize, kMaxColliderSize});
 }
 TRACTOR_REGISTER(CylinderCollider);
 

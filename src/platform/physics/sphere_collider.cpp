@@ -9,7 +9,7 @@
 namespace eng {
 
 void SphereCollider::reflect(Reflect<SphereCollider>& r) {
-    r.base<Collider>().field("radius", &SphereCollider::radius);
+    r.base<Collider>().field("radius", &SphereCollider::radius, {kMinColliderSize, kMaxColliderSize});
 }
 TRACTOR_REGISTER(SphereCollider);
 

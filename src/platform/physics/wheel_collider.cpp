@@ -2,11 +2,12 @@
 
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/collider.h"
 
 namespace eng {
 
 void WheelCollider::reflect(Reflect<WheelCollider>& r) {
-    r.field("radius", &WheelCollider::radius)
+    r.field("radius", &WheelCollider::radius, {kMinColliderSize, kMaxColliderSize})
         .field("suspensionDistance", &WheelCollider::suspensionDistance)
         .field("spring", &WheelCollider::spring)
         .field("damper", &WheelCollider::damper)
