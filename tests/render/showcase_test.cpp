@@ -1,11 +1,12 @@
 // The render showcase scene loads and runs headless, and on a context shows sky, ground and the
-// red tractor where they belong.
+// red tractor where they belong, with its textures and meshes made when it loads.
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/terrain.h"
 #include "render/gl_session.h"
@@ -46,6 +47,27 @@ TEST_P(GlTest, ShowcaseShowsSkyGroundAndTheRedTractor) {
     const eng::vec3 v = cam.worldToViewportPoint(hood->transform.transformPoint({0, 0.3f, 0}), float(kWidth) / kHeight);
     const auto red = pixel(img, static_cast<int>(v.x * kWidth), static_cast<int>((1 - v.y) * kHeight));
     EXPECT_GT(red.r, red.g + 60) << "the tractor's red hood";
+}
+
+TEST_P(GlTest, AScenesTexturesAndMeshesAreMadeWhenItLoadsNotWhileItIsDrawn) {
+    eng::engine().contentDir = TRACTOR_SOURCE_DIR "/content";
+    ASSERT_TRUE(eng::engine().loadSceneNow("RenderShowcase"));
+    for (int i = 0; i < 3; ++i) {
+        eng::engine().frame(1.0f / 60.0f);
+        EXPECT_EQ(eng::graphics().stats().created, 0) << "frame " << i;
+    }
+    EXPECT_GT(eng::graphics().stats().drawCalls, 5);
+    // What arrives after the load is made when it is first drawn.
+    eng::SceneObject* o = eng::engine().activeScene()->createObject("Late");
+    const eng::Transform& cam = eng::Camera::main()->transform();
+    o->transform.setPosition(cam.position() + cam.forward() * 4.0f);
+    auto* mr = o->add<eng::MeshRenderer>();
+    mr->mesh = "capsule";
+    mr->material.texture = "checker";
+    eng::engine().frame(1.0f / 60.0f);
+    EXPECT_GE(eng::graphics().stats().created, 1);
+    eng::engine().frame(1.0f / 60.0f);
+    EXPECT_EQ(eng::graphics().stats().created, 0);
 }
 
 }  // namespace

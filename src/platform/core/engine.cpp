@@ -284,6 +284,7 @@ bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     for (auto& h : hooks.sceneLoading) h();
     active_ = std::make_unique<Scene>(*this, std::string(name), buildIndexOf(name));
     active_->adopt(std::move(tree));
+    for (auto& h : hooks.sceneLoaded) h(*active_);
     return true;
 }
 

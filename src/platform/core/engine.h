@@ -122,6 +122,7 @@ public:
         std::vector<std::function<void()>> render;
         std::vector<std::function<void(Scene&)>> sceneUnloading;
         std::vector<std::function<void()>> sceneLoading;  ///< a new scene is about to be adopted
+        std::vector<std::function<void(Scene&)>> sceneLoaded;  ///< its roots are created and enabled
     } hooks;
 
     /// Creates a copy of `original` (a template root or a scene object) in the active scene.

@@ -77,6 +77,7 @@ struct GpuMesh {
     GLsizei count = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
+    bool ofLoadedScene = false;  ///< made when the scene loaded: kept however long it is out of view
 };
 
 /// A framebuffer to draw into: multisampled with a resolve target, or single-sampled.
@@ -128,6 +129,11 @@ class GlRenderer {
 public:
     explicit GlRenderer(Window& window);
     ~GlRenderer();
+
+    /// Makes the textures the scenes' objects name (inactive ones too) and the GPU meshes of
+    /// what is live, so drawing makes none (a procedural texture takes milliseconds): at each
+    /// scene load.
+    void prepareScenes();
 
     bool ok = false;
     std::string error;

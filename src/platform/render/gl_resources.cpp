@@ -3,10 +3,18 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/billboard.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
+#include "platform/render/render_world.h"
+#include "platform/render/strip_renderer.h"
+#include "platform/render/terrain.h"
 #include "platform/render/texture.h"
+#include "platform/render/water_surface.h"
 #include "platform/window/window.h"
 
 namespace eng {
@@ -31,7 +39,9 @@ bool link(Program& p, ShaderSource source, const std::string& version, bool gles
     return true;
 }
 
-constexpr uint64_t kUnusedFrames = 300;  // GPU copies of meshes unused this long are freed
+// GPU copies of meshes unused this long are freed, unless the loaded scene's: a new scene
+// unpins the last one's, which go this way too.
+constexpr uint64_t kUnusedFrames = 300;
 
 }  // namespace
 
@@ -131,6 +141,7 @@ GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
     g.lastUsed = frame_;
     if (g.vao && g.version == mesh.version()) return g;
     if (!g.vao) {
+        ++stats_.created;
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
         glGenBuffers(1, &g.ibo);
@@ -168,9 +179,53 @@ GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
     return g;
 }
 
+void GlRenderer::prepareScenes() {
+    if (!ok) return;
+    for (auto& [id, g] : meshes_) g.ofLoadedScene = false;
+    auto keep = [&](const Mesh* m) {
+        if (m && !m->indices.empty()) gpuMesh(*m).ofLoadedScene = true;
+    };
+    for (Scene* s : {engine().activeScene(), &engine().persistentScene()}) {
+        if (!s) continue;
+        std::vector<SceneObject*> objects = s->roots();
+        for (size_t i = 0; i < objects.size(); ++i) {
+            for (Transform* child : objects[i]->transform.children()) objects.push_back(&child->object());
+            for (const auto& c : objects[i]->components()) {
+                if (auto* mr = componentCast<MeshRenderer>(c.get()))
+                    textureFor(mr->material.texture);
+                else if (auto* t = componentCast<Terrain>(c.get()))
+                    textureFor(t->material.texture);
+                else if (auto* w = componentCast<WaterSurface>(c.get()))
+                    textureFor(w->material.texture);
+                else if (auto* st = componentCast<StripRenderer>(c.get()))
+                    textureFor(st->material.texture);
+                else if (auto* b = componentCast<Billboard>(c.get()))
+                    textureFor(b->material.texture);
+            }
+        }
+        auto* world = s->findService<RenderWorld>();
+        if (!world) continue;
+        for (Renderable* r : world->renderables) {
+            if (auto* mr = componentCast<MeshRenderer>(r)) {
+                keep(mr->currentMesh());
+                keep(coarsePrimitive(mr->currentMesh()));
+            } else if (auto* t = componentCast<Terrain>(r)) {
+                for (const TerrainTile& tile : t->tiles()) {
+                    keep(tile.mesh.get());
+                    keep(tile.distant.get());
+                }
+            } else if (auto* w = componentCast<WaterSurface>(r)) {
+                keep(w->mesh());
+            }
+        }
+    }
+    keep(primitiveMesh("quad").get());  // billboards
+}
+
 GLuint GlRenderer::textureFor(const std::string& name) {
     if (name.empty()) return white_;
     if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+    ++stats_.created;
     const PixelImage& loaded = textureImage(name);
     // A picture larger than the GPU takes would fail to upload, and the GL error would surface
     // later in whatever asks for errors next (a screenshot): it is drawn smaller instead.
@@ -328,7 +383,7 @@ bool GlRenderer::ensureShadowMap(int size) {
 
 void GlRenderer::purgeUnused() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
-        if (frame_ - it->second.lastUsed > kUnusedFrames) {
+        if (!it->second.ofLoadedScene && frame_ - it->second.lastUsed > kUnusedFrames) {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);

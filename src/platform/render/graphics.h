@@ -33,6 +33,9 @@ struct RenderStats {
     int cameras = 0;
     int visible = 0;  ///< renderables drawn by some camera
     int culled = 0;   ///< renderables left out by frustum, layer distance or draw distance
+    /// Textures and GPU meshes made while drawing: none for what a scene held when it loaded
+    /// (only what came later, such as objects made from templates).
+    int created = 0;
 };
 
 class Graphics {

@@ -22,6 +22,9 @@ void Renderer::installHooks() {
     engine().hooks.render.push_back([] {
         if (live) live->renderFrame();
     });
+    engine().hooks.sceneLoaded.push_back([](Scene&) {
+        if (live) live->gl_->prepareScenes();
+    });
 }
 
 Renderer::Renderer(Window& window) : gl_(std::make_unique<GlRenderer>(window)) {
