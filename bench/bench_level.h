@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,6 +33,13 @@ inline constexpr float kFrameTime = 1.0f / 30.0f;  // game time per frame
 
 inline double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+/// Processor time of all the process's threads so far, in milliseconds.
+inline double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 inline double median(std::vector<double> v) {
@@ -93,7 +101,7 @@ struct GameWindow {
 /// finished it (glFinish), as a player waits for it.
 struct DrawnFrames {
     std::vector<double> ms;
-    int drawCalls = 0, triangles = 0;  // the most in one frame
+    int drawCalls = 0, triangles = 0, created = 0;  // the most in one frame
 
     void frame() {
         const auto t0 = Clock::now();
@@ -102,6 +110,7 @@ struct DrawnFrames {
         ms.push_back(msSince(t0));
         drawCalls = std::max(drawCalls, eng::graphics().stats().drawCalls);
         triangles = std::max(triangles, eng::graphics().stats().triangles);
+        created = std::max(created, eng::graphics().stats().created);
     }
 };
 
