@@ -63,6 +63,7 @@ enum Uniform {
     uCameraUp,
     uAdditive,
     uSunLinear,
+    uFogGamma,
     kUniformCount
 };
 
@@ -105,6 +106,7 @@ struct FrameLook {
     vec3 ambientSky{0}, ambientGround{0};  // linear
     vec4 fog{0};
     vec3 fogColor{0};  // linear
+    vec3 fogGamma{0};  // as authored
     vec3 sunLinear{0};
     std::vector<const Light*> localLights;
     bool shadows = false;

@@ -26,7 +26,7 @@ const char* const kUniformNames[kUniformCount] = {
     "uSmoothness",     "uTex",       "uCameraPos",  "uAmbientSky", "uAmbientGround", "uFog",          "uFogColor",
     "uLightCount",     "uLightPos",  "uLightColor", "uLightDir",   "uShadowMap",     "uShadowMatrix", "uShadowParams",
     "uReceiveShadows", "uSkyZenith", "uSkyHorizon", "uSkyGround",  "uSunDir",        "uSunColor",     "uInvViewProj",
-    "uCameraRight",    "uCameraUp",  "uAdditive",   "uSunLinear",
+    "uCameraRight",    "uCameraUp",  "uAdditive",   "uSunLinear",  "uFogGamma",
 };
 
 bool link(Program& p, ShaderSource source, const std::string& version, bool gles, unsigned flags, std::string& error) {

@@ -138,7 +138,8 @@ void GlRenderer::buildLook(FrameLook& look, const PassView* primary) {
     look.ambientSky = linear(rgb(rs.ambientSky) * rs.ambientIntensity);
     look.ambientGround = linear(rgb(rs.ambientGround) * rs.ambientIntensity);
     look.fog = {static_cast<float>(rs.fog), rs.fogDensity, rs.fogStart, rs.fogEnd};
-    look.fogColor = linear(rgb(rs.fogColor));
+    look.fogGamma = rgb(rs.fogColor);
+    look.fogColor = linear(look.fogGamma);
 
     std::vector<const Light*> locals;
     for (Scene* s : scenes())
@@ -184,6 +185,7 @@ void GlRenderer::setPassUniforms(Program& p, const PassView& view) {
     const vec4 fog = view.camera && !view.camera->fog ? vec4(0.0f) : look_.fog;
     glUniform4fv(p.loc[uFog], 1, glm::value_ptr(fog));
     glUniform3fv(p.loc[uFogColor], 1, glm::value_ptr(look_.fogColor));
+    glUniform3fv(p.loc[uFogGamma], 1, glm::value_ptr(look_.fogGamma));
     glUniform3fv(p.loc[uSkyZenith], 1, glm::value_ptr(look_.skyZenith));
     glUniform3fv(p.loc[uSkyHorizon], 1, glm::value_ptr(look_.skyHorizon));
     glUniform3fv(p.loc[uSkyGround], 1, glm::value_ptr(look_.skyGround));
@@ -252,10 +254,12 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         const unsigned shadowFlags = look_.shadows ? kShadows | (q.softShadows ? kSoftShadows : 0u) : 0u;
         const unsigned localLights = look_.localLights.empty() ? 0u : kLocalLights;
         const unsigned gamma = q.fastGamma ? kFastGamma : 0u;
+        // Light per vertex has no shadows or highlights to follow.
+        const unsigned vertexLight = q.vertexLighting && !shadowFlags && !q.specular ? kVertexLight : 0u;
         switch (m.shader) {
             case ShaderKind::Lit:
             case ShaderKind::Transparent:
-                item.flags = (q.specular ? kSpecular : 0u) | shadowFlags | localLights | gamma;
+                item.flags = (q.specular ? kSpecular : 0u) | shadowFlags | localLights | gamma | vertexLight;
                 break;
             case ShaderKind::Water:
                 item.kind = DrawItem::Water, item.flags = kWater | (q.specular ? kSpecular : 0u) | gamma;
@@ -263,7 +267,7 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
             case ShaderKind::Unlit:
             case ShaderKind::Sky:
             case ShaderKind::Particle:
-                item.flags = kUnlit | gamma;
+                item.flags = kUnlit | gamma | vertexLight;
                 break;
         }
         if (item.kind == DrawItem::Water) {

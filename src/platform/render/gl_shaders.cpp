@@ -67,6 +67,24 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 
+#ifdef VERTEX_LIGHT
+// Sun and ambient light per vertex: exact on flat faces, and nearly so on the gently curved
+// ones, at a fraction of a software rasterizer's shading cost.
+uniform vec4 uColor;  // rgb linear, alpha
+uniform vec3 uCameraPos;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunLinear;
+#ifdef LOCAL_LIGHTS
+out vec3 vLight;  // linear
+#else
+// The surface colour times its light, in gamma space: a pixel multiplies it by the texture.
+out vec4 vTint;
+out vec3 vToCamera;
+#endif
+#endif
+
 void main() {
     vec4 world = aModel * vec4(aPos, 1.0);
     // Normals of a rotated and scaled model: M * S^-2 * n (no shear in our transforms).
@@ -87,6 +105,21 @@ void main() {
     vNormal = n;
     vUv = aUv * uTiling;
     vColor = aColor;
+#ifdef VERTEX_LIGHT
+#ifdef UNLIT
+    vec3 light = vec3(1.0);
+#else
+    vec3 N = normalize(n);
+    vec3 light = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5) + uSunLinear * max(dot(N, -uSunDir), 0.0);
+#endif
+#ifdef LOCAL_LIGHTS
+    vLight = light;
+#else
+    vec3 tint = uColor.rgb * pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)) * light;
+    vTint = vec4(pow(tint, vec3(1.0 / 2.2)), uColor.a * aColor.a);
+    vToCamera = uCameraPos - world.xyz;
+#endif
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -96,6 +129,15 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef VERTEX_LIGHT
+#ifdef LOCAL_LIGHTS
+in vec3 vLight;
+#else
+in vec4 vTint;
+in vec3 vToCamera;
+uniform vec3 uFogGamma;  // uFogColor in gamma space
+#endif
+#endif
 
 // Colours arrive in linear space, converted once per draw or pass rather than per pixel.
 uniform vec4 uColor;        // rgb linear, alpha
@@ -151,6 +193,19 @@ float shadowAt(vec3 world, vec3 n) {
 }
 #endif
 
+#if defined(VERTEX_LIGHT) && !defined(LOCAL_LIGHTS) && !defined(WATER)
+void main() {
+    // Texture times the lit vertex colour is the picture in gamma space; emission and fog mix
+    // in light taken as the square of gamma, one square root a pixel instead of the curves
+    // (where neither applies the square root gives the product back exactly).
+    vec4 tex = texture(uTex, vUv);
+    vec3 c = tex.rgb * vTint.rgb;
+    vec3 col = c * c + uEmission;
+    vec3 fog = uFogGamma * uFogGamma;
+    col = mix(fog, col, fogFactor(length(vToCamera)));
+    fragColor = vec4(sqrt(col), vTint.a * tex.a);
+}
+#else
 void main() {
     vec3 toCamera = uCameraPos - vWorld;
     float dist = length(toCamera);
@@ -191,8 +246,12 @@ void main() {
     vec3 sun = uSunLinear;
     vec3 L = -uSunDir;
     float ndl = max(dot(N, L), 0.0);
+#ifdef VERTEX_LIGHT
+    vec3 light = vLight;
+#else
     vec3 ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
     vec3 light = ambient + sun * ndl * shadow;
+#endif
     vec3 specular = vec3(0.0);
 #ifdef SPECULAR
     vec3 H = normalize(V + L);
@@ -218,6 +277,7 @@ void main() {
     fragColor = vec4(toGamma(col), alpha);
 #endif
 }
+#endif
 )";
 
 // ---- sky ------------------------------------------------------------------------------------------
@@ -343,6 +403,7 @@ GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gl
     if (flags & kSpecular) header += "#define SPECULAR\n";
     if (flags & kLocalLights) header += "#define LOCAL_LIGHTS\n";
     if (flags & kFastGamma) header += "#define FAST_GAMMA\n";
+    if (flags & kVertexLight) header += "#define VERTEX_LIGHT\n";
 
     const char *vs = nullptr, *fs = nullptr;
     bool common = false;

@@ -21,6 +21,9 @@ enum SurfaceFlags : unsigned {
     kLocalLights = 1u << 5,
     /// The gamma curves from square roots instead of pow (the look within 1 of 255).
     kFastGamma = 1u << 6,
+    /// Sun and ambient light per vertex (no shadows, no highlights); with no local lights the
+    /// pixel is the texture times the lit vertex colour, with fog.
+    kVertexLight = 1u << 7,
 };
 
 enum class ShaderSource { Surface, Sky, Particle, Depth };

@@ -9,9 +9,9 @@ namespace {
 const std::vector<QualityLevel>& levels() {
     static const std::vector<QualityLevel> l = {
         // name, shadow map, shadow distance, soft, msaa, draw distance, specular, particles, anisotropy,
-        // trilinear, layer cull scale, fast gamma, coarse rounds beyond
-        {"Very Low", 0, 0.0f, false, 0, 150.0f, false, 0.25f, 0, false, 0.6f, true, 20.0f},
-        {"Low", 0, 0.0f, false, 0, 250.0f, false, 0.5f, 0, false, 0.75f, true, 20.0f},
+        // trilinear, layer cull scale, fast gamma, coarse rounds beyond, vertex lighting
+        {"Very Low", 0, 0.0f, false, 0, 150.0f, false, 0.25f, 0, false, 0.6f, true, 20.0f, true},
+        {"Low", 0, 0.0f, false, 0, 250.0f, false, 0.5f, 0, false, 0.75f, true, 20.0f, true},
         {"Medium", 1024, 50.0f, false, 0, 400.0f, true, 0.75f, 4, true, 1.0f},
         {"High", 2048, 70.0f, false, 2, 600.0f, true, 1.0f, 8, true, 1.0f},
         {"Very High", 2048, 80.0f, true, 4, 1000.0f, true, 1.0f, 8, true, 1.0f},

@@ -14,7 +14,9 @@
 // the same picture within 1 of 255 at a fraction of a software rasterizer's shading cost;
 // they also draw round primitives farther than 20 times their size with 16 sides instead of
 // 32: their outline then stays within half a pixel of the round one at 1280 x 720, and a
-// software rasterizer pays for every tiny triangle.)
+// software rasterizer pays for every tiny triangle; and they light surfaces per vertex (the sun
+// and the ambient light, exact on flat faces) with fog per pixel, so a pixel without local
+// lights costs a texture read, a few multiplications and one square root.)
 //
 // Until the game sets a level, the machine's recommended one applies: the renderer sets it when
 // it starts, 1 ("Low") on software rasterizers and 2 ("Medium") on a GPU. The game applies the
@@ -49,6 +51,7 @@ struct QualityLevel {
     /// Round primitives (cylinders, spheres ...) farther than this many times their size take
     /// their coarse form (16 sides instead of 32); 0: never.
     float coarseRoundsBeyond = 0.0f;
+    bool vertexLighting = false;  ///< sun and ambient light per vertex (without shadows and highlights)
 };
 
 class Quality {
