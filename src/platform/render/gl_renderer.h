@@ -122,7 +122,9 @@ struct DrawItem {
     mat4 model{1.0f};
     uint64_t materialKey = 0;
     unsigned flags = 0;
-    float distance = 0.0f;
+    float distance = 0.0f;  ///< eye to the bounds' centre (translucent order)
+    float nearest = 0.0f;   ///< eye to the nearest point of the bounds (opaque order)
+    bool ground = false;    ///< terrain: drawn after the other opaque batches
     bool receiveShadows = true;
     bool doubleSided = false;
 };
@@ -214,7 +216,7 @@ private:
     uint64_t frame_ = 0, pass_ = 0;
     std::vector<mat4> instances_;
     std::vector<float> particleData_;
-    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<DrawItem> opaque_, transparent_, ordered_;
 
     // timing
     struct TimerSlot {

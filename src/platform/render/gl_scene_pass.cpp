@@ -224,9 +224,10 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
     const QualityLevel& q = Quality::current();
     const auto mask = static_cast<uint32_t>(cam.cullingMask);
     static const std::shared_ptr<const Mesh> quad = primitiveMesh("quad");
-    auto beyondDrawDistance = [&](const Bounds& b) {
-        return glm::length(glm::max(glm::abs(b.center - view.position) - b.extents, vec3(0.0f))) > q.drawDistance;
+    auto nearestDistance = [&](const Bounds& b) {
+        return glm::length(glm::max(glm::abs(b.center - view.position) - b.extents, vec3(0.0f)));
     };
+    auto beyondDrawDistance = [&](const Bounds& b) { return nearestDistance(b) > q.drawDistance; };
     // Within the layer's cull distance, the quality's draw distance (unless `whateverDistance`)
     // and the view frustum.
     auto inView = [&](const Bounds& b, int layer, bool whateverDistance) {
@@ -293,7 +294,9 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
                 item.source = r;
                 item.receiveShadows = r->receiveShadows;
                 item.distance = glm::length(b.center - view.position);
-                item.mesh = beyondDrawDistance(b) ? tile.distant.get() : tile.mesh.get();
+                item.nearest = nearestDistance(b);
+                item.ground = true;
+                item.mesh = item.nearest > q.drawDistance ? tile.distant.get() : tile.mesh.get();
                 item.material = &t->material;
                 item.model = model;
                 add(item);
@@ -307,6 +310,7 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         item.source = r;
         item.receiveShadows = r->receiveShadows;
         item.distance = glm::length(b.center - view.position);
+        item.nearest = nearestDistance(b);
         if (auto* mr = componentCast<MeshRenderer>(r)) {
             item.mesh = mr->currentMesh();
             if (q.coarseRoundsBeyond > 0.0f && item.distance > q.coarseRoundsBeyond * std::max(b.radius(), 0.5f))
@@ -338,18 +342,43 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
 
 void GlRenderer::drawBatches(std::vector<DrawItem>& items, const PassView& view, bool sortByMaterial) {
     if (items.empty()) return;
-    if (sortByMaterial)
-        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.flags != b.flags) return a.flags < b.flags;
-            if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
-            if (a.mesh->id() != b.mesh->id()) return a.mesh->id() < b.mesh->id();
-            return a.receiveShadows < b.receiveShadows;
-        });
     auto sameBatch = [](const DrawItem& a, const DrawItem& b) {
         return a.kind == b.kind && a.kind != DrawItem::Particles && a.flags == b.flags &&
                a.materialKey == b.materialKey && a.mesh == b.mesh && a.receiveShadows == b.receiveShadows &&
                a.doubleSided == b.doubleSided && (a.kind != DrawItem::Water || a.source == b.source);
     };
+    if (sortByMaterial) {
+        // Equal draws side by side, each batch's instances nearest first; then whole batches by
+        // their nearest instance, the ground last: the depth test then rejects most hidden
+        // pixels before they are shaded, and the batches stay whole.
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.flags != b.flags) return a.flags < b.flags;
+            if (a.materialKey != b.materialKey) return a.materialKey < b.materialKey;
+            if (a.mesh->id() != b.mesh->id()) return a.mesh->id() < b.mesh->id();
+            if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
+            if (a.doubleSided != b.doubleSided) return a.doubleSided < b.doubleSided;
+            return a.nearest < b.nearest;
+        });
+        struct Run {
+            size_t begin, end;
+        };
+        static std::vector<Run> runs;
+        runs.clear();
+        for (size_t i = 0; i < items.size();) {
+            size_t j = i + 1;
+            while (j < items.size() && sameBatch(items[i], items[j])) ++j;
+            runs.push_back({i, j});
+            i = j;
+        }
+        std::stable_sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
+            const DrawItem &x = items[a.begin], &y = items[b.begin];
+            if (x.ground != y.ground) return y.ground;
+            return x.nearest < y.nearest;
+        });
+        ordered_.clear();
+        for (const Run& r : runs) ordered_.insert(ordered_.end(), items.begin() + r.begin, items.begin() + r.end);
+        items.swap(ordered_);
+    }
     instances_.clear();
     for (const DrawItem& it : items)
         if (it.kind != DrawItem::Particles) instances_.push_back(it.model);
