@@ -14,17 +14,13 @@ void Minimap::reflect(Reflect<Minimap>& r) {
         .field("height", &Minimap::height)
         .field("viewSize", &Minimap::viewSize)
         .field("rotateWithTarget", &Minimap::rotateWithTarget)
-        .field("frame", &Minimap::frame)
-        .field("redrawInterval", &Minimap::redrawInterval);
+        .field("frame", &Minimap::frame);
 }
 TRACTOR_REGISTER(Minimap);
 
 void Minimap::onEnable() {
     if (frame) frame->setActive(true);
-    if (mapCamera) {
-        mapCamera->drawInterval = std::max(1, redrawInterval);
-        mapCamera->fog = false;  // a map is a plan of the ground, clear in any weather
-    }
+    if (mapCamera) mapCamera->fog = false;  // a map is a plan of the ground, clear in any weather
     place();
 }
 

@@ -19,9 +19,6 @@ public:
     float height = 80.0f;           ///< metres above the target
     float viewSize = 60.0f;         ///< metres of ground across the map
     bool rotateWithTarget = true;
-    /// The map camera draws every n-th frame (Camera::drawInterval): a tenth of a second is
-    /// fresh enough for a map, and it saves a whole scene pass on the other frames.
-    int redrawInterval = 3;
     /// The map's frame on the HUD (may be empty): shown and hidden with the minimap, so a hidden
     /// map leaves no empty frame behind.
     SceneObject* frame = nullptr;
