@@ -18,6 +18,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/follow_camera.h"
+#include "state/frame_rate_cap.h"
 #include "state/m_constants.h"
 
 HudMenuManager* HudMenuManager::instance = nullptr;
@@ -90,7 +91,7 @@ void HudMenuManager::onDestroy() {
 
 void HudMenuManager::onFirstFrame() {
     if (AdsManager::instance) AdsManager::instance->RequestBanner();
-    eng::Time::setTargetFrameRate(30);
+    eng::Time::setTargetFrameRate(FrameRateCap::targetFrameRate());
 }
 
 void HudMenuManager::onApplicationPause(bool paused) {

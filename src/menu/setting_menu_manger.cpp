@@ -14,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/vehicle/control_scheme.h"
+#include "state/frame_rate_cap.h"
 #include "state/player_data_controller.h"
 
 namespace {
@@ -49,11 +50,14 @@ void SettingMenuManger::reflect(eng::Reflect<SettingMenuManger>& r) {
         .field("toggleQuality", &S::toggleQuality)
         .field("qualityDialog", &S::qualityDialog)
         .field("highQualityWarning", &S::highQualityWarning)
-        .field("aboutText", &S::aboutText);
+        .field("aboutText", &S::aboutText)
+        .field("frameRateChoices", &S::frameRateChoices)
+        .field("frameRateSprite", &S::frameRateSprite);
     r.op("ToggleSound", &S::ToggleSound)
         .op("ToggleMusic", &S::ToggleMusic)
         .op("ToggleQuality", &S::ToggleQuality)
         .op("ChangeController", &S::ChangeController)
+        .op("ChangeFrameRate", &S::ChangeFrameRate)
         .op("PrivacyPolicy", &S::PrivacyPolicy)
         .op("changeQuality", &S::changeQuality);
 }
@@ -73,6 +77,7 @@ void SettingMenuManger::onEnable() {
         toggleQuality->setIsOnWithoutNotify(d.isHighQuality);
         if (qualityDialog) qualityDialog->setActive(false);
     }
+    showFrameRate(FrameRateCap::savedChoice());
 }
 
 void SettingMenuManger::onDisable() {
@@ -96,6 +101,15 @@ void SettingMenuManger::ChangeController(int index) {
             CustomEventScript::instance->AddCustomEvent("ChangeController", {{"ControllerType", s.name}});
     }
     save();
+}
+
+void SettingMenuManger::ChangeFrameRate(int index) {
+    if (FrameRateCap::choose(index)) showFrameRate(index);
+}
+
+void SettingMenuManger::showFrameRate(int choice) {
+    for (size_t i = 0; i < frameRateChoices.size(); ++i)
+        show(frameRateChoices[i], frameRateSprite, static_cast<int>(i) == choice);
 }
 
 void SettingMenuManger::ToggleSound() {

@@ -1,7 +1,8 @@
 // SettingMenuManger: the settings pop-up of the menu scene. Sound and music switches, the three
-// control schemes (on-screen buttons, tilt, steering wheel), high or low graphics quality and the
-// privacy-policy pop-up; every change is saved at once. The About line shows the game's version
-// and the commit it was built from, as --version prints them.
+// control schemes (on-screen buttons, tilt, steering wheel), high or low graphics quality, the
+// gameplay frame-rate cap (30, 60 or none: state/frame_rate_cap.h) and the privacy-policy
+// pop-up; every change is saved at once. The About line shows the game's version and the commit
+// it was built from, as --version prints them.
 //
 // A quality change shows a short notice for one second of real time (so it also ends while the
 // time scale is 0) and then applies the toggle's state: quality level 4 when high, 1 when low.
@@ -42,6 +43,10 @@ public:
     eng::SceneObject* highQualityWarning = nullptr;
     /// The About line: "Tractor Cargo 1.0.0 (commit 2caf8e6)".
     eng::Text* aboutText = nullptr;
+    /// The frame-rate choices in FrameRateCap::kChoices' order (30, 60, no cap).
+    std::vector<eng::Image*> frameRateChoices;
+    /// Two looks: index 0 not chosen, index 1 chosen.
+    std::vector<eng::Sprite> frameRateSprite;
 
     static constexpr int kHighQualityLevel = 4;
     static constexpr int kLowQualityLevel = 1;
@@ -57,6 +62,9 @@ public:
     void ToggleQuality();
     /// Scheme buttons 0 (buttons), 1 (tilt), 2 (steering wheel).
     void ChangeController(int index);
+    /// Frame-rate buttons 0 (30), 1 (60), 2 (no cap): saved in the settings store, applied when
+    /// a level starts.
+    void ChangeFrameRate(int index);
     void PrivacyPolicy();
     /// Applies the toggle's quality (the notice's routine calls it).
     void changeQuality();
@@ -67,5 +75,6 @@ public:
     static void applySavedQuality(const PlayerDataSerializeable& data);
 
 private:
+    void showFrameRate(int choice);
     int pendingQualityChanges_ = 0;
 };

@@ -1,10 +1,12 @@
 // The HUD and the start sequence: the position text, the controls before and after start, the
-// application-pause log, the frame rate, the orbit-camera hint, and the ad facade without an ad
+// application-pause log, the frame-rate cap, the orbit-camera hint, and the ad facade without an ad
 // network (a scene started directly runs with or without it).
 #include "level_fixture.h"
+#include "platform/core/settings.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/follow_camera.h"
+#include "state/frame_rate_cap.h"
 
 namespace {
 
@@ -41,9 +43,19 @@ TEST_F(LevelRules, ApplicationPauseIsLoggedOnly) {
     EXPECT_FALSE(MConstants::isGameOver);
 }
 
-TEST_F(LevelRules, TheGameplaySceneRunsAtThirtyFramesPerSecond) {
-    start(1);
-    EXPECT_EQ(eng::Time::targetFrameRate(), 30);
+TEST_F(LevelRules, TheGameplaySceneRunsAtTheSavedFrameRateCap) {
+    struct Case {
+        int saved;  // -2: nothing saved
+        int target;
+    } cases[] = {{-2, 30}, {30, 30}, {60, 60}, {0, -1}, {45, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        eng::settings().clear();
+        if (c.saved != -2) eng::settings().setInt(FrameRateCap::kKey, c.saved);
+        start(1);
+        EXPECT_EQ(eng::Time::targetFrameRate(), c.target);
+    }
+    eng::settings().clear();
 }
 
 TEST_F(LevelRules, TheOrbitCameraHintShowsInLevelsOneToFive) {

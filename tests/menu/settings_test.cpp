@@ -1,7 +1,7 @@
 // The settings pop-up of the menu scene: the switches set the mixers in decibels and save at
-// once, the scheme buttons set the vehicle package's switches, and the quality notice stays up
-// for a second of real time (also with time stopped) before the quality changes; the About line
-// shows the version.
+// once, the scheme buttons set the vehicle package's switches, the frame-rate buttons save the
+// gameplay cap, and the quality notice stays up for a second of real time (also with time
+// stopped) before the quality changes; the About line shows the version.
 #include "platform/core/settings.h"
 
 #include <tuple>
@@ -22,6 +22,7 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_system.h"
 #include "platform/vehicle/control_scheme.h"
+#include "state/frame_rate_cap.h"
 
 namespace {
 
@@ -180,6 +181,34 @@ TEST_F(Settings, TheChosenQualityIsAppliedAtStartUpAndTheMachinesLevelBeforeAnyC
     d.isHighQuality = false;
     SettingMenuManger::applySavedQuality(d);
     EXPECT_EQ(eng::Quality::level(), 1);
+}
+
+TEST_F(Settings, FrameRateButtonsSaveTheCapAndTheChoiceShowsAgainOnOpening) {
+    openSettings();
+    const SettingMenuManger& s = settings();
+    ASSERT_EQ(s.frameRateChoices.size(), 3u);
+    EXPECT_EQ(s.frameRateChoices[0]->sprite, s.frameRateSprite[1]) << "30 until the player chooses";
+    const struct {
+        const char* button;
+        int saved;
+    } cases[] = {{"NoCap", 0}, {"Sixty", 60}, {"Thirty", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        find(std::string("UI/Settings/Card/FrameRate/Choices/") + c.button)->get<eng::Button>()->click();
+        eng::settings().load();  // as the next start reads it
+        EXPECT_EQ(eng::settings().getInt(FrameRateCap::kKey, -5), c.saved);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(s.frameRateChoices[i]->sprite, s.frameRateSprite[FrameRateCap::kChoices[i] == c.saved ? 1 : 0]);
+    }
+    settings().ChangeFrameRate(3);  // no such choice: nothing changes
+    EXPECT_EQ(eng::settings().getInt(FrameRateCap::kKey, -5), 30);
+
+    eng::settings().setInt(FrameRateCap::kKey, 60);
+    menu().CloseSubMenu();
+    menu().openSettings();
+    frames(1);
+    EXPECT_EQ(s.frameRateChoices[1]->sprite, s.frameRateSprite[1]);
+    EXPECT_EQ(s.frameRateChoices[0]->sprite, s.frameRateSprite[0]);
 }
 
 TEST_F(Settings, PrivacyOpensItsPopUp) {
