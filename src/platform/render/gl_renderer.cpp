@@ -113,8 +113,17 @@ void GlRenderer::renderFrame() {
     if (ok) {
         applyTextureFiltering();
         const int w = graphics().scaledWidth(), h = graphics().scaledHeight();
-        if (w != scene_.width || h != scene_.height) Quality::adoptBufferSettings();
-        if (ensureTarget(scene_, w, h, Quality::buffers().msaa)) {
+        if (w != drawnWidth_ || h != drawnHeight_) Quality::adoptBufferSettings();
+        drawnWidth_ = w, drawnHeight_ = h;
+        // At full size without multisampling the scene draws straight into the window: a
+        // buffer of its own would cost a copy of every pixel (a sixth of a software-rendered
+        // frame) and its memory.
+        if (windowDepth_ && w == screen.x && h == screen.y && samplesFor(Quality::buffers().msaa) == 0) {
+            freeTarget(scene_);
+            Target window;
+            window.width = w, window.height = h;
+            renderCameras(window);
+        } else if (ensureTarget(scene_, w, h, Quality::buffers().msaa)) {
             renderCameras(scene_);
             present(scene_);
         }

@@ -160,6 +160,8 @@ private:
     Program* program(ShaderSource source, unsigned flags);
     GpuMesh& gpuMesh(const Mesh& mesh);
     GLuint textureFor(const std::string& name);
+    /// The samples a target gets for the quality's MSAA on this GPU (0: none).
+    int samplesFor(int msaa) const;
     bool ensureTarget(Target& t, int width, int height, int samples);
     void freeTarget(Target& t);
     void resolve(const Target& t);
@@ -203,7 +205,9 @@ private:
     GLuint particleVao_ = 0, quadVbo_ = 0, quadIbo_ = 0, emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
-    Target scene_, capture_;
+    Target scene_, capture_;  // scene_: the scaled or multisampled scene (else it draws into the window)
+    int drawnWidth_ = 0, drawnHeight_ = 0;  // the scene's size last frame
+    bool windowDepth_ = false;              // the window has a depth buffer to draw the scene in
     GLint maxSamples_ = 0, maxSize_ = 0, maxTextureSize_ = 0;
     bool software_ = false;       // a software rasterizer (llvmpipe and the like)
     float maxAnisotropy_ = 0.0f;  // the GPU's limit; 0: no anisotropic filtering

@@ -77,6 +77,10 @@ bool GlRenderer::init() {
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, vp);
     maxSize_ = std::min({rb, tex, vp[0], vp[1]});
     maxTextureSize_ = tex;
+    GLint depthBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    windowDepth_ = depthBits >= 16;
     if (!software_ && (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
         GLfloat a = 0;
@@ -271,9 +275,13 @@ void GlRenderer::applyTextureFiltering() {
     }
 }
 
+int GlRenderer::samplesFor(int msaa) const {
+    const int samples = msaa > 1 ? std::min(msaa, static_cast<int>(maxSamples_)) : 0;
+    return samples == 1 ? 0 : samples;
+}
+
 bool GlRenderer::ensureTarget(Target& t, int width, int height, int samples) {
-    samples = samples > 1 ? std::min(samples, static_cast<int>(maxSamples_)) : 0;
-    if (samples == 1) samples = 0;
+    samples = samplesFor(samples);
     if (t.fbo && t.width == width && t.height == height && t.samples == samples) return true;
     freeTarget(t);
     if (width <= 0 || height <= 0 || width > maxSize_ || height > maxSize_) {

@@ -61,9 +61,9 @@ bool Window::open(const WindowOptions& options, std::string* error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The scene is drawn into buffers of its own; the window only receives the finished picture
-    // and the flat UI, so it needs no depth or stencil (4 bytes a pixel the driver would keep).
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // At full size the scene draws straight into the window, with its depth buffer (a scaled or
+    // multisampled scene has buffers of its own); no stencil.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
