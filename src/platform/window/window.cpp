@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/window/software_raster_threads.h"
 
 namespace eng {
 
@@ -44,6 +45,7 @@ bool Window::open(const WindowOptions& options, std::string* error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    adviseSoftwareRasterThreads();  // before the video driver may start the GL driver
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
     // Controllers and sensors are optional extras.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
