@@ -271,6 +271,7 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
                 item.flags = kUnlit | gamma | vertexLight;
                 break;
         }
+        if (item.kind != DrawItem::Water && m.texture.empty()) item.flags |= kUntextured;
         if (item.kind == DrawItem::Water) {
             item.distance = 1e30f;  // big planes under everything else: first of the translucent pass
             transparent.push_back(item);

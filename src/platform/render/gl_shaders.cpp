@@ -198,7 +198,11 @@ void main() {
     // Texture times the lit vertex colour is the picture in gamma space; emission and fog mix
     // in light taken as the square of gamma, one square root a pixel instead of the curves
     // (where neither applies the square root gives the product back exactly).
+#ifdef UNTEXTURED
+    vec4 tex = vec4(1.0);
+#else
     vec4 tex = texture(uTex, vUv);
+#endif
     vec3 c = tex.rgb * vTint.rgb;
     vec3 col = c * c + uEmission;
     vec3 fog = uFogGamma * uFogGamma;
@@ -232,7 +236,11 @@ void main() {
     col = mix(fog, col, fogFactor(dist));
     fragColor = vec4(toGamma(col), alpha);
 #else
+#ifdef UNTEXTURED
+    vec4 tex = vec4(1.0);
+#else
     vec4 tex = texture(uTex, vUv);
+#endif
     vec3 albedo = uColor.rgb * toLinear(vColor.rgb * tex.rgb);
     float alpha = uColor.a * vColor.a * tex.a;
 #ifdef UNLIT
@@ -404,6 +412,7 @@ GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gl
     if (flags & kLocalLights) header += "#define LOCAL_LIGHTS\n";
     if (flags & kFastGamma) header += "#define FAST_GAMMA\n";
     if (flags & kVertexLight) header += "#define VERTEX_LIGHT\n";
+    if (flags & kUntextured) header += "#define UNTEXTURED\n";
 
     const char *vs = nullptr, *fs = nullptr;
     bool common = false;

@@ -24,6 +24,9 @@ enum SurfaceFlags : unsigned {
     /// Sun and ambient light per vertex (no shadows, no highlights); with no local lights the
     /// pixel is the texture times the lit vertex colour, with fog.
     kVertexLight = 1u << 7,
+    /// A material without a texture reads none (its texture would be white): a software
+    /// rasterizer's texture reads are a fifth of its shading.
+    kUntextured = 1u << 8,
 };
 
 enum class ShaderSource { Surface, Sky, Particle, Depth };
