@@ -37,6 +37,9 @@ namespace eng {
 namespace {
 
 vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+/// The sky shader's colour is its ground colour for rays this far below the horizon and lower
+/// (skyColor in gl_shaders.cpp: the mix reaches it at a quarter).
+constexpr float kSkyGroundBelow = -0.26f;
 /// Authored (gamma) colour to the linear space lighting runs in.
 vec3 linear(vec3 c) { return glm::pow(glm::max(c, vec3(0.0f)), vec3(2.2f)); }
 
@@ -480,6 +483,21 @@ void GlRenderer::drawSky(const PassView& view) {
     rotationOnly[3] = vec4(0, 0, 0, 1);
     const mat4 inv = glm::inverse(view.proj * rotationOnly);
     glUniformMatrix4fv(sky_.loc[uInvViewProj], 1, GL_FALSE, glm::value_ptr(inv));
+    // A quarter below the horizon and lower the sky is its ground colour, which the camera
+    // cleared to: the sky draws only the rows above, so the depth test does not visit the
+    // whole screen (sampled every 8th row at both edges, with a margin of 8).
+    int lowest = view.height;
+    for (int row = 0; row < view.height; row += 8) {
+        const float y = (static_cast<float>(row) + 0.5f) / static_cast<float>(view.height) * 2.0f - 1.0f;
+        for (const float x : {-1.0f, 1.0f}) {
+            const vec4 far = inv * vec4(x, y, 1.0f, 1.0f);
+            if (glm::normalize(vec3(far) / far.w).y > kSkyGroundBelow) lowest = std::min(lowest, row);
+        }
+    }
+    lowest = std::max(0, lowest - 8);
+    if (lowest >= view.height) return;  // looking straight down: no sky in view
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x, view.y + lowest, view.width, view.height - lowest);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -490,6 +508,7 @@ void GlRenderer::drawSky(const PassView& view) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 // [SECTION] Shadow map
@@ -603,7 +622,8 @@ void GlRenderer::drawCamera(const Camera& cam, const Target& target) {
     GLbitfield clear = 0;
     switch (cam.clearFlags) {
         case CameraClear::Skybox:
-            glClearColor(look_.skyHorizon.r, look_.skyHorizon.g, look_.skyHorizon.b, 1.0f);
+            // The sky's colour from a quarter below the horizon down, where drawSky leaves off.
+            glClearColor(look_.skyGround.r, look_.skyGround.g, look_.skyGround.b, 1.0f);
             if (look_.sky.shader != ShaderKind::Sky)
                 glClearColor(look_.sky.color.r, look_.sky.color.g, look_.sky.color.b, 1.0f);
             clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
