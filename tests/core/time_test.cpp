@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "recorder.h"
 #include "support/engine_fixture.h"
@@ -122,6 +124,41 @@ TEST(Routine, EndsWhenItsObjectIsDeactivatedAndNextFrameWaitsOneFrame) {
     EXPECT_FALSE(resumed);
     engine().frame(0.01f);
     EXPECT_TRUE(resumed);
+}
+
+// What a scene plays must not depend on what ran before it: each scene load starts the game
+// clock, the phase of the physics steps and the frame rate afresh, while the persistent objects'
+// waits keep the time they had left.
+TEST(SceneClock, EachSceneStartsAtZeroAndPersistentWaitsKeepTheirRest) {
+    test_support::freshEngine();
+    auto& kept = *engine().persistentScene().createObject("Kept")->add<Recorder>();
+    kept.label = "Kept";
+    ASSERT_TRUE(engine().loadSceneNow("core_lifecycle"));
+    eng::Time::setTargetFrameRate(30);
+    engine().advance(1.3);
+    kept.invoke("Ping", 1.0f);
+    double resumed = -1;
+    kept.startRoutine(waitThenMark(false, 1.0f, &resumed));
+    engine().advance(0.4);
+
+    ASSERT_TRUE(engine().loadSceneNow("core_other"));
+    EXPECT_EQ(engine().time, 0.0);
+    EXPECT_EQ(engine().targetFrameRate, -1);
+    EXPECT_FLOAT_EQ(engine().fixedFrameTime(), 1.0f / 60.0f);
+    engine().frame(engine().fixedFrameTime());
+    EXPECT_EQ(engine().physicsSteps, 0) << "the first step is 0.02 s into the scene";
+    engine().frame(engine().fixedFrameTime());
+    EXPECT_EQ(engine().physicsSteps, 1);
+
+    Recorder::trace().clear();
+    const double realAtLoad = engine().realTime - 2.0 / 60.0;
+    engine().advance(0.5);
+    EXPECT_TRUE(kept.isInvoking("Ping"));
+    EXPECT_LT(resumed, 0.0);
+    engine().advance(0.2);
+    EXPECT_FALSE(kept.isInvoking("Ping"));
+    EXPECT_NE(std::find(Recorder::trace().begin(), Recorder::trace().end(), "Kept.Ping"), Recorder::trace().end());
+    EXPECT_NEAR(resumed - realAtLoad, 0.6, 2.0 / 60.0);
 }
 
 TEST(FrameTime, LongStallIsCappedAndPhysicsStepsAreFixed) {

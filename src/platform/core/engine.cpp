@@ -281,11 +281,22 @@ bool Engine::loadSceneNow(std::string_view name, std::string* error) {
     }
     unloadActive();
     input.clear();
+    restartSceneClock();
     for (auto& h : hooks.sceneLoading) h();
     active_ = std::make_unique<Scene>(*this, std::string(name), buildIndexOf(name));
     active_->adopt(std::move(tree));
     for (auto& h : hooks.sceneLoaded) h(*active_);
     return true;
+}
+
+void Engine::restartSceneClock() {
+    // A scene plays the same whatever ran before it: its game time and the phase of its physics
+    // steps count from its load, and its frame rate is the one it asks for (the level's HUD asks
+    // for 30 at its first frame; a fresh process has none). Waits of the persistent objects
+    // keep what they have left to wait.
+    scheduler.shiftGameTime(-time_);
+    time_ = fixedTime_ = 0.0;
+    targetFrameRate_ = -1;
 }
 
 void Engine::loadScene(std::string_view name) { pendingLoad_ = std::string(name); }

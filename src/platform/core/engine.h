@@ -62,7 +62,8 @@ public:
     Scene& persistentScene() { return *persistent_; }
     /// Loads a scene at once, replacing the active one; false with `error` set on failure (the
     /// active scene is then kept). Called from inside a frame (a hook), the switch waits for
-    /// the end of the frame, since the scene being replaced is still in use.
+    /// the end of the frame, since the scene being replaced is still in use. The new scene
+    /// starts at game time 0 with no target frame rate, as in a fresh process.
     bool loadSceneNow(std::string_view name, std::string* error = nullptr);
     /// Loads a scene at the end of the current frame.
     void loadScene(std::string_view name);
@@ -90,7 +91,7 @@ public:
     // ---- time ---------------------------------------------------------------------------
     // Read-only views of the clock: the frame loop advances it, and the two setters below (with
     // their bounds) are the only other writers. Behaviours read it through Time (time.h).
-    const double& time = time_;  ///< game time
+    const double& time = time_;  ///< game time since the active scene was loaded
     const double& realTime = realTime_;
     const float& deltaTime = deltaTime_;
     const float& unscaledDeltaTime = unscaledDeltaTime_;
@@ -102,7 +103,8 @@ public:
     const bool& inPhysicsStep = inPhysicsStep_;
     /// Game time runs at `scale` times real time; below 0 counts as 0 (stopped).
     void setTimeScale(float scale);
-    /// The frame rate asked for (it sets the headless frame time); -1 for none.
+    /// The frame rate asked for (it sets the headless frame time) until the next scene load; -1
+    /// for none.
     void setTargetFrameRate(int fps);
     /// Set by the game to end the program (the windowed loop stops after the frame).
     bool quitRequested = false;
@@ -154,6 +156,7 @@ private:
     void firstFrames(Scene& s);
     void finishFrame();
     void unloadActive();
+    void restartSceneClock();
     bool activateLoaded(std::string_view name);
     void runPhysicsSteps();
     void forEachScene(const std::function<void(Scene&)>& fn);

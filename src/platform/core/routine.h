@@ -58,6 +58,10 @@ public:
     bool done() const { return !handle_ || handle_.done(); }
     /// True when the current wait is over at the given game time, real time and frame.
     bool ready(double gameTime, double realTime, uint64_t frame) const;
+    /// Moves the end of a wait for game time by `seconds`.
+    void shiftGameTime(double seconds) {
+        if (!done() && handle_.promise().wait.kind == Wait::Kind::GameSeconds) handle_.promise().wait.until += seconds;
+    }
     void resume() {
         if (!done()) handle_.resume();
     }

@@ -94,6 +94,11 @@ void Scheduler::run(double gameTime, double realTime, uint64_t frame) {
     sweep();
 }
 
+void Scheduler::shiftGameTime(double seconds) {
+    for (Call& c : calls_) c.due += seconds;
+    for (Running& r : routines_) r.routine.shiftGameTime(seconds);
+}
+
 void Scheduler::clear() {
     calls_.clear();
     routines_.clear();

@@ -31,6 +31,8 @@ public:
     /// Drops everything belonging to components of `scene`.
     void forgetScene(const Scene& scene);
 
+    /// Moves every game-time deadline by `seconds` (the game clock restarts with each scene).
+    void shiftGameTime(double seconds);
     /// Runs delayed calls that are due and resumes routines whose wait is over.
     void run(double gameTime, double realTime, uint64_t frame);
     size_t callCount() const { return calls_.size(); }

@@ -9,7 +9,7 @@
 namespace eng {
 
 struct Time {
-    static double time();      ///< game seconds since the engine started
+    static double time();      ///< game seconds since the active scene was loaded
     static float deltaTime();  ///< seconds of game time of this frame (or step)
     static double realTime();  ///< real seconds since start-up, unaffected by the scale
     static float unscaledDeltaTime();
