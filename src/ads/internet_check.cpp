@@ -38,10 +38,15 @@ void InternetCheck::CheckInternetAvailablity() {
 
 eng::Routine InternetCheck::CheckForInternetAvailability() {
     if (probe_) co_return;
-    probe_ = std::make_unique<eng::HttpGet>(probeUrl, static_cast<double>(maxInternetCheckTimer));
-    while (!probe_->finished()) co_await eng::nextFrame();
-    const eng::HttpResult result = *probe_->poll();
-    probe_.reset();
+    eng::HttpResult result;
+    if (probeUrl == kOff) {
+        eng::logInfo("Connectivity probe off: no request sent");
+    } else {
+        probe_ = std::make_unique<eng::HttpGet>(probeUrl, static_cast<double>(maxInternetCheckTimer));
+        while (!probe_->finished()) co_await eng::nextFrame();
+        result = *probe_->poll();
+        probe_.reset();
+    }
     if (!result.ok) {
         eng::logInfo("------No Internet------");
         isInternetAvailable = false;

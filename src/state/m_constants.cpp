@@ -1,15 +1,7 @@
 #include "state/m_constants.h"
 
-#include <cstdlib>
-
 #include "platform/core/engine.h"
-
-namespace {
-std::string setting(const char* variable, const char* fallback) {
-    if (const char* s = std::getenv(variable); s && *s) return s;
-    return fallback;
-}
-}  // namespace
+#include "platform/core/env_setting.h"
 
 int MConstants::CurrentLevelNumber = 1;
 bool MConstants::isPlayerWin = false;
@@ -18,9 +10,10 @@ std::string MConstants::OffCityEnv = "Offroad_City_Env_Final";
 std::string MConstants::MountainEnv = "Summer_5_day";
 std::string MConstants::FreeModeEnv = "Offroad_City_Env_Final";
 std::string MConstants::RATE_US =
-    setting("TRACTOR_RATE_US", "https://play.google.com/store/apps/details?id=com.greenfield.tractorcargo");
-std::string MConstants::YOUTUBE_URL = setting("TRACTOR_YOUTUBE_URL", "https://www.youtube.com/@GreenfieldGames");
-std::string MConstants::FB_URL = setting("TRACTOR_FB_URL", "https://www.facebook.com/GreenfieldGames");
+    eng::envSetting("TRACTOR_RATE_US", "https://play.google.com/store/apps/details?id=com.greenfield.tractorcargo");
+std::string MConstants::YOUTUBE_URL =
+    eng::envSetting("TRACTOR_YOUTUBE_URL", "https://www.youtube.com/@GreenfieldGames");
+std::string MConstants::FB_URL = eng::envSetting("TRACTOR_FB_URL", "https://www.facebook.com/GreenfieldGames");
 bool MConstants::isPassengerPicked = false;
 bool MConstants::isPassengerMissed = false;
 bool MConstants::isGameStarted = false;

@@ -6,22 +6,35 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <stdexcept>
 
 namespace ads_test {
 
 namespace {
+/// Throws, closing `s`: the test stops there with this message instead of running on without
+/// its server.
+[[noreturn]] void cannot(const char* what, int s) {
+    const int err = errno;
+    if (s >= 0) ::close(s);
+    throw std::runtime_error(std::string("the local test server cannot ") + what +
+                             " on 127.0.0.1: " + std::strerror(err) + " (is the loopback interface up?)");
+}
+
 int bindLoopback(int* port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) cannot("open a socket", s);
     const int one = 1;
     ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) cannot("bind a port", s);
     socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    if (::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0) cannot("read its port", s);
     *port = ntohs(a.sin_port);
     return s;
 }
@@ -30,7 +43,19 @@ int bindLoopback(int* port) {
 LocalServer::LocalServer(int status, std::string body, double delaySeconds)
     : status_(status), body_(std::move(body)), delay_(delaySeconds) {
     listen_ = bindLoopback(&port_);
-    ::listen(listen_, 16);
+    if (::listen(listen_, 16) != 0) cannot("listen", listen_);
+    // With the loopback link down a port still binds, but nothing can connect to it: knock once.
+    const int knock = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port_));
+    if (knock < 0 || ::connect(knock, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (knock >= 0) ::close(knock);
+        cannot("be reached", listen_);
+    }
+    ::close(knock);
+    ::close(::accept(listen_, nullptr, nullptr));  // the knock is no request
     thread_ = std::thread([this] { serve(); });
 }
 

@@ -1,6 +1,7 @@
 // A tiny HTTP server on 127.0.0.1 for the probe and ad-server tests: it answers every request
 // with one status and body, optionally after a delay, on a port of its own. It serves on one
-// thread, stops by itself when destroyed, and never talks to any other address.
+// thread, stops by itself when destroyed, and never talks to any other address. When it cannot
+// listen there (loopback down), the constructor throws with the reason, which fails the test.
 #pragma once
 
 #include <atomic>
@@ -15,7 +16,8 @@ public:
     ~LocalServer();
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     int requests() const { return requests_; }
-    /// A port on 127.0.0.1 with nothing listening (bound, then closed).
+    /// A port on 127.0.0.1 with nothing listening (bound, then closed); throws like the
+    /// constructor.
     static int refusedPort();
 
 private:

@@ -1,6 +1,8 @@
-// The connectivity probe against a local server, the SDK start-up, the banner backdrop and the
-// menu's native slot.
+// The connectivity probe against a local server and its address setting, the SDK start-up, the
+// banner backdrop and the menu's native slot.
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "ads/ad_fixture.h"
 #include "ads/bg_manager.h"
@@ -31,7 +33,7 @@ class StartUp : public AdRig {};
 TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
     struct Case {
         const char* name;
-        int status;    // 0: nothing listens; -1: not a web address
+        int status;    // 0: nothing listens; -1: not a web address; -2: the probe is off
         double delay;  // seconds before the server answers
         bool online;
     };
@@ -41,6 +43,7 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         {"refused port", 0, 0.0, false},
         {"answer after 7 s", 200, 7.0, false},
         {"not a web address", -1, 0.0, false},
+        {"off", -2, 0.0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,6 +54,8 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         if (c.status > 0) {
             local = std::make_unique<LocalServer>(c.status, "ok", c.delay);
             url = local->url();
+        } else if (c.status == -2) {
+            url = InternetCheck::kOff;
         } else if (c.status < 0) {
             url = "file:///etc/hostname";  // the probe only ever speaks http or https
         } else {
@@ -68,6 +73,7 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         EXPECT_EQ(probe->isInternetAvailable, c.online);
         EXPECT_EQ(AdConstants::shouldShowRateMenu, c.online);
         EXPECT_EQ(countLog(c.online ? "------Internet Available------" : "------No Internet------"), 1);
+        EXPECT_EQ(countLog("Connectivity probe off"), c.status == -2 ? 1 : 0);
         EXPECT_EQ(probe->initializeMediation, c.online);
         EXPECT_EQ(probe->initializeAdController, !c.online);
         ASSERT_FALSE(eng::analytics().recent().empty());
@@ -81,6 +87,29 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
             EXPECT_EQ(local->requests(), 1);
         }
     }
+}
+
+TEST(ProbeAddress, IsASettingThatTheEnvironmentOverrides) {
+    const char* outer = std::getenv("TRACTOR_PROBE_URL");  // CTest runs every test with it off
+    const std::string kept = outer ? outer : "";
+    const struct {
+        const char* env;  // nullptr: not set
+        const char* url;
+    } cases[] = {{nullptr, "https://example.com/"},
+                 {"", "https://example.com/"},
+                 {"http://127.0.0.1:8765/", "http://127.0.0.1:8765/"},
+                 {"off", InternetCheck::kOff}};
+    for (const auto& c : cases) {
+        if (c.env)
+            ::setenv("TRACTOR_PROBE_URL", c.env, 1);
+        else
+            ::unsetenv("TRACTOR_PROBE_URL");
+        EXPECT_EQ(InternetCheck().probeUrl, c.url) << (c.env ? c.env : "(not set)");
+    }
+    if (outer)
+        ::setenv("TRACTOR_PROBE_URL", kept.c_str(), 1);
+    else
+        ::unsetenv("TRACTOR_PROBE_URL");
 }
 
 TEST_F(StartUp, TheSdkStartsOnceAndLoadsOnlyWhenAnAdapterIsReady) {

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "ads/internet_check.h"
-#include "ads/local_server.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -31,7 +30,7 @@ protected:
     }
     void TearDown() override { test_support::endTest(dir_); }
 
-    /// A fresh process opening the menu scene (offline: the probe asks a closed local port).
+    /// A fresh process opening the menu scene (offline: the probe is off).
     PromoClickController* openMenu() {
         test_support::freshEngine(test_support::gameContentDir());
         eng::setDataDir(dir_);
@@ -39,8 +38,7 @@ protected:
         eng::SceneObject* advertising = eng::engine().templates().get("Advertising", err);
         EXPECT_NE(advertising, nullptr) << err;
         if (!advertising) return nullptr;
-        advertising->get<InternetCheck>()->probeUrl =
-            "http://127.0.0.1:" + std::to_string(ads_test::LocalServer::refusedPort()) + "/";
+        advertising->get<InternetCheck>()->probeUrl = InternetCheck::kOff;
         EXPECT_TRUE(eng::engine().loadSceneNow("UIScene", &err)) << err;
         for (int i = 0; i < 3; ++i) eng::engine().frame(1.0f / 30.0f);
         eng::SceneObject* house = eng::engine().find("UI/MainMenu/HouseAd");

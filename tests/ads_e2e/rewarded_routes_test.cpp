@@ -85,8 +85,8 @@ protected:
             net_ = n.get();
             eng::ads::setNetwork(std::move(n));
         }
-        // The authored probe address is a public page; here the probe asks a local server: the
-        // advertising template is read first and its probe pointed there.
+        // Online without leaving the machine: the probe asks a local server (the advertising
+        // template is read first and its probe pointed there).
         server_ = std::make_unique<ads_test::LocalServer>(200);
         std::string err;
         eng::SceneObject* advertising = eng::engine().templates().get("Advertising", err);
