@@ -12,10 +12,13 @@ rm -f "$fifo" && mkfifo "$fifo" || exit 1
 "$game" --headless --data-dir "$dir" --exec - < "$fifo" > "$dir.first" 2>&1 &
 first=$!
 exec 3> "$fifo"
+# It answers commands only once it holds the folder. (Probing the lock with flock instead could
+# take it for a moment just as the game tries, and turn the first instance away.)
+echo "echo ready" >&3
 tries=0
-while flock -n "$dir" true 2>/dev/null; do  # not held yet
+until grep -q "^ready$" "$dir.first" 2>/dev/null; do
   tries=$((tries + 1))
-  [ $tries -gt 300 ] && { echo "the first instance never took the folder"; kill "$first"; exit 1; }
+  [ $tries -gt 300 ] && { echo "the first instance never started:"; cat "$dir.first"; kill "$first"; exit 1; }
   sleep 0.1
 done
 
