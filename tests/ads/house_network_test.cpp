@@ -285,8 +285,8 @@ TEST_F(House, BannersDrawInTheirPlaceAndATapOpensTheirStorePage) {
     ev.opening = [&] { ++opening; };
     ev.impression = [&] { ++impressions; };
     auto banner = net.createBanner("u", AdSize::Banner(), AdPosition::Top, ev);
+    banner->hide();  // before the load: the network's worker may finish a load at once
     banner->loadAd({});
-    banner->hide();
     ASSERT_TRUE(until([&] { return loaded > 0; }));
     eng::engine().frame(0.1f);
     EXPECT_EQ(overlay("Banner"), nullptr) << "a hidden banner is not drawn";
