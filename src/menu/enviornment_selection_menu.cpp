@@ -23,6 +23,11 @@ void EnviornmentSelectionMenu::SelectEnviornMent(int id) {
     if (!p) return;
     MainMenuManager* menu = menuManger ? menuManger : MainMenuManager::Instance;
     using Sub = MainMenuManager::SubMenuNames;
+    // A locked tractor is not driven for free: the same offer as the garage's PLAY.
+    if (const PlayerCar* car = progress::selectedCar(*p); car && car->isLocked) {
+        if (menu) menu->openCarUnlockPopup();
+        return;
+    }
     p->CurrentEnvironment = id;
     // A record whose ID does not match its place counts as unlocked; a missing one (a short list
     // in a damaged save) too, with a log line.

@@ -5,6 +5,7 @@
 #include "ads/ads_manager.h"
 #include "analytics/usage_data_consent.h"
 #include "menu/menu_event.h"
+#include "menu/mode_selection_menu.h"
 #include "menu/out_of_cash_menu.h"
 #include "menu/sc_game_manager.h"
 #include "platform/audio/audio_listener.h"
@@ -139,10 +140,11 @@ void MainMenuManager::onEnable() {
     menusStack.clear();
     showMenu(MenuNames::MAIN_MENU);
     PlayerDataSerializeable* p = progress::data();
-    if (p) {
-        eng::AudioListener::setVolume(p->isSoundOn ? 1.0f : 0.0f);
-        ChangeController(p->SelectedControl);
-    }
+    // The sound and music switches live in the sound manager's mixers; the listener's master
+    // volume only mutes everything while a level is paused, and a pause left for the menus must
+    // not keep the music quiet.
+    eng::AudioListener::setVolume(1.0f);
+    if (p) ChangeController(p->SelectedControl);
     if (isGoToGrage) {
         isGoToGrage = false;
         if (isGoToCampaign)
@@ -226,6 +228,7 @@ void MainMenuManager::focusOn(const std::vector<eng::Selectable*>& list, int ind
 }
 
 void MainMenuManager::showSubMenu(SubMenuNames menuName) {
+    returnToParent_ = false;
     for (eng::SceneObject* o : subMenusList)
         if (o) o->setActive(false);
     isSubMenuVisible = true;
@@ -235,7 +238,17 @@ void MainMenuManager::showSubMenu(SubMenuNames menuName) {
     focusOn(subMenuFocus, static_cast<int>(menuName));
 }
 
+void MainMenuManager::showSubMenuFrom(SubMenuNames menuName, SubMenuNames from) {
+    showSubMenu(menuName);
+    returnToParent_ = true;
+    parent_ = from;
+}
+
 void MainMenuManager::CloseSubMenu() {
+    if (returnToParent_ && isSubMenuVisible) {
+        showSubMenu(parent_);
+        return;
+    }
     isSubMenuVisible = false;
     const auto i = static_cast<size_t>(currentSubMenu);
     if (i < subMenusList.size() && subMenusList[i]) subMenusList[i]->setActive(false);
@@ -257,6 +270,12 @@ void MainMenuManager::handleBackMenu() {
     if (isSubMenuVisible) {
         CloseSubMenu();
         return;
+    }
+    if (currentMenuName == MenuNames::MODE_SELCT_MENU) {
+        const auto i = static_cast<size_t>(currentMenuName);
+        ModeSelectionMenu* mode =
+            i < menusList.size() && menusList[i] ? menusList[i]->get<ModeSelectionMenu>() : nullptr;
+        if (mode && mode->closeLockInfo()) return;
     }
     if (menusStack.size() >= 2) {
         const MenuNames top = menusStack.back();
@@ -396,7 +415,13 @@ void MainMenuManager::UnlockAll() {
 
 void MainMenuManager::unlockAllLevels() { unlockEverything(50000, 50000); }
 
-void MainMenuManager::ToggleSound(bool isOn) { eng::AudioListener::setVolume(isOn ? 1.0f : 0.0f); }
+void MainMenuManager::ToggleSound(bool isOn) {
+    PlayerDataSerializeable* p = progress::data();
+    if (!p) return;
+    p->isSoundOn = isOn;
+    progress::save();
+    if (SCGameManager::Instance) SCGameManager::Instance->OnRefreshAudioSettings();
+}
 
 void MainMenuManager::ChangeController(int index) {
     switch (index) {

@@ -101,10 +101,14 @@ public:
 
     void showMenu(MenuNames menuName);
     void showSubMenu(SubMenuNames menuName);
+    /// Opens `menuName` over the pop-up `from`: closing it (its buttons, the back key) goes back
+    /// to `from` instead of to the menu.
+    void showSubMenuFrom(SubMenuNames menuName, SubMenuNames from);
     void CloseSubMenu();
     void RefreshData();
     void BackToStartMenu();
-    /// What the back key does: close the pop-up, go one menu back, or ask to quit.
+    /// What the back key does: close the pop-up (or the mode menu's lock information), go one
+    /// menu back, or ask to quit.
     void handleBackMenu();
 
     void StartMenuDrive();
@@ -126,6 +130,7 @@ public:
     void CloseExitMenu();
     void UnlockAll();
     void unlockAllLevels();
+    /// Switches the sound effects (not the music) on or off, as the settings' switch does.
     void ToggleSound(bool isOn);
     void ChangeController(int index);
     void refreshPromoData();
@@ -141,6 +146,8 @@ private:
     static void sceneNotLoaded(const std::string& scene, const std::string& why);
     static void focusOn(const std::vector<eng::Selectable*>& list, int index);
     bool loading_ = false;
+    bool returnToParent_ = false;  // the pop-up showing was opened over parent_
+    SubMenuNames parent_ = SubMenuNames::SETTING_MENU;
     eng::Subscription reward_, noVideo_;  // the ad facade's garage reward and no-video notice
 };
 

@@ -24,6 +24,8 @@ void ModeSelectionMenu::onEnable() {
     if (const PlayerDataSerializeable* p = progress::data())
         if ((p->LastUnlockedLevel > 5 || p->LastUnlockedMountainLevel > 5) && lockOverlay)
             lockOverlay->setActive(false);
+    MainMenuManager* menu = MainMenuManager::Instance;
+    if (menu && menu->isSubMenuVisible) return;
     AdsManager* ads = AdsManager::instance;
     if (ads && ads->isMenuAdReadyToShow()) {
         if (MainMenuManager::Instance)
@@ -33,8 +35,12 @@ void ModeSelectionMenu::onEnable() {
 }
 
 void ModeSelectionMenu::showAd() {
+    MainMenuManager* menu = MainMenuManager::Instance;
+    using Sub = MainMenuManager::SubMenuNames;
+    // Another pop-up took the notice's place meanwhile (the rank-up reward): leave it be.
+    if (menu && (!menu->isSubMenuVisible || menu->currentSubMenu != Sub::VIEWING_AD)) return;
     if (AdsManager::instance) AdsManager::instance->showChartBoostInterstial();
-    if (MainMenuManager::Instance) MainMenuManager::Instance->CloseSubMenu();
+    if (menu) menu->CloseSubMenu();
 }
 
 void ModeSelectionMenu::SelectMode(int id) {
@@ -70,4 +76,10 @@ void ModeSelectionMenu::showEndlessLockInfo() {
 
 void ModeSelectionMenu::hideEndlessLockInfo() {
     if (endlessModeInfo) endlessModeInfo->setActive(false);
+}
+
+bool ModeSelectionMenu::closeLockInfo() {
+    if (!endlessModeInfo || !endlessModeInfo->activeSelf()) return false;
+    hideEndlessLockInfo();
+    return true;
 }

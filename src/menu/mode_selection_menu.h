@@ -1,6 +1,8 @@
 // ModeSelectionMenu: the game-mode choice. Free drive goes straight to the garage, the level
 // series and the mountain series to the level list. Entering it is one of the menu's moments
-// for a full-screen ad, announced by the viewing-ad pop-up for half a second.
+// for a full-screen ad, announced by the viewing-ad pop-up for half a second; never over another
+// pop-up (the rank-up reward opens with the mode menu after the last level), and the ad's step
+// closes only its own notice.
 #pragma once
 
 #include "platform/core/reflect.h"
@@ -19,4 +21,6 @@ public:
     void showAd();
     void showEndlessLockInfo();
     void hideEndlessLockInfo();
+    /// Closes the lock information if it is open (Escape, B); false when it was not.
+    bool closeLockInfo();
 };

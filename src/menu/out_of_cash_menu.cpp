@@ -17,7 +17,8 @@ void OutOfCashMenu::reflect(eng::Reflect<OutOfCashMenu>& r) {
         .field("requiredCoins", &OutOfCashMenu::requiredCoins)
         .field("title", &OutOfCashMenu::title)
         .field("goldIcon", &OutOfCashMenu::goldIcon)
-        .field("cashIcon", &OutOfCashMenu::cashIcon);
+        .field("cashIcon", &OutOfCashMenu::cashIcon)
+        .field("freeGoldButton", &OutOfCashMenu::freeGoldButton);
 }
 TRACTOR_REGISTER(OutOfCashMenu);
 
@@ -40,4 +41,5 @@ void OutOfCashMenu::onEnable() {
     if (title) title->text = isUpgrade ? "NOT ENOUGH CASH" : "NOT ENOUGH GOLD";
     if (goldIcon) goldIcon->setActive(!isUpgrade);
     if (cashIcon) cashIcon->setActive(isUpgrade);
+    if (freeGoldButton) freeGoldButton->setActive(!isUpgrade);
 }

@@ -20,6 +20,8 @@ public:
     /// The currency picture beside the figures (may be empty): "Coin" or "Cash".
     eng::SceneObject* goldIcon = nullptr;
     eng::SceneObject* cashIcon = nullptr;
+    /// The free-gold offer; hidden for an upgrade, which gold cannot pay (may be empty).
+    eng::SceneObject* freeGoldButton = nullptr;
     PlayerDataSerializeable* playerData = nullptr;
     /// True: the selected vehicle; false: the current environment.
     static bool isCarBuy;

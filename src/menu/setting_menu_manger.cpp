@@ -158,7 +158,8 @@ void SettingMenuManger::changeQuality() {
 }
 
 void SettingMenuManger::PrivacyPolicy() {
-    if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::PRIVACY);
+    using Sub = MainMenuManager::SubMenuNames;
+    if (MainMenuManager::Instance) MainMenuManager::Instance->showSubMenuFrom(Sub::PRIVACY, Sub::SETTING_MENU);
 }
 
 void SettingMenuManger::applySavedQuality(const PlayerDataSerializeable& data) {

@@ -64,7 +64,8 @@ PlayerDataSerializeable PlayerDataController::defaultRecord() const {
 
 // A save cut short (damage, or an older build with fewer vehicles or environments) gets the
 // missing entries from the defaults, so every authored tractor and environment has its record;
-// what was saved is kept as it is.
+// what was saved is kept as it is, except that an environment the defaults give away (unlocked,
+// no price) is unlocked in every save: older builds sold FARM ROADS, which is now free.
 void PlayerDataController::completeLists(PlayerDataSerializeable& record) const {
     const PlayerDataSerializeable defaults = defaultRecord();
     const size_t cars = record.CarsList.size();
@@ -72,6 +73,14 @@ void PlayerDataController::completeLists(PlayerDataSerializeable& record) const 
     for (size_t i = cars; i < defaults.CarsList.size(); ++i) record.CarsList.push_back(defaults.CarsList[i]);
     for (size_t i = environments; i < defaults.envioronmentList.size(); ++i)
         record.envioronmentList.push_back(defaults.envioronmentList[i]);
+    for (size_t i = 0; i < environments && i < defaults.envioronmentList.size(); ++i) {
+        const PlayerEnvironment& free = defaults.envioronmentList[i];
+        PlayerEnvironment& saved = record.envioronmentList[i];
+        if (!free.isLocked && free.UnlockPrice == 0 && saved.ID == free.ID) {
+            saved.isLocked = false;
+            saved.UnlockPrice = 0;
+        }
+    }
     if (record.CarsList.size() != cars || record.envioronmentList.size() != environments)
         eng::logWarning("save file: it held " + std::to_string(cars) + " vehicles and " + std::to_string(environments) +
                         " environments; the missing ones start from their defaults");

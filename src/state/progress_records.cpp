@@ -28,6 +28,18 @@ PlayerCar* selectedCar(PlayerDataSerializeable& p) {
     return &p.CarsList[static_cast<size_t>(p.CurrentSelectedVehicle - 1)];
 }
 
+int drivableVehicle(PlayerDataSerializeable& p) {
+    const PlayerCar* car = selectedCar(p);
+    if (!car || !car->isLocked) return p.CurrentSelectedVehicle;
+    for (size_t i = 0; i < p.CarsList.size(); ++i)
+        if (!p.CarsList[i].isLocked) {
+            eng::logWarning("Vehicle " + std::to_string(p.CurrentSelectedVehicle) + " is locked; driving vehicle " +
+                            std::to_string(i + 1) + " instead");
+            return static_cast<int>(i) + 1;
+        }
+    return 1;
+}
+
 PlayerEnvironment* environment(PlayerDataSerializeable& p, int n) {
     if (n < 1 || n > static_cast<int>(p.envioronmentList.size())) {
         eng::logWarning("The saved progress has no environment " + std::to_string(n));

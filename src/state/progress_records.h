@@ -14,6 +14,10 @@ PlayerDataSerializeable* data();
 /// `CarsList[CurrentSelectedVehicle - 1]`. A selection outside the list is clamped into it (and
 /// written back) with one log line; none when the list is empty.
 PlayerCar* selectedCar(PlayerDataSerializeable& p);
+/// The number of the vehicle a drive starts with: the selected one when it is unlocked, else the
+/// first unlocked one (with one log line: the garage may leave a locked one selected, which no
+/// path may drive for free); 1 when there is none.
+int drivableVehicle(PlayerDataSerializeable& p);
 /// `envioronmentList[n - 1]`, or none (with one log line) when there is no such record.
 PlayerEnvironment* environment(PlayerDataSerializeable& p, int n);
 /// Buys the selected tractor with gold and saves: only a locked one the gold still covers, since

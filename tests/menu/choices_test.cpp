@@ -238,6 +238,56 @@ TEST_F(Choices, OutOfCashFigures) {
     EXPECT_EQ(find("UI/OutOfCash/Card/Need/Value")->get<eng::Text>()->text,
               std::to_string(data().CarsList[0].UpgradePrice - 100));
     EXPECT_EQ(find("UI/OutOfCash/Card/Ribbon/Title")->get<eng::Text>()->text, "NOT ENOUGH CASH");
+    EXPECT_FALSE(shown("UI/OutOfCash/Card/GetGoldButton")) << "gold cannot pay an upgrade";
+    data().CurrentSelectedVehicle = 2;
+    menu().openCarUnlockPopup();
+    EXPECT_TRUE(shown("UI/OutOfCash/Card/GetGoldButton")) << "a tractor is bought with gold";
+}
+
+TEST_F(Choices, ALockedTractorIsNotDrivenFromAnyEnvironmentButton) {
+    open();
+    MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
+    openGarage();
+    garage().loadNextCar();  // to tractor 2, locked: the garage shows it selected
+    ASSERT_TRUE(data().CarsList[1].isLocked);
+    ASSERT_EQ(data().CurrentSelectedVehicle, 2);
+    auto* env = find("UI/GarageMenu")->get<EnviornmentSelectionMenu>();
+    for (int id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        data().PlayerGold = 0;
+        env->SelectEnviornMent(id);
+        EXPECT_EQ(menu().currentSubMenu, Sub::OUT_OF_CASH);
+        EXPECT_TRUE(OutOfCashMenu::isCarBuy) << "the tractor's price, as PLAY shows it";
+        data().PlayerGold = data().CarsList[1].UnlockPrice;
+        env->SelectEnviornMent(id);
+        EXPECT_EQ(menu().currentSubMenu, Sub::CAR_UNLOCK_POPUP);
+        menu().CloseSubMenu();
+        frames(1);
+        EXPECT_EQ(eng::engine().activeScene()->name(), "UIScene") << "nothing was loaded";
+    }
+}
+
+TEST_F(Choices, FarmRoadsIsFreeInANewSaveAndInAnOldOneThatSoldIt) {
+    open();
+    EXPECT_FALSE(data().envioronmentList[2].isLocked);
+    EXPECT_EQ(data().envioronmentList[2].UnlockPrice, 0);
+    MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
+    openGarage();
+    ASSERT_TRUE(shown("UI/GarageMenu/EnvRow/Buttons/Env3"));
+    EXPECT_FALSE(shown("UI/GarageMenu/EnvRow/Buttons/Env3/Lock")) << "no lock drawn over it";
+    EXPECT_TRUE(shown("UI/GarageMenu/EnvRow/Buttons/Env2/Lock"));
+    // A save of an older build, where it cost 1500 gold (and was not bought): free on loading.
+    data().envioronmentList[2] = {.ID = 3, .UnlockPrice = 1500, .isLocked = true};
+    data().envioronmentList[1] = {.ID = 2, .UnlockPrice = 5000, .isLocked = true};
+    PlayerDataController::Instance->Save();
+    PlayerDataController::Instance->Load();
+    EXPECT_FALSE(data().envioronmentList[2].isLocked);
+    EXPECT_EQ(data().envioronmentList[2].UnlockPrice, 0);
+    EXPECT_TRUE(data().envioronmentList[1].isLocked) << "what is for sale stays for sale";
+    const int gold = data().PlayerGold = 100;
+    find("UI/GarageMenu")->get<EnviornmentSelectionMenu>()->SelectEnviornMent(3);
+    EXPECT_EQ(menu().currentSubMenu, Sub::LOADING);
+    EXPECT_EQ(data().PlayerGold, gold);
 }
 
 TEST_F(Choices, EnvironmentPurchase) {

@@ -33,6 +33,38 @@ TEST_F(MenuScene, ModeChoiceShowsNoAdOnTheFirstVisitThenAnnouncesIt) {
     EXPECT_FALSE(menu().isSubMenuVisible);
 }
 
+TEST_F(MenuScene, TheModeMenusInterstitialLeavesTheRankUpRewardOpen) {
+    // After the last level the menu opens on the mode choice with the rank-up reward on top; the
+    // interstitial's step used to close whatever pop-up was up half a second later.
+    MenuScriptedAds* ads = nullptr;
+    open(&ads);
+    ads->video = true;
+    data().isNotFirstTime = true;
+    const int rank = data().Rank, gold = data().PlayerGold;
+    MainMenuManager::isModeScreen = MainMenuManager::isRankUp = true;
+    menu().onEnable();  // as the menu scene starts with those flags
+    EXPECT_EQ(menu().currentSubMenu, Sub::LEVEL_UP);
+    eng::engine().advance(1.0);
+    ASSERT_TRUE(menu().isSubMenuVisible);
+    EXPECT_EQ(menu().currentSubMenu, Sub::LEVEL_UP);
+    find("UI/LevelUp/Card/OkButton")->get<eng::Button>()->click();
+    EXPECT_EQ(data().Rank, rank + 1) << "the rank is paid";
+    EXPECT_GT(data().PlayerGold, gold);
+    EXPECT_FALSE(menu().isSubMenuVisible);
+}
+
+TEST_F(MenuScene, EscapeClosesTheFreeDriveLockInformationFirst) {
+    open();
+    menu().StartMenuDrive();
+    find("UI/ModeSelectMenu/Cards/FreeLock")->get<eng::Button>()->click();
+    ASSERT_TRUE(shown("UI/ModeSelectMenu/EndlessInfo"));
+    back();
+    EXPECT_FALSE(shown("UI/ModeSelectMenu/EndlessInfo"));
+    EXPECT_EQ(menu().currentMenuName, Menu::MODE_SELCT_MENU) << "only the information closed";
+    back();
+    EXPECT_EQ(menu().currentMenuName, Menu::MAIN_MENU);
+}
+
 TEST_F(MenuScene, ModeLockOpensAtLevel6InEitherSeries) {
     open();
     struct Case {

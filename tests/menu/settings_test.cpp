@@ -11,6 +11,7 @@
 #include "menu/setting_menu_manger.h"
 #include "menu_fixture.h"
 #include "platform/analytics/analytics.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/core/time.h"
 #include "platform/os/app_version.h"
@@ -211,12 +212,26 @@ TEST_F(Settings, FrameRateButtonsSaveTheCapAndTheChoiceShowsAgainOnOpening) {
     EXPECT_EQ(s.frameRateChoices[0]->sprite, s.frameRateSprite[0]);
 }
 
-TEST_F(Settings, PrivacyOpensItsPopUp) {
+TEST_F(Settings, PrivacyOpensOverTheSettingsAndEachWayOutReturnsThere) {
     openSettings();
-    find("UI/Settings/Card/PrivacyButton")->get<eng::Button>()->click();
-    frames(1);
-    EXPECT_TRUE(shown("UI/Privacy"));
-    EXPECT_EQ(find("UI/Privacy/Card/Status")->get<eng::Text>()->text, "You do not share usage data.");
+    const char* ways[] = {"UI/Privacy/Card/RefuseButton", "UI/Privacy/Card/CloseButton", nullptr};  // nullptr: Escape
+    for (const char* way : ways) {
+        SCOPED_TRACE(way ? way : "Escape");
+        find("UI/Settings/Card/PrivacyButton")->get<eng::Button>()->click();
+        frames(1);
+        EXPECT_TRUE(shown("UI/Privacy"));
+        EXPECT_EQ(find("UI/Privacy/Card/Status")->get<eng::Text>()->text, "You do not share usage data.");
+        if (way)
+            find(way)->get<eng::Button>()->click();
+        else
+            back();
+        frames(1);
+        EXPECT_FALSE(shown("UI/Privacy"));
+        EXPECT_TRUE(shown("UI/Settings"));
+    }
+    back();  // and the settings themselves close to the menu
+    EXPECT_FALSE(menu().isSubMenuVisible);
+    eng::analytics().setConsent(eng::AnalyticsConsent::Unknown);
 }
 
 TEST_F(Settings, TheUsageDataQuestionIsPutUntilAnsweredAndTheAnswerIsKept) {
@@ -251,6 +266,24 @@ TEST_F(Settings, TheUsageDataQuestionIsPutUntilAnsweredAndTheAnswerIsKept) {
         EXPECT_FALSE(shown("UI/Privacy")) << button;
     }
     eng::analytics().setConsent(eng::AnalyticsConsent::Unknown);
+}
+
+TEST_F(Settings, SoundOffLeavesTheMusicOnAfterTheMenuComesBack) {
+    openSettings();
+    toggle("Sound").activate();  // effects off, music on
+    // Back from a level (left through the pause screen, which mutes while it is up).
+    eng::AudioListener::setVolume(0.0f);
+    ASSERT_TRUE(eng::engine().loadSceneNow("UIScene", nullptr));
+    frames(2);
+    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 1.0f);
+    SCGameManager& sound = *SCGameManager::Instance;
+    EXPECT_FLOAT_EQ(db(sound.soundMixer, "SoundVol"), -80.0f);
+    EXPECT_FLOAT_EQ(db(sound.musicMixer, "MusicVol"), 0.0f);
+    // The menu's own sound switch is the effects' too.
+    menu().ToggleSound(true);
+    EXPECT_FLOAT_EQ(db(sound.soundMixer, "SoundVol"), 0.0f);
+    EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 1.0f);
+    EXPECT_TRUE(saved().isSoundOn);
 }
 
 }  // namespace
