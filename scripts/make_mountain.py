@@ -930,6 +930,10 @@ LEVELS = [
      "over the pass to the hut at the far end of the mountain lake. Every box counts!"),
 ]
 
+# The first levels are driven at a newcomer's pace (km/h top speed), as in the town series.
+NEWCOMER_LEVELS = (1, 2)
+NEWCOMER_SPEED = 30.0
+
 GATE_GAP = 55.0      # metres: longer legs get gates in between
 GATE_MIN = 14.0      # metres: closer points than this share a gate
 SPAN_MARGIN = 9.0    # metres before and after a bridge or ford span where its gates stand
@@ -1127,6 +1131,8 @@ def write_level(n, field):
         level["isTimedMission"] = True
         level["time"] = TIME_LIMITS.get(n, 600)
     level["parTime"] = PAR_TIMES[n]
+    if n in NEWCOMER_LEVELS:
+        level["speedLimit"] = NEWCOMER_SPEED
     obj = {"name": f"Level{n}", "active": False, "components": [level], "children": kids}
     length = route_length([start] + chain)
     names = " - ".join(route)
@@ -1440,6 +1446,34 @@ EnvManager places once when the level manager switches the look on.""", env))
     return written, len(spots)
 
 
+def write_free_coins():
+    """Free drive's coins: one every COIN_SPACING metres along every road of the network, at the
+    road's height (on a bridge, its deck's; in a ford, the gravel bar's), none twice where roads
+    meet."""
+    children = []
+    placed = []
+    for name, prof in PROFILES.items():
+        next_s = COIN_SPACING / 2
+        for a, b in zip(prof, prof[1:]):
+            while next_s <= b[4]:
+                t = (next_s - a[4]) / max(b[4] - a[4], 1e-6)
+                x, z = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+                h = a[2] if a[3] == "ford" else a[2] + (b[2] - a[2]) * t
+                next_s += COIN_SPACING
+                if any(math.hypot(x - px, z - pz) < COIN_SPACING / 2 for px, pz in placed):
+                    continue
+                placed.append((x, z))
+                children.append({"template": "Coin", "name": f"Coin{len(children) + 1}", "position": vec(x, h, z),
+                                 "rotation": vec(0, heading(b[0] - a[0], b[1] - a[1]), 0)})
+    obj = {"name": "FreeModeCoins", "active": False, "children": children}
+    write_template("Mountain_Coins", f"Free drive's {len(children)} coins along every road of the mountain map "
+                   "(LevelsManager.coins switches\nthem on in free mode).", obj)
+    return f"Mountain_Coins.json: {len(children)} coins"
+
+
+COIN_SPACING = 32.0
+
+
 def write_weather():
     kids = []
     ids = []
@@ -1494,6 +1528,7 @@ def main(args):
     written, spots = write_looks(field)
     print(f"{len(written)} look, scenery and tree templates, {spots} scenery spots")
     print(write_weather())
+    print(write_free_coins())
     for n in range(1, len(LEVELS) + 1):
         path, length, gates = write_level(n, field)
         print(f"{os.path.basename(path)}: {length:.0f} m, {gates} gates")

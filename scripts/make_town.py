@@ -623,6 +623,8 @@ def write_level(lv, field, rng):
         comps["isPickUpLevel"] = True
     if n in PAR_TIMES:
         comps["parTime"] = PAR_TIMES[n]
+    if lv["n"] in NEWCOMER_LEVELS:
+        comps["speedLimit"] = NEWCOMER_SPEED
 
     # Start marker: on the route (in its lane), facing along it.
     lane = 0.0 if closed else LEVEL_LANE
@@ -1224,6 +1226,12 @@ def write_free_coins(field):
 # finish with a good quarter left); `survival` wins when the time runs out. Hurdles are (metres
 # along the route, metres to the right of it, template); enemies drive their own route.
 # ---------------------------------------------------------------------------------------------
+# The first levels are driven at a newcomer's pace: a firm tap of the steering keys at this top
+# speed keeps the load on (tests/level/newcomer_driver_test.cpp drives them as a newcomer would;
+# at 40 km/h the same driver spills crates on the avenue's first bend).
+NEWCOMER_LEVELS = (1, 2, 3)
+NEWCOMER_SPEED = 30.0
+
 LEVELS = [
     dict(n=1, title="boxes from the depot to the farm on the hill", goods="BOX_GOODS",
          route=[(0, -205), (0, 45), (20, 105), (52, 152)],

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "level/hud_menu_manager.h"
-#include "level/level_outcome.h"
 #include "level/vehicle_scene_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/reflect.h"
@@ -30,7 +29,7 @@ void CrateController::onCollisionEnter(const eng::Collision& collision) {
     HudMenuManager* hud = HudMenuManager::instance;
     // After a revive crates may fall; after the finish the vehicle's freeze may throw them.
     if (!hud || hud->revive || hud->finishReached || !collision.other) return;
-    if (collision.other->tag == "Land" || collision.other->tag == "Water") LevelOutcome::lose();
+    if (collision.other->tag == "Land" || collision.other->tag == "Water") hud->CrateFell(transform().position());
 }
 
 void CrateController::onDestroy() {

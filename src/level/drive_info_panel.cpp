@@ -19,6 +19,7 @@
 
 void DriveInfoPanel::reflect(eng::Reflect<DriveInfoPanel>& r) {
     r.field("speedText", &DriveInfoPanel::speedText)
+        .field("reverseMark", &DriveInfoPanel::reverseMark)
         .field("cratesText", &DriveInfoPanel::cratesText)
         .field("cratesPanel", &DriveInfoPanel::cratesPanel)
         .field("shiftWarning", &DriveInfoPanel::shiftWarning)
@@ -34,6 +35,8 @@ TRACTOR_REGISTER(DriveInfoPanel);
 DriveInfoPanel* DriveInfoPanel::instance = nullptr;
 
 namespace {
+constexpr float kReversingSpeed = 0.3f;  // m/s backwards from which the R shows
+
 const eng::SceneObject* playerVehicle() {
     const VehicleSceneManager* vsm = VehicleSceneManager::instance;
     return vsm ? vsm->newVehicle : nullptr;
@@ -125,6 +128,8 @@ void DriveInfoPanel::onFrame() {
         speedText->text = std::to_string(kmh);
         shownSpeed_ = kmh;
     }
+    const bool reversing = car && car->forwardSpeed() < -kReversingSpeed;
+    if (reverseMark && reverseMark->activeSelf() != reversing) reverseMark->setActive(reversing);
 
     const int left = cratesLeft();
     const int load = static_cast<int>(load_);

@@ -1,4 +1,5 @@
-// DriveInfoPanel: the HUD's read-out of the drive: the speed of the player vehicle, the crates
+// DriveInfoPanel: the HUD's read-out of the drive: the speed of the player vehicle (with an R
+// while it reverses), the crates
 // still on the trolley out of the load, the gold the coins of this drive have paid, and a short
 // warning when the load shifts (a crate slides across the bed or starts to tip), so the player
 // sees why crates fall before they do.
@@ -15,6 +16,8 @@ class DriveInfoPanel : public eng::Component {
 public:
     /// Shows the speed in km/h (authored).
     eng::Text* speedText = nullptr;
+    /// Shown while the vehicle moves backwards (authored, may be empty).
+    eng::SceneObject* reverseMark = nullptr;
     /// Shows "left / load" (authored).
     eng::Text* cratesText = nullptr;
     /// The crate counter's panel, shown only while there is a load (authored, may be empty).

@@ -43,11 +43,11 @@ void FinishLineController::onTriggerEnter(eng::SceneObject& other) {
     if (other.tag == "PlayerTrigger" && !isValidFinishLineCrossing) {
         MConstants::isPassengerMissed = false;
         if (ExplosionController* explosion = eng::findObjectOfType<ExplosionController>()) {
-            LevelOutcome::recordLoss();
+            LevelOutcome::recordLoss(LossCause::WrongBayEntry);
             explosion->Explode();
             invoke("gameOver", 5.0f);
         } else {
-            LevelOutcome::lose();
+            LevelOutcome::lose(LossCause::WrongBayEntry);
         }
     }
 }

@@ -31,7 +31,7 @@ void FinishPointMechanism::onTriggerEnter(eng::SceneObject& other) {
                 manager->SetEndTime();
                 // The race is won by finishing first: no AI racer may have finished before the
                 // player. (Nothing else writes the outcome of a lap race.)
-                LevelOutcome::end(manager->PlayerPosition == 1);
+                LevelOutcome::end(manager->PlayerPosition == 1, LossCause::RaceLost);
             }
         }
     }

@@ -7,6 +7,7 @@
 #include "level/drive_info_panel.h"
 #include "level/helper.h"
 #include "level/level.h"
+#include "level/level_outcome.h"
 #include "level/levels_manager.h"
 #include "level/timer.h"
 #include "level/vehicle_scene_manager.h"
@@ -17,6 +18,7 @@
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/driving_controls.h"
 #include "platform/vehicle/follow_camera.h"
 #include "state/frame_rate_cap.h"
 #include "state/m_constants.h"
@@ -37,6 +39,8 @@ void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
         .field("fireWorks", &HudMenuManager::fireWorks)
         .field("ResetBtn", &HudMenuManager::ResetBtn)
         .field("CameraTutorial", &HudMenuManager::CameraTutorial)
+        .field("crateFellBanner", &HudMenuManager::crateFellBanner)
+        .field("crateShownSeconds", &HudMenuManager::crateShownSeconds)
         .field("AdvertisementView", &HudMenuManager::AdvertisementView)
         .field("revive", &HudMenuManager::revive)
         .field("audioSources", &HudMenuManager::audioSources);
@@ -44,6 +48,7 @@ void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
         .op("GameOver", &HudMenuManager::GameOver)
         .op("GameComplete", &HudMenuManager::GameComplete)
         .op("GiveUp", &HudMenuManager::GiveUp)
+        .op("ShowCrateFellOutcome", &HudMenuManager::ShowCrateFellOutcome)
         .op("FreezVehicle", &HudMenuManager::FreezVehicle)
         .op("WrongWay", &HudMenuManager::WrongWay)
         .op("RightWay", &HudMenuManager::RightWay)
@@ -66,6 +71,7 @@ void HudMenuManager::onCreate() {
     instance = this;
     MConstants::isGameOver = false;
     MConstants::isPassengerMissed = false;
+    LevelOutcome::clearCause();
     revive = false;
     updatePos(1);
 }
@@ -74,15 +80,18 @@ void HudMenuManager::onEnable() {
     reviveOutcome_ = AdsManager::rewardOutcome(AdsManager::RewardPurpose::Revive).subscribe([this](bool watched) {
         reviveAdEnded(watched);
     });
-    // The orbit-camera hint of the early levels.
-    orbitEnabled_ = eng::FollowCamera::onOrbitEnabled.subscribe([this] {
-        if (MConstants::CurrentLevelNumber <= 5) setActive(CameraTutorial, true);
+    // The orbit-camera hint of the early levels, while the orbit view is on.
+    viewChanged_ = eng::FollowCamera::onViewChanged.subscribe([this](eng::CameraView view) {
+        if (view != eng::CameraView::Orbit)
+            setActive(CameraTutorial, false);
+        else if (MConstants::CurrentLevelNumber <= 5)
+            setActive(CameraTutorial, true);
     });
 }
 
 void HudMenuManager::onDisable() {
     reviveOutcome_.reset();
-    orbitEnabled_.reset();
+    viewChanged_.reset();
 }
 
 void HudMenuManager::onDestroy() {
@@ -106,6 +115,11 @@ void HudMenuManager::updatePos(int pos) {
 void HudMenuManager::GameOver() {
     if (MConstants::isGameOver) return;
     MConstants::isGameOver = true;
+    over_ = true;
+    conclude();
+}
+
+void HudMenuManager::conclude() {
     // Without an authored offer the level must still end, so the revive needs its pop-up.
     if (!MConstants::isPlayerWin && RevivePopup && AdsManager::instance && AdsManager::instance->isAdReady()) {
         setActive(RevivePopup, true);
@@ -117,10 +131,12 @@ void HudMenuManager::GameOver() {
 }
 
 void HudMenuManager::GameComplete() {
+    // A level already lost (a crate being shown, the clock run out) stays lost.
+    if (over_) return;
     if (MConstants::isPassengerPicked) {
         MConstants::isPlayerWin = true;
     } else if (const Level* level = LevelsManager::levelInPlay(); level && level->isPickUpLevel) {
-        MConstants::isPlayerWin = false;
+        LevelOutcome::recordLoss(LossCause::MissedDelivery);
         MConstants::isPassengerMissed = true;
     } else {
         MConstants::isPlayerWin = true;
@@ -136,10 +152,29 @@ void HudMenuManager::GameComplete() {
 }
 
 void HudMenuManager::GiveUp() {
-    MConstants::isPlayerWin = false;
+    if (outcomeDecided()) return;
+    LevelOutcome::recordLoss(LossCause::GaveUp);
     MConstants::isGameOver = true;
+    over_ = true;
     setActive(gameOverMenu, true);
     invoke("FreezVehicle", 1.0f);
+}
+
+void HudMenuManager::CrateFell(eng::vec3 at) {
+    if (MConstants::isGameOver) return;  // over, or parked in the armed finish
+    LevelOutcome::recordLoss(LossCause::CrateFell);
+    MConstants::isGameOver = true;  // nothing else ends the level meanwhile, and it cannot be paused
+    over_ = true;
+    if (eng::DrivingControls* c = eng::DrivingControls::instance) c->isHandBreakByGameOver = true;
+    if (eng::FollowCamera* camera = eng::FollowCamera::find()) camera->watch(at);
+    setActive(crateFellBanner, true);
+    invoke("ShowCrateFellOutcome", crateShownSeconds);
+}
+
+void HudMenuManager::ShowCrateFellOutcome() {
+    setActive(crateFellBanner, false);
+    if (eng::FollowCamera* camera = eng::FollowCamera::find()) camera->stopWatching();
+    conclude();
 }
 
 void HudMenuManager::FreezVehicle() {
@@ -181,6 +216,9 @@ void HudMenuManager::Revive() {
     }
     if (Timer::Instance) Timer::Instance->resetTime();
     MConstants::isGameOver = false;
+    over_ = false;
+    LevelOutcome::clearCause();
+    if (eng::DrivingControls* c = eng::DrivingControls::instance) c->isHandBreakByGameOver = false;
     if (VehicleSceneManager::instance) VehicleSceneManager::instance->ResetCar();
     eng::Time::setTimeScale(1.0f);
     Helper::showAll();  // the arrow went with the game over
@@ -197,6 +235,7 @@ void HudMenuManager::reviveAdEnded(bool watched) {
 
 void HudMenuManager::GameOverByNoRevive() {
     MConstants::isGameOver = true;
+    over_ = true;
     setActive(gameOverMenu, true);
 }
 

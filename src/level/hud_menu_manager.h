@@ -3,12 +3,14 @@
 // the HUD's notices and pop-ups.
 //
 // GameOver acts once per level: every later call does nothing until a revive clears
-// MConstants::isGameOver again.
+// MConstants::isGameOver again. A crate that falls off ends the level the same way, after the
+// camera has shown it for a moment under a banner.
 #pragma once
 
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/signal.h"
 
 namespace eng {
@@ -38,8 +40,12 @@ public:
     /// Celebration shown by GameComplete (may be empty).
     eng::SceneObject* fireWorks = nullptr;
     eng::SceneObject* ResetBtn = nullptr;
-    /// Hint shown when the orbit camera is switched on in levels 1 to 5.
+    /// Hint shown while the orbit camera is on in levels 1 to 5.
     eng::SceneObject* CameraTutorial = nullptr;
+    /// "A crate fell off!", shown while the camera watches the crate (may be empty).
+    eng::SceneObject* crateFellBanner = nullptr;
+    /// Seconds the fallen crate is shown before the level ends.
+    float crateShownSeconds = 1.6f;
     eng::SceneObject* AdvertisementView = nullptr;
     /// The player has been revived in this scene; falling crates then no longer end the level.
     bool revive = false;
@@ -51,6 +57,13 @@ public:
     int finishCrates = -1;
     std::vector<eng::AudioSource*> audioSources;
 
+    /// The level has ended (won or lost; a fallen crate on show, the revive offer, the level-end
+    /// screen) and has not been revived. Parking in an armed finish stops the clock but is not an
+    /// end: the player may still drive off.
+    bool levelOver() const { return over_; }
+    /// The outcome can no longer change: the finish is reached, or the level is over.
+    bool outcomeDecided() const { return over_ || finishReached; }
+
     void onCreate() override;
     void onEnable() override;
     void onDisable() override;
@@ -61,7 +74,12 @@ public:
     void updatePos(int pos);
     void GameOver();
     void GameComplete();
+    /// Ends the level as lost; nothing once the outcome is decided (the finish reached, or over).
     void GiveUp();
+    /// A crate landed at `at`: the level is lost; the banner shows and the camera watches the
+    /// crate, then the level ends (ShowCrateFellOutcome). Nothing once the level is over.
+    void CrateFell(eng::vec3 at);
+    void ShowCrateFellOutcome();
     void FreezVehicle();
     void WrongWay();
     void RightWay();
@@ -76,7 +94,10 @@ public:
     void StopAudio();
 
 private:
+    /// The revive offer, or the level-end screen.
+    void conclude();
     /// The revive's rewarded ad ended: watched to the end, or not.
     void reviveAdEnded(bool watched);
-    eng::Subscription reviveOutcome_, orbitEnabled_;
+    eng::Subscription reviveOutcome_, viewChanged_;
+    bool over_ = false;
 };

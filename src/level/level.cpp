@@ -21,6 +21,7 @@ void Level::reflect(eng::Reflect<Level>& r) {
         .field("goodType", &Level::goodType)
         .field("isPickUpLevel", &Level::isPickUpLevel)
         .field("MissionInfo", &Level::MissionInfo)
+        .field("speedLimit", &Level::speedLimit)
         .field("lvlEnv", &Level::lvlEnv);
     r.op("ActiveCamera", &Level::ActiveCamera)
         .op("DeActiveCameras", &Level::DeActiveCameras)

@@ -38,6 +38,9 @@ public:
     /// The load is collected at a pick-up zone; the finish without it is a loss.
     bool isPickUpLevel = false;
     std::string MissionInfo = "Mission Statement";
+    /// km/h: the top speed of any vehicle in this level, 0 for the vehicle's own. The first
+    /// levels drive at a newcomer's pace, at which a firm tap of the steering keeps the load on.
+    float speedLimit = 0.0f;
     /// Environment look of a mountain-series level.
     MConstants::LVL_ENV lvlEnv = MConstants::LVL_ENV::SUMMER_04;
 

@@ -62,7 +62,7 @@ void Timer::onPhysicsStep() {
             // A survival mission is won by lasting; any other is lost with the time-out text.
             if (!level->isSurvivalMission) MConstants::isTimeOver = true;
             show();
-            LevelOutcome::end(level->isSurvivalMission);
+            LevelOutcome::end(level->isSurvivalMission, LossCause::TimeOver);
             return;
         }
     } else {

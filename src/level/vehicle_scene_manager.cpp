@@ -1,10 +1,12 @@
 #include "level/vehicle_scene_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/ads_manager.h"
 #include "level/check_point_controller.h"
 #include "level/goods_behaviour_controller.h"
+#include "level/hud_menu_manager.h"
 #include "level/level.h"
 #include "level/level_outcome.h"
 #include "level/levels_manager.h"
@@ -22,7 +24,7 @@
 #include "platform/vehicle/trailer.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/m_constants.h"
-#include "state/player_data_controller.h"
+#include "state/progress_records.h"
 
 VehicleSceneManager* VehicleSceneManager::instance = nullptr;
 
@@ -31,6 +33,7 @@ void VehicleSceneManager::reflect(eng::Reflect<VehicleSceneManager>& r) {
         .field("selectedCarIndex", &VehicleSceneManager::selectedCarIndex)
         .field("selectedBehaviorIndex", &VehicleSceneManager::selectedBehaviorIndex)
         .field("lastPosition", &VehicleSceneManager::lastPosition)
+        .field("freeModeStart", &VehicleSceneManager::freeModeStart)
         .field("PlayerFollower", &VehicleSceneManager::PlayerFollower)
         .field("PauseMenu", &VehicleSceneManager::PauseMenu)
         .field("countAd", &VehicleSceneManager::countAd)
@@ -56,8 +59,7 @@ void VehicleSceneManager::onDestroy() {
 }
 
 void VehicleSceneManager::onFirstFrame() {
-    if (PlayerDataController::Instance)
-        selectedCarIndex = PlayerDataController::Instance->playerData.CurrentSelectedVehicle - 1;
+    if (PlayerDataSerializeable* p = progress::data()) selectedCarIndex = progress::drivableVehicle(*p) - 1;
     eng::VehicleController::handlingPreset = eng::HandlingPreset::Simulator;
     Spawn();
     if (eng::DrivingControls::instance) SensitivityController2::applySaved(*eng::DrivingControls::instance);
@@ -79,7 +81,12 @@ void VehicleSceneManager::Spawn() {
     if (MConstants::CurrentGameMode == MConstants::GAME_MODES::FREE) {
         if (LevelsManager* m = LevelsManager::instance) {
             const int r = eng::Random::range(0, static_cast<int>(m->Levels.size()));
-            if (r < static_cast<int>(m->Levels.size()) && m->Levels[r] && m->Levels[r]->LastKnownPosition) {
+            const PlayerDataSerializeable* data = progress::data();
+            const bool farmRoads = freeModeStart && data && data->CurrentEnvironment == 3;
+            if (farmRoads) {
+                p = freeModeStart->transform.position();
+                q = freeModeStart->transform.rotation();
+            } else if (r < static_cast<int>(m->Levels.size()) && m->Levels[r] && m->Levels[r]->LastKnownPosition) {
                 p = m->Levels[r]->LastKnownPosition->transform.position();
                 q = m->Levels[r]->LastKnownPosition->transform.rotation();
             }
@@ -121,6 +128,8 @@ void VehicleSceneManager::Spawn() {
     }
     eng::VehicleController* vehicle = newVehicle->get<eng::VehicleController>();
     if (vehicle) vehicle->canControl = true;
+    if (vehicle && level && level->speedLimit > 0.0f && MConstants::CurrentGameMode != MConstants::GAME_MODES::FREE)
+        vehicle->maxSpeed = std::min(vehicle->maxSpeed, level->speedLimit);
     if (camera && vehicle) camera->setTarget(vehicle);
     if (minimap) minimap->target = newVehicle;
     if (eng::DrivingControls::instance) eng::DrivingControls::instance->refreshVehicles();
@@ -128,8 +137,9 @@ void VehicleSceneManager::Spawn() {
 }
 
 void VehicleSceneManager::ResetCar() {
-    // A second press within the delay would build a second load on top of the first.
-    if (resetting_) return;
+    // A second press within the delay would build a second load on top of the first; a level
+    // that is over (a fallen crate on show, the level-end screen) is not put back on the road.
+    if (resetting_ || (HudMenuManager::instance && HudMenuManager::instance->levelOver())) return;
     resetting_ = true;
     if (MConstants::isGoodPicked) {
         if (resetBg) resetBg->setActive(true);
@@ -181,7 +191,7 @@ void VehicleSceneManager::onFrame() {
     // A vehicle that has fallen out of the world (through a gap in the ground, off a broken
     // authored ground) would fall for ever and the level never end: it ends as a crash.
     if (newVehicle && !MConstants::isGameOver && newVehicle->transform.position().y < kFellOutOfTheWorld)
-        LevelOutcome::lose();
+        LevelOutcome::lose(LossCause::OffTheMap);
     const eng::Input& in = eng::engine().input;
     if (!in.keyDown(eng::Key::Escape) && !in.padDown(eng::PadButton::Start)) return;
     if (PauseMenu && PauseMenu->activeSelf()) {
@@ -190,11 +200,14 @@ void VehicleSceneManager::onFrame() {
         resume.target = PauseMenu;
         resume.op = "Resume";
         resume.invoke();
-    } else if (MConstants::isGameStarted && !MConstants::isGameOver) {
-        PauseGame();
+    } else if (!MConstants::isGameOver) {
+        PauseGame();  // on the mission panel too: its pause screen offers the way back
     }
 }
 
 void VehicleSceneManager::PauseGame() {
+    // Once the level is over there is nothing to pause (the HUD's button stays on screen under
+    // the level end's ad notice).
+    if (HudMenuManager::instance && HudMenuManager::instance->levelOver()) return;
     if (PauseMenu) PauseMenu->setActive(true);
 }

@@ -28,6 +28,9 @@ public:
     int selectedCarIndex = 0;
     int selectedBehaviorIndex = 0;
     eng::SceneObject* lastPosition = nullptr;
+    /// Where free drive starts in environment 3 (FARM ROADS); elsewhere it starts at a random
+    /// level's start marker (may be empty).
+    eng::SceneObject* freeModeStart = nullptr;
     /// Keeps its object on the spawned vehicle (may be empty).
     eng::FollowTarget* PlayerFollower = nullptr;
     eng::SceneObject* PauseMenu = nullptr;
@@ -45,7 +48,8 @@ public:
 
     void onCreate() override;
     void onFirstFrame() override;
-    /// The back key (Escape, or Start on a controller) pauses a level in play and resumes it.
+    /// The back key (Escape, or Start on a controller) pauses a level not yet over (on the mission
+    /// panel too) and resumes it.
     void onFrame() override;
     void onDestroy() override;
 

@@ -16,5 +16,5 @@ void VehicleWaterRule::onCreate() {
 void VehicleWaterRule::onTriggerEnter(eng::SceneObject& other) {
     if (other.tag != "Water") return;
     if (splash_ && !splash_->destroyed()) splash_->play();
-    LevelOutcome::lose();
+    LevelOutcome::lose(LossCause::Water);
 }

@@ -31,8 +31,10 @@ Series series(PlayerDataSerializeable& p, Mode mode) {
 
 }  // namespace
 
-LevelPay drawLevelPay(int level, bool won, bool freeDrive) {
+LevelPay drawLevelPay(int level, LevelEnd end, bool freeDrive) {
     LevelPay pay;
+    if (end == LevelEnd::GaveUp || end == LevelEnd::LostAtTheStart) return pay;
+    const bool won = end == LevelEnd::Won;
     pay.cash = eng::Random::range(500, 1000);
     pay.experience = eng::Random::range(200, 300);
     if (won)

@@ -15,10 +15,21 @@ struct LevelPay {
     int experience = 0;
 };
 
+/// How a level came to its end, as far as the pay goes.
+enum class LevelEnd {
+    Won,
+    Lost,
+    /// Lost before the first checkpoint of the level was passed.
+    LostAtTheStart,
+    /// The player gave up (pause, GIVE UP).
+    GaveUp,
+};
+
 /// Draws the pay, in this order: cash 500-999, experience 200-299, then the gold: by the level's
 /// band for a win (800-999 up to level 3 ... 15000-19999 from level 13), 20-49 for a free drive
-/// that ended without a win, nothing for a lost level.
-LevelPay drawLevelPay(int level, bool won, bool freeDrive);
+/// that ended without a win, nothing for a lost level. A level given up, or lost before its first
+/// checkpoint, pays nothing at all: restarting a level over and over must not earn anything.
+LevelPay drawLevelPay(int level, LevelEnd end, bool freeDrive);
 
 /// What a settled level end offers the player.
 struct LevelEndOffers {

@@ -10,6 +10,7 @@
 #include "level_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/follow_camera.h"
 
 namespace {
 
@@ -43,6 +44,17 @@ TEST_F(LevelRules, CratesThrownOffByTheFreezeAfterTheFinishKeepTheWin) {
     step(2.1);
     EXPECT_TRUE(ended());
     EXPECT_TRUE(MConstants::isPlayerWin);
+}
+
+TEST_F(LevelRules, GivingUpDuringTheFinishFireworksKeepsTheWin) {
+    start(1);
+    pressStart();
+    driveTo({60, 1, 0});
+    call("HUD", "GiveUp");  // the outcome is decided: nothing to give up
+    step(2.1);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(MConstants::isPlayerWin);
+    EXPECT_EQ(LevelOutcome::cause(), LossCause::None);
 }
 
 TEST_F(LevelRules, ReachingTheFinishOfAPickUpLevelWithoutThePickUpIsAMissedDelivery) {
@@ -86,7 +98,7 @@ TEST_F(LevelRules, AVehicleFallenOutOfTheWorldLosesAsACrash) {
     EXPECT_EQ(LevelOutcome::current().reason, "You Crashed!");
 }
 
-TEST_F(LevelRules, ACrateFallingOnTheGroundLoses) {
+TEST_F(LevelRules, ACrateFallingOnTheGroundLosesAfterTheCameraHasShownIt) {
     start(1);
     pressStart();
     auto& crates = VehicleSceneManager::instance->goodsList;
@@ -95,9 +107,22 @@ TEST_F(LevelRules, ACrateFallingOnTheGroundLoses) {
     EXPECT_FALSE(MConstants::isGameOver);  // resting on the vehicle is fine
     crates[0]->object().transform.setPosition({10, 3, 10});
     step(1.0);
+    // Lost at once (nothing else may end the level now), but first the crate is shown.
     EXPECT_TRUE(MConstants::isGameOver);
     EXPECT_FALSE(MConstants::isPlayerWin);
+    EXPECT_TRUE(active("HUD/CrateFell"));
+    EXPECT_TRUE(eng::FollowCamera::find()->watching());
+    EXPECT_FALSE(ended());
+    call("Vehicles", "PauseGame");
+    EXPECT_FALSE(active("HUD/Pause")) << "the level is over: nothing to pause";
+    driveTo({60, 1, 0});  // rolling on into the finish meanwhile changes nothing
+    step(1.6);
     EXPECT_TRUE(ended());
+    EXPECT_FALSE(MConstants::isPlayerWin);
+    EXPECT_FALSE(active("HUD/CrateFell"));
+    EXPECT_FALSE(eng::FollowCamera::find()->watching());
+    EXPECT_EQ(LevelOutcome::cause(), LossCause::CrateFell);
+    EXPECT_EQ(LevelOutcome::detailText(), "A crate fell off the trolley.");
 }
 
 TEST_F(LevelRules, AnUnarmedFinishLineLosesAtOnceWithoutAnExplosion) {
@@ -312,7 +337,7 @@ protected:
         auto& crates = VehicleSceneManager::instance->goodsList;
         ASSERT_FALSE(crates.empty());
         crates[0]->object().transform.setPosition({10, 3, 10});
-        step(1.0);
+        step(1.0 + HudMenuManager::instance->crateShownSeconds);  // lands, and is shown
         ASSERT_TRUE(MConstants::isGameOver);
     }
 };

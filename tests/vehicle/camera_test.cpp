@@ -61,7 +61,9 @@ TEST(FollowCamera, ViewsCycleWithTheKeyAndTheButtonAndCallTheHooks) {
     FollowCamera* cam = makeCamera();
     cam->setTarget(t.vehicle);
     std::vector<std::string> calls;
-    Subscription orbit = FollowCamera::onOrbitEnabled.subscribe([&] { calls.push_back("orbit"); });
+    Subscription views = FollowCamera::onViewChanged.subscribe([&](CameraView v) {
+        calls.push_back(v == CameraView::Orbit ? "orbit" : v == CameraView::Hood ? "hood" : "follow");
+    });
     int owner = 0;
     cam->addHoodListener(
         &owner, [&] { calls.push_back("show"); }, [&] { calls.push_back("hide"); });
@@ -80,16 +82,36 @@ TEST(FollowCamera, ViewsCycleWithTheKeyAndTheButtonAndCallTheHooks) {
     EXPECT_GT(glm::dot(cam->transform().forward(), t.root->transform.forward()), 0.99f);
     cam->SwitchView();
     EXPECT_EQ(cam->view(), CameraView::Follow);
-    EXPECT_EQ(calls, (std::vector<std::string>{"hide", "orbit", "show", "hide"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"hide", "orbit", "show", "hood", "hide", "follow"}));
 
     cam->removeHoodListener(&owner);
     cam->SwitchView();
-    EXPECT_EQ(calls.size(), 5u);  // only the orbit hook now
-    orbit.reset();
+    EXPECT_EQ(calls.size(), 7u);  // only the view signal now
+    views.reset();
     cam->SwitchView();
     cam->SwitchView();
     cam->SwitchView();
-    EXPECT_EQ(calls.size(), 5u) << "an orbit subscriber that left is not called";
+    EXPECT_EQ(calls.size(), 7u) << "a subscriber that left is not called";
+}
+
+TEST(FollowCamera, WatchesAPointFromNearByAndGoesBackToTheVehicle) {
+    loadCourse();
+    Tractor t = spawnTractor(vec3(0, 1, -200), 0.0f);
+    FollowCamera* cam = makeCamera();
+    cam->setTarget(t.vehicle);
+    steps(10);
+    const vec3 point = t.root->transform.position() + vec3(5.0f, 0.0f, -6.0f);  // a crate behind, off the road
+    cam->setView(CameraView::Hood);                                             // whatever the view
+    cam->watch(point);
+    steps(75);
+    const vec3 eye = cam->transform().position();
+    EXPECT_GT(glm::dot(cam->transform().forward(), glm::normalize(point - eye)), 0.99f) << "it looks at the point";
+    EXPECT_NEAR(glm::distance(eye, point), 6.7f, 1.0f) << "from a few metres off";
+    cam->stopWatching();
+    steps(1);
+    EXPECT_LT(glm::distance(cam->transform().position(), t.root->transform.transformPoint(t.vehicle->hoodCameraOffset)),
+              0.3f)
+        << "the hood view is back";
 }
 
 TEST(FollowCamera, AHardCrashShakesItAndThrowsSparksButKnockingCratesDoNot) {

@@ -39,6 +39,7 @@ void GameOverMenuManager::reflect(eng::Reflect<GameOverMenuManager>& r) {
         .field("loseImage", &GameOverMenuManager::loseImage)
         .field("goldReward", &GameOverMenuManager::goldReward)
         .field("reasonToFail", &GameOverMenuManager::reasonToFail)
+        .field("reasonDetail", &GameOverMenuManager::reasonDetail)
         .field("controls", &GameOverMenuManager::controls)
         .field("GameOverMenu", &GameOverMenuManager::GameOverMenu)
         .field("ViewAdvertisment", &GameOverMenuManager::ViewAdvertisment)
@@ -124,7 +125,14 @@ void GameOverMenuManager::settle() {
     const int level = MConstants::CurrentLevelNumber;
     const bool won = MConstants::isPlayerWin;
     const bool free = MConstants::CurrentGameMode == Mode::FREE;
-    const progress::LevelPay pay = progress::drawLevelPay(level, won, free);
+    progress::LevelEnd end = progress::LevelEnd::Lost;
+    if (won)
+        end = progress::LevelEnd::Won;
+    else if (LevelOutcome::cause() == LossCause::GaveUp)
+        end = progress::LevelEnd::GaveUp;
+    else if (!free && !LevelOutcome::passedACheckpoint())
+        end = progress::LevelEnd::LostAtTheStart;
+    const progress::LevelPay pay = progress::drawLevelPay(level, end, free);
     gold = pay.gold;
     cash = pay.cash;
     experience = pay.experience;
@@ -139,6 +147,7 @@ void GameOverMenuManager::settle() {
         setActive(FailUI, true);
         setActive(loseImage, true);
         if (reasonToFail) reasonToFail->text = LevelOutcome::failureText();
+        if (reasonDetail) reasonDetail->text = LevelOutcome::detailText();
         if (!free) {
             eng::AnalyticsParams params = levelEndParams(level);
             params["reason"] = LevelOutcome::failureText();

@@ -35,6 +35,9 @@ public:
     eng::SceneObject* loseImage = nullptr;
     eng::Text* goldReward = nullptr;
     eng::Text* reasonToFail = nullptr;
+    /// One line under the reason that says what happened (a crate fell off, the water, gave up);
+    /// may be empty.
+    eng::Text* reasonDetail = nullptr;
     eng::DrivingControls* controls = nullptr;
     eng::SceneObject* GameOverMenu = nullptr;
     eng::SceneObject* ViewAdvertisment = nullptr;

@@ -15,10 +15,9 @@
 
 namespace {
 
-void restoreSound() {
-    if (PlayerDataController::Instance && PlayerDataController::Instance->playerData.isSoundOn)
-        eng::AudioListener::setVolume(1.0f);
-}
+// The pause mutes everything through the listener; the sound and music switches are the sound
+// manager's mixers, which the pause leaves alone.
+void restoreSound() { eng::AudioListener::setVolume(1.0f); }
 
 void showHud(eng::SceneObject* HudMenuManager::*part, bool on) {
     if (HudMenuManager::instance && HudMenuManager::instance->*part) (HudMenuManager::instance->*part)->setActive(on);
@@ -37,6 +36,7 @@ void pauseAd() {
 }  // namespace
 
 void PauseMenuManager::reflect(eng::Reflect<PauseMenuManager>& r) {
+    r.field("giveUpButton", &PauseMenuManager::giveUpButton);
     r.op("ShowAdAfterAlertView", &PauseMenuManager::ShowAdAfterAlertView)
         .op("Resume", &PauseMenuManager::Resume)
         .op("Close", &PauseMenuManager::Close)
@@ -47,6 +47,8 @@ TRACTOR_REGISTER(PauseMenuManager);
 
 void PauseMenuManager::onEnable() {
     leaving_ = false;
+    const HudMenuManager* hud = HudMenuManager::instance;
+    if (giveUpButton) giveUpButton->setActive(!(hud && hud->outcomeDecided()));
     eng::AudioListener::setVolume(0.0f);
     if (AdsManager::instance && AdsManager::instance->isGamePlayAdReadyToShow()) {
         // The level runs on under the notice until the ad comes up.
@@ -90,7 +92,7 @@ void PauseMenuManager::Retry() {
     leaving_ = true;
     cancelInvoke("ShowAdAfterAlertView");
     showHud(&HudMenuManager::loading, true);
-    eng::Time::setTimeScale(1.0f);
+    eng::Time::setTimeScale(0.0f);
     restoreSound();
     pauseAd();
     send("PauseRetry");
@@ -98,7 +100,8 @@ void PauseMenuManager::Retry() {
 }
 
 eng::Routine PauseMenuManager::restartAfterWait() {
-    co_await eng::waitSeconds(kLeaveSeconds);
+    co_await eng::waitRealSeconds(kLeaveSeconds);
+    eng::Time::setTimeScale(1.0f);
     const PlayerDataController* store = PlayerDataController::Instance;
     std::string scene = store ? MConstants::sceneForEnvironment(store->playerData.CurrentEnvironment) : std::string();
     // Without a progress store (a level started on its own) or with an environment number that
@@ -113,13 +116,14 @@ void PauseMenuManager::Continue() {
     leaving_ = true;
     cancelInvoke("ShowAdAfterAlertView");
     showHud(&HudMenuManager::loading, true);
-    eng::Time::setTimeScale(1.0f);
+    eng::Time::setTimeScale(0.0f);
     MainMenuManager::isGoToGrage = false;
     startRoutine(leaveAfterWait());
 }
 
 eng::Routine PauseMenuManager::leaveAfterWait() {
-    co_await eng::waitSeconds(kLeaveSeconds);
+    co_await eng::waitRealSeconds(kLeaveSeconds);
+    eng::Time::setTimeScale(1.0f);
     eng::engine().loadScene("UIScene");
     restoreSound();
     pauseAd();

@@ -191,13 +191,27 @@ float DrivingControls::wheelSteer(float dt) {
     return steeringWheelLock > 0.0f ? wheelAngle_ / steeringWheelLock : 0.0f;
 }
 
+InputSource DrivingControls::inputSource() const {
+    if (used_) return source_;
+    const Input& in = engine().input;
+    if (in.padConnected()) return InputSource::Pad;
+    return in.hasTilt ? InputSource::Screen : InputSource::Keys;
+}
+
 DrivingInput DrivingControls::gather(float dt) {
     const Input& in = engine().input;
     DrivingInput out;
+    const bool keys = in.key(Key::Up) || in.key(Key::W) || in.key(Key::Down) || in.key(Key::S) || in.key(Key::Left) ||
+                      in.key(Key::A) || in.key(Key::Right) || in.key(Key::D);
+    const bool screen = held(gasButton) || held(brakeButton) || held(leftButton) || held(rightButton);
     const bool gasKey = in.key(Key::Up) || in.key(Key::W) || held(gasButton);
     const bool brakeKey = in.key(Key::Down) || in.key(Key::S) || held(brakeButton);
     const bool left = in.key(Key::Left) || in.key(Key::A) || held(leftButton);
     const bool right = in.key(Key::Right) || in.key(Key::D) || held(rightButton);
+    if (keys || screen) {
+        source_ = keys ? InputSource::Keys : InputSource::Screen;
+        used_ = true;
+    }
     out.gas = gasKey ? 1.0f : 0.0f;
     out.brake = brakeKey ? 1.0f : 0.0f;
     out.handbrake = in.key(Key::Space) || held(handbrakeButton) ? 1.0f : 0.0f;
@@ -210,6 +224,10 @@ DrivingInput DrivingControls::gather(float dt) {
     out.steer = keySteer_;
 
     const float wheel = wheelSteer(dt);
+    if (wheelTouch_ >= 0) {
+        source_ = InputSource::Screen;
+        used_ = true;
+    }
     if (std::abs(wheel) > std::abs(out.steer)) out.steer = wheel;
 
     bool padSteering = false;
@@ -223,6 +241,10 @@ DrivingInput DrivingControls::gather(float dt) {
             const float s = std::copysign((std::abs(stick) - kPadDeadZone) / (1.0f - kPadDeadZone), stick);
             if (std::abs(s) > std::abs(out.steer)) out.steer = s;
             padSteering = true;
+        }
+        if (padSteering || out.gas > 0.0f || out.brake > 0.0f) {
+            if (!keys && !screen) source_ = InputSource::Pad;
+            used_ = true;
         }
     }
     // Tilt never overrides a game controller or held keys.

@@ -20,6 +20,10 @@
 
 namespace eng {
 
+/// Where the player's driving input comes from: the keyboard, the on-screen controls (touch,
+/// the mouse, tilt) or a game controller.
+enum class InputSource { Keys, Screen, Pad };
+
 class DrivingControls : public Component {
     TRACTOR_COMPONENT(DrivingControls)
 public:
@@ -53,6 +57,9 @@ public:
     void enable();
     /// The input of the last physics step.
     const DrivingInput& current() const { return current_; }
+    /// The source of the player's last driving input; before any, a guess: a controller when one
+    /// is connected, the screen on a device that tilts, else the keys.
+    InputSource inputSource() const;
     /// Drops a vehicle that goes away.
     void forget(const VehicleController* v);
 
@@ -87,6 +94,8 @@ private:
     float wheelGrabAngle_ = 0.0f;
     float wheelAngle_ = 0.0f;  // degrees, positive right
     bool shown_ = true;        // enable() was called last (or neither was)
+    bool used_ = false;        // source_ has been seen in use
+    InputSource source_ = InputSource::Keys;
 };
 
 }  // namespace eng

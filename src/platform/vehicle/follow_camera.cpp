@@ -14,7 +14,7 @@
 
 namespace eng {
 
-Signal<> FollowCamera::onOrbitEnabled;
+Signal<CameraView> FollowCamera::onViewChanged;
 
 namespace {
 
@@ -47,7 +47,9 @@ float shakeNoise() {
     return std::uniform_real_distribution<float>(-1.0f, 1.0f)(rng);
 }
 
-constexpr float kClearance = 0.4f;  // metres the camera keeps off terrain and props
+constexpr float kClearance = 0.4f;      // metres the camera keeps off terrain and props
+constexpr float kWatchDistance = 6.0f;  // metres the camera keeps from a watched point
+constexpr float kWatchHeight = 3.0f;    // metres above it
 
 }  // namespace
 
@@ -105,7 +107,7 @@ void FollowCamera::setView(CameraView v) {
         const auto& fn = v == CameraView::Hood ? l.show : l.hide;
         if (fn) fn();
     }
-    if (v == CameraView::Orbit) onOrbitEnabled.invoke();
+    onViewChanged.invoke(v);
 }
 
 void FollowCamera::SwitchView() {
@@ -120,6 +122,17 @@ void FollowCamera::SwitchView() {
             setView(CameraView::Follow);
             break;
     }
+}
+
+void FollowCamera::watch(vec3 point) {
+    watched_ = point;
+    watching_ = true;
+}
+
+void FollowCamera::stopWatching() {
+    if (!watching_) return;
+    watching_ = false;
+    snapped_ = false;  // back behind the vehicle at once
 }
 
 void FollowCamera::shake(float metres) { shake_ = std::max(shake_, metres); }
@@ -176,6 +189,19 @@ void FollowCamera::place(float dt) {
     dt = std::max(dt, 0.0f);
 
     vec3 eye, aim;
+    if (watching_) {
+        // From the side the camera is on, a little above and a few metres off the point.
+        vec3 away = cam.position() - watched_;
+        away.y = 0.0f;
+        const float len = glm::length(away);
+        away = len > 0.1f ? away / len : -headingDir(chaseHeading_);
+        const vec3 wanted = watched_ + away * kWatchDistance + vec3(0.0f, kWatchHeight, 0.0f);
+        eye = cam.position() + (wanted - cam.position()) * approach(positionDamping, dt);
+        aim = watched_;
+        cam.setPosition(eye);
+        if (glm::length(aim - eye) > 1e-3f) cam.setRotation(lookRotation(aim - eye));
+        return;
+    }
     switch (view_) {
         case CameraView::Follow: {
             const float heading = headingOf(t.forward());

@@ -3,8 +3,9 @@
 // SwitchView operation (for a UI button) cycle follow -> orbit -> hood -> follow.
 //
 // The camera object carries the render layer's Camera. Switching views calls the hood listeners
-// (show on the hood view, hide on any other) and, on entering the orbit view, onOrbitEnabled.
-// A hard crash of the followed vehicle shakes the camera.
+// (show on the hood view, hide on any other) and raises onViewChanged. A hard crash of the
+// followed vehicle shakes the camera. For a moment it can also watch a point instead (what just
+// happened to the load), from near where it is, whatever the view.
 #pragma once
 
 #include <functional>
@@ -26,8 +27,8 @@ class FollowCamera : public Component {
 public:
     /// The live follow camera of the scenes, or none.
     static FollowCamera* find();
-    /// Raised each time the orbit view is switched on.
-    static Signal<> onOrbitEnabled;
+    /// Raised with the new view each time the view is switched.
+    static Signal<CameraView> onViewChanged;
 
     // ---- authored ----------------------------------------------------------------------------
     VehicleController* target = nullptr;  ///< the vehicle followed (setTarget to change it)
@@ -50,6 +51,11 @@ public:
     void setView(CameraView v);
     /// Next view: follow -> orbit -> hood -> follow.
     void SwitchView();
+    /// Turns to `point` and keeps it in view from a few metres off, until stopWatching(); the
+    /// view the player chose comes back then.
+    void watch(vec3 point);
+    void stopWatching();
+    bool watching() const { return watching_; }
     /// Shakes the camera by up to `metres`, dying away over about half a second.
     void shake(float metres);
     /// Drops `vehicle` as the target of every follow camera (a vehicle that goes away).
@@ -85,6 +91,8 @@ private:
     float shake_ = 0.0f;
     bool dragging_ = false;
     bool snapped_ = false;
+    bool watching_ = false;
+    vec3 watched_{0.0f};
 };
 
 }  // namespace eng

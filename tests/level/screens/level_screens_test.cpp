@@ -8,7 +8,9 @@
 
 #include "ads/ads_manager.h"
 #include "analytics/custom_event_script.h"
+#include "level/check_point_controller.h"
 #include "level/hud_menu_manager.h"
+#include "level/level_outcome.h"
 #include "level/screens/game_over_menu_manager.h"
 #include "level/screens/overlay_fade.h"
 #include "menu/main_menu_manager.h"
@@ -101,6 +103,7 @@ TEST_P(LevelEndOutcomes, PanelRewardsAndProgression) {
     const int cashBefore = p.PlayerCash, xpBefore = p.xpoints;
     MConstants::isPassengerMissed = e.passengerMissed;
     MConstants::isTimeOver = e.timeOver;
+    CheckPointController::instance->resetPoint = find("Chain/Gate1");  // driven past a checkpoint
     find("HUD/Revive")->setActive(true);
     end(e.level, e.won, e.mode);
 
@@ -169,6 +172,46 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"FreeDrivePaysALittleGoldAndNoSkip", M::FREE, 1, false, false, false, 900, 4, 4, false, "You Crashed!",
                20, 50, 4, 4, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelScreens, ALossPaysOnlyWhenItWasDrivenForAndSaysWhatHappened) {
+    // Nothing to farm by restarting: a level given up, or lost before its first checkpoint, pays
+    // no cash or experience (and no gold); a free drive has no checkpoints but is paid unless
+    // given up. The detail line under the reason names the cause.
+    struct Case {
+        const char* name;
+        MConstants::GAME_MODES mode;
+        bool pastACheckpoint;
+        LossCause cause;
+        bool paid;
+        const char* detail;
+    } cases[] = {
+        {"a crate past a checkpoint", M::LEVEL, true, LossCause::CrateFell, true, "A crate fell off the trolley."},
+        {"a crate before the first checkpoint", M::MOUNTAIN_LEVELS, false, LossCause::CrateFell, false,
+         "A crate fell off the trolley."},
+        {"given up past a checkpoint", M::LEVEL, true, LossCause::GaveUp, false, "You gave up."},
+        {"the clock", M::LEVEL, true, LossCause::TimeOver, true, "The clock ran out before the delivery."},
+        {"a free drive into the water", M::FREE, false, LossCause::Water, true, "The tractor drove into the water."},
+        {"a free drive given up", M::FREE, false, LossCause::GaveUp, false, "You gave up."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        PlayerDataSerializeable& p = addStore().playerData;
+        const int gold = p.PlayerGold, cash = p.PlayerCash, xp = p.xpoints;
+        if (c.pastACheckpoint) CheckPointController::instance->resetPoint = find("Chain/Gate1");
+        LevelOutcome::recordLoss(c.cause);
+        end(3, false, c.mode);
+        EXPECT_EQ(text("HUD/LevelEnd/Reason"), "You Crashed!");
+        EXPECT_EQ(text("HUD/LevelEnd/Detail"), c.detail);
+        EXPECT_EQ(p.PlayerCash > cash, c.paid);
+        EXPECT_EQ(p.xpoints > xp, c.paid);
+        if (!c.paid) {
+            EXPECT_EQ(p.PlayerGold, gold);
+            EXPECT_EQ(screen().cash + screen().experience + screen().gold, 0);
+        }
+    }
+}
 
 TEST_F(LevelScreens, LevelEndPaysOnceAndSetsTheTimeScaleBack) {
     PlayerDataController& store = addStore();

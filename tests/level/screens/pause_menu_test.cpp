@@ -87,7 +87,7 @@ struct Sound {
 
 class PauseAndResume : public PauseScreen, public ::testing::WithParamInterface<Sound> {};
 
-TEST_P(PauseAndResume, WithoutAnAdTimeCrawlsAndTheSoundFollowsTheSettingAfterwards) {
+TEST_P(PauseAndResume, WithoutAnAdTimeCrawlsAndTheSoundComesBackAfterwards) {
     if (GetParam().haveStore) addStore(GetParam().soundOn);
     pause()->setActive(true);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.001f);
@@ -104,9 +104,12 @@ TEST_P(PauseAndResume, WithoutAnAdTimeCrawlsAndTheSoundFollowsTheSettingAfterwar
     EXPECT_TRUE(eng::analytics().recent().back().params.empty());
 }
 
+// The pause mutes all through the listener and gives it back whatever the switches say: the sound
+// and music switches are the sound manager's mixers (a muted listener after a pause silenced the
+// music too, with MUSIC still on).
 INSTANTIATE_TEST_SUITE_P(Settings, PauseAndResume,
-                         ::testing::Values(Sound{true, true, 1.0f}, Sound{true, false, 0.0f},
-                                           Sound{false, true, 0.0f}));  // no store: stays muted
+                         ::testing::Values(Sound{true, true, 1.0f}, Sound{true, false, 1.0f},
+                                           Sound{false, true, 1.0f}));
 
 TEST_F(PauseScreen, WithAnAdReadyTheLevelRunsUnderTheNoticeThenStops) {
     addStore();
@@ -145,7 +148,7 @@ TEST_F(PauseScreen, RetryRestartsTheLevelsSceneAfterTwoSecondsOnce) {
     screen().Retry();  // a double click
     screen().Continue();
     EXPECT_TRUE(shown("HUD/Loading"));
-    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.0f) << "the level stops at once behind the overlay";
     EXPECT_FLOAT_EQ(eng::AudioListener::volume(), 1.0f);
     EXPECT_EQ(events(), std::vector<std::string>{"PauseRetry"});
     run(1.9);
@@ -173,6 +176,7 @@ TEST_F(PauseScreen, LeavingGoesToTheMenuAfterTwoSecondsWithOneEvent) {
     screen().Continue();
     EXPECT_FALSE(MainMenuManager::isGoToGrage);
     EXPECT_TRUE(shown("HUD/Loading"));
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.0f) << "the level stops at once behind the overlay";
     EXPECT_TRUE(events().empty());
     run(1.9);
     EXPECT_EQ(eng::engine().activeScene()->name(), "screens_hud");
