@@ -2,6 +2,8 @@
 
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 #include "platform/vehicle/driving_controls.h"
 #include "state/m_constants.h"
 
@@ -9,7 +11,8 @@ void ReadyToGO::reflect(eng::Reflect<ReadyToGO>& r) {
     r.field("TextArray", &ReadyToGO::TextArray)
         .field("blackImage", &ReadyToGO::blackImage)
         .field("drivingControls", &ReadyToGO::drivingControls)
-        .field("MissionInfo", &ReadyToGO::MissionInfo);
+        .field("MissionInfo", &ReadyToGO::MissionInfo)
+        .field("startButton", &ReadyToGO::startButton);
     r.op("StartGame", &ReadyToGO::StartGame).op("readyToGo", &ReadyToGO::readyToGo).op("Counter", &ReadyToGO::Counter);
 }
 TRACTOR_REGISTER(ReadyToGO);
@@ -21,6 +24,7 @@ eng::DrivingControls* ReadyToGO::controls() const {
 void ReadyToGO::onFirstFrame() {
     MConstants::isGameStarted = false;
     if (MissionInfo) MissionInfo->setActive(true);
+    if (startButton) eng::ui().setFocus(startButton);
     if (eng::DrivingControls* c = controls()) {
         c->disable();
         c->setEnabled(false);  // no driving input until start is pressed

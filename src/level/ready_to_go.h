@@ -1,5 +1,6 @@
 // ReadyToGO: the start sequence. The mission panel shows with the driving controls off; the
-// start button releases the clock and turns the controls on.
+// start button releases the clock and turns the controls on. The start button has the keyboard
+// and controller focus, so Enter or A starts too.
 #pragma once
 
 #include <vector>
@@ -8,7 +9,8 @@
 
 namespace eng {
 class DrivingControls;
-}
+class Selectable;
+}  // namespace eng
 
 class ReadyToGO : public eng::Component {
     TRACTOR_COMPONENT(ReadyToGO)
@@ -21,6 +23,8 @@ public:
     eng::DrivingControls* drivingControls = nullptr;
     /// The mission panel with the mission text and the start button.
     eng::SceneObject* MissionInfo = nullptr;
+    /// The mission panel's start button, focused while the panel shows (may be empty).
+    eng::Selectable* startButton = nullptr;
 
     void onFirstFrame() override;
 

@@ -24,14 +24,13 @@ void ModeSelectionMenu::onEnable() {
     if (const PlayerDataSerializeable* p = progress::data())
         if ((p->LastUnlockedLevel > 5 || p->LastUnlockedMountainLevel > 5) && lockOverlay)
             lockOverlay->setActive(false);
-    MainMenuManager* menu = MainMenuManager::Instance;
-    if (menu && menu->isSubMenuVisible) return;
+    // Asked first: the first ask of a new save marks it as no longer new, pop-up or not.
     AdsManager* ads = AdsManager::instance;
-    if (ads && ads->isMenuAdReadyToShow()) {
-        if (MainMenuManager::Instance)
-            MainMenuManager::Instance->showSubMenu(MainMenuManager::SubMenuNames::VIEWING_AD);
-        invoke("showAd", 0.5f);
-    }
+    const bool adReady = ads && ads->isMenuAdReadyToShow();
+    MainMenuManager* menu = MainMenuManager::Instance;
+    if (!adReady || (menu && menu->isSubMenuVisible)) return;
+    if (menu) menu->showSubMenu(MainMenuManager::SubMenuNames::VIEWING_AD);
+    invoke("showAd", 0.5f);
 }
 
 void ModeSelectionMenu::showAd() {

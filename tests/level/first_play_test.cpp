@@ -63,6 +63,19 @@ TEST_F(FirstPlay, TheFirstLevelTeachesUntilItHasBeenWonOnce) {
     EXPECT_FALSE(hintShown());
 }
 
+TEST_F(FirstPlay, EnterPressesTheMissionPanelsStart) {
+    // A newcomer at the keyboard starts the level without the mouse.
+    load(kTown, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(MConstants::isGameStarted);
+    eng::engine().input.setKey(eng::Key::Enter, true);
+    eng::engine().advance(0.1);
+    eng::engine().input.setKey(eng::Key::Enter, false);
+    eng::engine().advance(0.1);
+    EXPECT_TRUE(MConstants::isGameStarted);
+    EXPECT_FALSE(eng::engine().find("HUD/MissionPanel")->activeSelf());
+}
+
 TEST_F(FirstPlay, OnlyTheFirstLevelOfEachSeriesHasTheHint) {
     struct Case {
         const char* scene;

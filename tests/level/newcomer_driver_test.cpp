@@ -1,10 +1,11 @@
 // A newcomer's first levels, driven by the keyboard as a new player drives: the throttle held
 // on the straights and let go where the next gate lies well off the nose, steering by taps of
 // the arrow keys toward the next gate, each key pressed and released a reaction time (250 ms)
-// after the moment that called for it, and no braking planned ahead. Each seed varies the
-// newcomer's taps a little (and the level's random draws). The first levels must be won on
-// every seed; the hard levels must still punish a reckless slalom (town_e2e_test,
-// mountain_series_test).
+// after the moment that called for it, and no braking planned ahead: the brake only for a car
+// standing close ahead and to wait in a pick-up zone. Each seed varies the newcomer's taps a
+// little, how long the mission panel is read (so the town's traffic lights stand differently)
+// and the level's random draws. The first levels must be won on every seed; the hard levels
+// must still punish a reckless slalom (town_e2e_test, mountain_series_test).
 #include <cmath>
 #include <deque>
 #include <random>
@@ -46,6 +47,8 @@ public:
 private:
     static constexpr double kReaction = 0.25;
     static constexpr float kCreepKmh = 10.0f;
+    static constexpr float kSeeCarMetres = 16.0f;
+    static constexpr float kLaneHalfWidth = 2.5f;
     struct Pending {
         double at;
         Keys keys;
@@ -72,6 +75,13 @@ private:
         k.left = steering_ < 0;
         k.right = steering_ > 0;
         k.gas = a < lift_ || speed < kCreepKmh;  // the throttle goes down again once the tractor is slow
+        k.brake = false;
+        // A car standing or slower in the lane ahead (waiting at a light) is braked for when it
+        // is near: what a newcomer sees, not a plan.
+        if (carAhead(car)) {
+            k.gas = false;
+            k.brake = speed > 2.0f;
+        }
         // In a pick-up level's green zone the mission says to wait: brake to a stop there.
         for (const PickPassengers* zone : eng::findObjectsOfType<PickPassengers>())
             if (zone->isReady && !zone->check) {
@@ -79,6 +89,16 @@ private:
                 k.brake = speed > 2.0f;  // held to a stop, not on into reverse
             }
         return k;
+    }
+    static bool carAhead(const eng::Transform& me) {
+        const eng::vec3 at = me.position(), fwd = me.forward(), right = me.right();
+        for (const eng::VehicleController* other : eng::VehicleController::all()) {
+            if (&other->transform() == &me) continue;
+            const eng::vec3 d = other->transform().position() - at;
+            const float ahead = glm::dot(d, fwd);
+            if (ahead > 0.0f && ahead < kSeeCarMetres && std::abs(glm::dot(d, right)) < kLaneHalfWidth) return true;
+        }
+        return false;
     }
     static void press(const Keys& k) {
         eng::Input& in = eng::engine().input;
@@ -109,6 +129,9 @@ protected:
         ReadyToGO* start = eng::findObjectOfType<ReadyToGO>();
         if (!start) return {};
 
+        // The mission panel is read for a while first, so the town's traffic lights stand
+        // differently each time the drive begins.
+        eng::engine().advance(2.0 + 3.0 * (seed % 7));
         start->StartGame();
         NewcomerDriver driver(seed);
         LevelRun run;
@@ -147,7 +170,7 @@ TEST_F(Newcomer, WinsTheFirstLevelsOfBothSeriesOnEverySeed) {
         {"Summer_5_day", MConstants::GAME_MODES::MOUNTAIN_LEVELS, 2},
     };
     for (const Case& c : cases)
-        for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+        for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
             SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level) + " seed " + std::to_string(seed));
             float kmh = 0.0f;
             const LevelRun run = playAsNewcomer(c.scene, c.level, c.mode, seed, &kmh);
