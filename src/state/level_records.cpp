@@ -141,7 +141,7 @@ void LevelRecords::load() {
     if (problems.empty()) return;
     // Nothing the player earned is deleted: the file is kept for support, and what could be read
     // of it is kept and written to a new one.
-    const std::string aside = record_file::keepAside(file);
+    const std::string aside = eng::keepAside(file);
     eng::logError("The records file " + file.string() + " is damaged (" + join(problems) + "); it was kept as " +
                   aside + (records_.empty() ? " and the records start anew." : ", and what could be read was kept."));
     if (!records_.empty()) save();

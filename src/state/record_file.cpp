@@ -62,15 +62,6 @@ void logSaveResult(bool ok, const std::string& error, bool& failing, const Texts
     failing = true;
 }
 
-std::string keepAside(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::path aside = file.string() + ".damaged";
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
-        aside = file.string() + ".damaged-" + std::to_string(n);
-    std::filesystem::rename(file, aside, ec);
-    return ec ? "it is (it could not be moved: " + ec.message() + ")" : aside.string();
-}
-
 std::filesystem::path inDataDir(const std::string& fileName, std::string_view fallback, std::string& lastRefused) {
     const std::filesystem::path file = eng::dataDir().string() + fileName;
     bool inside =

@@ -93,11 +93,6 @@ void retryAtSceneLoads(void (*retry)());
 /// "missing PlayerDataSerializeable.CarsList; not known PlayerDataSerializeable.CassList".
 std::string describe(const eng::nrbf::Mismatch& mismatch);
 
-/// Moves `file` aside to a free name that says it is damaged (X.damaged, X.damaged-2, ...), so
-/// nothing the player earned is lost when a new file is written. The new name, or a phrase
-/// saying it stayed where it is.
-std::string keepAside(const std::filesystem::path& file);
-
 /// The data folder followed by `fileName` ("/GameState.Gd", or a file in a folder of its own),
 /// or by `fallback` when `fileName` would lead out of the data folder: a ".." step, a link that
 /// points elsewhere, or no separator first. A refused name is logged once: `lastRefused` holds
@@ -129,7 +124,7 @@ Loaded load(const std::filesystem::path& file, T& record, const Texts& t, Status
     if (r.read && r.mismatch.empty()) return Loaded::Read;
     // Nothing the player earned is deleted: the file is kept for support before a new one is
     // written, and of a file that does not match its record, what could be read is kept.
-    logLoadProblem(file, r, keepAside(file), t);
+    logLoadProblem(file, r, eng::keepAside(file), t);
     return r.read ? Loaded::Partly : Loaded::Fresh;
 }
 

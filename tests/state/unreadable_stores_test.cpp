@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
@@ -66,8 +67,9 @@ const Store kStores[] = {
          eng::settings().setInt("RATE_KEY", v);
          eng::settings().save();
      },
-     0, false},
-    {"records file", "records.json", [] { progress::levelRecords().load(); }, [] { progress::levelRecords().load(); },
+     0, true},
+    {"records file", "records.json", [] { progress::levelRecords().get(MConstants::GAME_MODES::LEVEL, 1); },
+     [] { progress::levelRecords().load(); },
      [] { return static_cast<int>(progress::levelRecords().get(MConstants::GAME_MODES::LEVEL, 1).bestTime); },
      [](int v) { progress::levelRecords().recordWin(MConstants::GAME_MODES::LEVEL, 1, static_cast<float>(v), 1); }, 0,
      true},
@@ -180,6 +182,30 @@ TEST_F(UnreadableStores, AFileThatCannotBeDecodedIsReplacedByANewStore) {
         EXPECT_NE(bytes(file), "{ not what it should hold") << "a new file";
         EXPECT_EQ(fs::exists(file.string() + ".damaged"), s.keepsDamagedAside);
         if (s.keepsDamagedAside) EXPECT_EQ(bytes(file.string() + ".damaged"), "{ not what it should hold");
+        EXPECT_EQ(lines("The " + std::string(s.name) + " " + file.string() + " is damaged ("), 1);
+    }
+}
+
+TEST_F(UnreadableStores, ASettingsFileThatIsNotAnObjectIsDamagedToo) {
+    const struct {
+        const char* bytes;
+        const char* why;
+    } cases[] = {
+        {"[1, 2]", "it holds array, not an object"},
+        {"7", "it holds number, not an object"},
+    };
+    const fs::path file = dir_ / "settings.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        fs::remove(file.string() + ".damaged");
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        eng::settings().setInt("RATE_KEY", 3);
+        eng::settings().load();
+        EXPECT_FALSE(eng::settings().hasKey("RATE_KEY")) << "the defaults";
+        EXPECT_EQ(bytes(file.string() + ".damaged"), c.bytes) << "kept aside";
+        EXPECT_EQ(lines("The settings file " + file.string() + " is damaged (" + c.why + "); it was kept as " +
+                        file.string() + ".damaged and the settings start from their defaults."),
+                  1);
     }
 }
 

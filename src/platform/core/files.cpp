@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <system_error>
 
 namespace eng {
 
@@ -204,6 +205,15 @@ int removeStaleTemporaries(const std::filesystem::path& folder) {
         if (std::filesystem::remove(it->path(), removeError)) ++removed;
     }
     return removed;
+}
+
+std::string keepAside(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::path aside = file.string() + ".damaged";
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+        aside = file.string() + ".damaged-" + std::to_string(n);
+    std::filesystem::rename(file, aside, ec);
+    return ec ? "it is (it could not be moved: " + ec.message() + ")" : aside.string();
 }
 
 }  // namespace eng

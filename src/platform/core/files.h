@@ -1,4 +1,5 @@
-// Small file helpers: whole-file reads, atomic replacement and its leftovers.
+// Small file helpers: whole-file reads, atomic replacement and its leftovers, keeping a damaged
+// file aside.
 #pragma once
 
 #include <cstddef>
@@ -42,5 +43,9 @@ int openForAppend(const std::filesystem::path& path, std::string* error = nullpt
 /// was killed mid-write, and returns how many. Only for a folder no other writer uses at the
 /// moment, such as the data folder while this process holds its lock.
 int removeStaleTemporaries(const std::filesystem::path& folder);
+/// Moves `file` aside to a free name that says it is damaged (X.damaged, X.damaged-2, ...), so
+/// nothing the player earned is lost when a new file is written. The new name, or a phrase
+/// saying it stayed where it is.
+std::string keepAside(const std::filesystem::path& file);
 
 }  // namespace eng

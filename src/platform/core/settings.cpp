@@ -12,6 +12,19 @@ namespace eng {
 
 namespace {
 std::filesystem::path file() { return dataDir() / "settings.json"; }
+
+/// Reads the integer values of a JSON object into `values`; what is wrong with the text, or "".
+std::string readValues(const std::string& text, std::map<std::string, int>& values) {
+    try {
+        const auto j = nlohmann::json::parse(text);
+        if (!j.is_object()) return std::string("it holds ") + j.type_name() + ", not an object";
+        for (auto& [k, v] : j.items())
+            if (v.is_number_integer()) values[k] = v.get<int>();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
 }  // namespace
 
 Settings& settings() {
@@ -59,15 +72,14 @@ void Settings::load() {
     if (unreadable_) logInfo("The settings file " + file().string() + " can be read again.");
     unreadable_ = false;
     values_.clear();
-    if (!text) return;
-    try {
-        const auto j = nlohmann::json::parse(*text);
-        for (auto& [k, v] : j.items())
-            if (v.is_number_integer()) values_[k] = v.get<int>();
-    } catch (const std::exception& e) {
-        logWarning("settings file " + file().string() + " is damaged and was ignored: " + e.what());
-        values_.clear();
-    }
+    if (!text && systemError != 0) return;
+    // Refused for what it is (not a regular file, too large), not JSON or not an object: damaged.
+    const std::string damage = text ? readValues(*text, values_) : why;
+    if (damage.empty()) return;
+    // Kept for support like a damaged save, so the next save writes a new file beside it.
+    values_.clear();
+    logError("The settings file " + file().string() + " is damaged (" + damage + "); it was kept as " +
+             keepAside(file()) + " and the settings start from their defaults.");
 }
 
 }  // namespace eng

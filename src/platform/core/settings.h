@@ -17,7 +17,8 @@ public:
     /// Writes the store to settings.json in the data folder; false (logged) when it cannot.
     /// Nothing is written while the file could not be read or the data folder is read-only.
     bool save() const;
-    /// Reads settings.json from the data folder; a damaged file is logged and ignored. A file
+    /// Reads settings.json from the data folder; a damaged file (not JSON, or not an object) is
+    /// kept aside as settings.json.damaged and the store starts empty. A file
     /// that could not be opened or read is said once, left alone and read again at the next
     /// scene load; the store meanwhile holds no values.
     void load();
