@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     if (!why.empty()) {
         // A read-only disk, no permission or no folder: the game still plays, on what it can read.
         eng::setDataDirReadOnly(true);
-        eng::logWarning(why + "; the game plays, but nothing will be saved");
+        eng::log().writeForPlayer(eng::LogLevel::Warning, why + "; the game plays, but nothing will be saved");
     } else {
         eng::log().openFile(eng::dataDir() / "tractor.log");
         // Held by this process alone now, so any temporary save file in it is from a killed run.

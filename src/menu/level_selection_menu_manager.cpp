@@ -55,7 +55,10 @@ void LevelSelectionMenuManager::onDisable() { unlockReward_.reset(); }
 
 eng::Routine LevelSelectionMenuManager::CloseLoading() {
     co_await eng::waitSeconds(1.0f);
-    if (MainMenuManager::Instance) MainMenuManager::Instance->CloseSubMenu();
+    // Another pop-up took the cover's place meanwhile (a rank-up, a problem): leave it be.
+    MainMenuManager* menu = MainMenuManager::Instance;
+    if (menu && menu->isSubMenuVisible && menu->currentSubMenu == MainMenuManager::SubMenuNames::LOADING)
+        menu->CloseSubMenu();
 }
 
 void LevelSelectionMenuManager::onLevelClick(LevelUIController* LUIControllr) {

@@ -1,5 +1,6 @@
 #include "menu/main_menu_manager.h"
 
+#include <cctype>
 #include <string>
 
 #include "ads/ads_manager.h"
@@ -62,6 +63,7 @@ void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) {
         .field("noticeText", &MainMenuManager::noticeText)
         .field("noticeSeconds", &MainMenuManager::noticeSeconds)
         .field("loadProblemText", &MainMenuManager::loadProblemText)
+        .field("saveProblemText", &MainMenuManager::saveProblemText)
         .field("menuFocus", &MainMenuManager::menuFocus, eng::kEmptyEntriesAllowed)
         .field("subMenuFocus", &MainMenuManager::subMenuFocus, eng::kEmptyEntriesAllowed)
         .field("exitMenuFocus", &MainMenuManager::exitMenuFocus);
@@ -158,16 +160,36 @@ void MainMenuManager::onEnable() {
         isModeScreen = false;
         showMenu(MenuNames::MODE_SELCT_MENU);
     }
+    // The problems first (what the player sees next depends on them), then the rank-up, then the
+    // usage-data question, which is put until it is answered. The first takes the place of a cover
+    // that a menu put up on enable (the level list's loading, the mode menu's ad notice).
+    pending_.clear();
+    if (!loadProblem.empty()) {
+        if (loadProblemText) loadProblemText->text = loadProblem;
+        loadProblem.clear();
+        pending_.push_back(SubMenuNames::LOAD_PROBLEM);
+    }
+    if (const std::vector<std::string> lines = eng::log().takeForPlayer(); !lines.empty()) {
+        std::string text;
+        for (std::string line : lines) {
+            line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+            text += (text.empty() ? "" : "\n") + line + ".";
+        }
+        if (saveProblemText) saveProblemText->text = text;
+        pending_.push_back(SubMenuNames::SAVE_PROBLEM);
+    }
     if (isRankUp) {
         isRankUp = false;
-        showSubMenu(SubMenuNames::LEVEL_UP);
+        pending_.push_back(SubMenuNames::LEVEL_UP);
     }
-    if (!loadProblem.empty()) {
-        showLoadProblem(loadProblem);
-        loadProblem.clear();
-    }
-    // The usage-data question is put until it is answered; a rank-up or load-problem pop-up goes first.
-    if (!isSubMenuVisible && !UsageDataConsent::answered()) showSubMenu(SubMenuNames::PRIVACY);
+    if (!UsageDataConsent::answered()) pending_.push_back(SubMenuNames::PRIVACY);
+    if (!pending_.empty()) showNextPending();
+}
+
+void MainMenuManager::showNextPending() {
+    const SubMenuNames next = pending_.front();
+    pending_.erase(pending_.begin());
+    showSubMenu(next);
 }
 
 void MainMenuManager::sceneNotLoaded(const std::string& scene, const std::string& why) {
@@ -253,6 +275,7 @@ void MainMenuManager::CloseSubMenu() {
     const auto i = static_cast<size_t>(currentSubMenu);
     if (i < subMenusList.size() && subMenusList[i]) subMenusList[i]->setActive(false);
     focusOn(menuFocus, static_cast<int>(currentMenuName));
+    if (!pending_.empty()) showNextPending();
 }
 
 void MainMenuManager::RefreshData() {

@@ -1,5 +1,5 @@
 // MainMenuManager: the navigator of the menu scene. It owns the four full-screen menus (one
-// active at a time), the fifteen pop-ups drawn over them (at most one open), the back stack
+// active at a time), the sixteen pop-ups drawn over them (at most one open), the back stack
 // that the back key (Escape, or B on a controller) walks down to the quit confirmation, the
 // header with gold, cash and rank, and the main menu's own buttons. On creation it makes sure
 // the persistent objects exist: the progress store, the ad facade and the sound manager come
@@ -7,7 +7,11 @@
 // menu creates nothing. It is placed first in "UIScene", so its creation runs before any menu
 // reads the progress store.
 //
-// Other scenes steer the first menu shown through the static flags, read on enable.
+// Other scenes steer the first menu shown through the static flags, read on enable. What the
+// menu has to tell on opening comes one pop-up at a time, each after the one before is closed: a
+// scene that could not be loaded, the player's files that cannot be read or written (the log's
+// lines kept for the player, each shown once), a rank-up, and the usage-data question while it
+// is unanswered.
 //
 // A scene that fails to load never leaves a loading screen up for good: in the menu the loading
 // pop-up gives way to one that names the problem; from another scene the game returns to the
@@ -44,7 +48,8 @@ public:
         VIEWING_AD,
         PRIVACY,
         MORE_GAMES,
-        LOAD_PROBLEM  ///< a scene could not be loaded (our own, after the pop-ups the menu had)
+        LOAD_PROBLEM,  ///< a scene could not be loaded (our own, after the pop-ups the menu had)
+        SAVE_PROBLEM   ///< the player's files cannot be read or written (our own)
     };
 
     eng::Text* PlayerGoldText = nullptr;
@@ -83,8 +88,9 @@ public:
     eng::SceneObject* notice = nullptr;
     eng::Text* noticeText = nullptr;
     float noticeSeconds = 2.5f;
-    /// The LOAD_PROBLEM pop-up's text.
+    /// The LOAD_PROBLEM and SAVE_PROBLEM pop-ups' texts.
     eng::Text* loadProblemText = nullptr;
+    eng::Text* saveProblemText = nullptr;
     /// The button the keyboard or controller focus starts on in each menu and pop-up (by
     /// MenuNames / SubMenuNames value; entries may be empty), so Enter or A does the main thing.
     std::vector<eng::Selectable*> menuFocus;
@@ -145,13 +151,15 @@ private:
     void showLoadProblem(const std::string& text);
     static void sceneNotLoaded(const std::string& scene, const std::string& why);
     static void focusOn(const std::vector<eng::Selectable*>& list, int index);
+    void showNextPending();  // the first of pending_, over what is shown
     bool loading_ = false;
     bool returnToParent_ = false;  // the pop-up showing was opened over parent_
     SubMenuNames parent_ = SubMenuNames::SETTING_MENU;
+    std::vector<SubMenuNames> pending_;   // pop-ups still to show on this opening, next first
     eng::Subscription reward_, noVideo_;  // the ad facade's garage reward and no-video notice
 };
 
 TRACTOR_ENUM(MainMenuManager::MenuNames, MAIN_MENU, MODE_SELCT_MENU, ENVIORNMENT_SELECTION, VEHICLE_MENU)
 TRACTOR_ENUM(MainMenuManager::SubMenuNames, SETTING_MENU, CAR_UNLOCK_POPUP, CAR_UPGRADE_POPUP, OUT_OF_CASH,
              ENV_UNLOCK_POPUP, LOADING, CONGRATS_POPUP, FREE_GOLD_POPUP, LEVEL_UP, LEVEL_UNLOCK_POPUP, NO_VIDEO_POPUP,
-             VIEWING_AD, PRIVACY, MORE_GAMES, LOAD_PROBLEM)
+             VIEWING_AD, PRIVACY, MORE_GAMES, LOAD_PROBLEM, SAVE_PROBLEM)

@@ -23,7 +23,8 @@ std::string describe(const eng::nrbf::Mismatch& mismatch) {
 
 bool fileExists(const std::filesystem::path& file) {
     std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+    return exists || (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory);
 }
 
 void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, const std::string& aside, const Texts& t) {
@@ -39,8 +40,9 @@ void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, cons
 void logUnreadable(const std::filesystem::path& file, const ReadReport& r, Status& status, const Texts& t) {
     if (status.unreadable) return;  // said at the first attempt
     status.unreadable = true;
-    eng::logError("The " + std::string(t.file) + " " + file.string() + " could not be read (" + r.problem + "); " +
-                  std::string(t.kept) + ", and this run will not be saved");
+    eng::log().writeForPlayer(eng::LogLevel::Error, "The " + std::string(t.file) + " " + file.string() +
+                                                        " could not be read (" + r.problem + "); " +
+                                                        std::string(t.kept) + ", and this run will not be saved");
 }
 
 void retryAtSceneLoads(void (*retry)()) {

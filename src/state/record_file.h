@@ -3,8 +3,8 @@
 //
 // A file that could not be opened or read (no permission, no file descriptor left, an I/O
 // error) is not a damaged one: it stays where it is, the game plays on the defaults in memory,
-// nothing is saved over it for as long as it cannot be read, and the read is tried again at the
-// next scene load.
+// nothing is saved over it for as long as it cannot be read (said once, in the log and to the
+// player), and the read is tried again at the next scene load.
 //
 // A record file is read only when it is a regular file of at most the serializer's input limit
 // (a FIFO, a device or a folder of that name is refused, never opened for reading), and it is
@@ -99,6 +99,8 @@ std::string describe(const eng::nrbf::Mismatch& mismatch);
 /// the one logged last.
 std::filesystem::path inDataDir(const std::string& fileName, std::string_view fallback, std::string& lastRefused);
 
+/// There is something at `file`, or it cannot be told (a folder on the way that cannot be
+/// searched): then reading it says why.
 bool fileExists(const std::filesystem::path& file);
 void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, const std::string& aside, const Texts& t);
 void logSaveResult(bool ok, const std::string& error, bool& failing, const Texts& t);

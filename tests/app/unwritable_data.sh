@@ -1,7 +1,7 @@
 #!/bin/sh
 # A data folder the game cannot write (no folder, a read-only disk, no permission): the game
-# starts, plays on the progress it can read, says once that nothing will be saved, and leaves the
-# folder as it was.   Usage: unwritable_data.sh TRACTOR WORK_DIR
+# starts, plays on the progress it can read, says once that nothing will be saved (in the log and
+# in the menu's pop-up), and leaves the folder as it was.   Usage: unwritable_data.sh TRACTOR WORK_DIR
 set -u
 game=$1
 work=$2
@@ -11,7 +11,8 @@ data=$work/data
 failures=0
 
 printf 'set #PlayerDataController playerData.PlayerGold 4321\ncall #PlayerDataController Save\n' > "$work/seed.txt"
-printf '%s\n' 'get #PlayerDataController playerData.PlayerGold' 'set #PlayerDataController playerData.PlayerGold 7' \
+printf '%s\n' 'get #MainMenuManager currentSubMenu' 'get UI/SaveProblem/Card/Text Text.text' \
+  'get #PlayerDataController playerData.PlayerGold' 'set #PlayerDataController playerData.PlayerGold 7' \
   'call #PlayerDataController Save' 'level 1' 'step 2' 'echo played' > "$work/play.txt"
 chmod 644 "$work"/*.txt
 SDL_AUDIODRIVER=dummy "$game" --headless --data-dir "$data" --exec "$work/seed.txt" > /dev/null 2>&1 || exit 1
@@ -20,7 +21,8 @@ chmod -R a+rX "$data"
 state() { ls -la --time-style=full-iso "$1" 2>&1; cat "$1"/* 2>/dev/null | md5sum; }
 
 # check NAME DATA_DIR GOLD [PREFIX...]: the game run on DATA_DIR (through PREFIX) plays, shows
-# GOLD, says once that nothing is saved, and changes nothing in the folder.
+# GOLD, says once that nothing is saved, in the log and in the menu's first pop-up, and changes
+# nothing in the folder.
 check() {
   name=$1 dir=$2 gold=$3
   shift 3
@@ -28,8 +30,9 @@ check() {
   SDL_AUDIODRIVER=dummy timeout 120 "$@" "$game" --headless --data-dir "$dir" --exec "$work/play.txt" \
     > "$work/out" 2>&1
   code=$?
-  said=$(grep -c "the game plays, but nothing will be saved" "$work/out")
+  said=$(grep -c "^warning: .*the game plays, but nothing will be saved" "$work/out")
   if [ $code -ne 0 ] || [ "$said" -ne 1 ] || ! grep -qx "$gold" "$work/out" || ! grep -qx played "$work/out" ||
+    ! grep -qx '"SAVE_PROBLEM"' "$work/out" || ! grep -q '^"The data folder .*nothing will be saved\.' "$work/out" ||
     [ "$(state "$dir")" != "$before" ]; then
     echo "FAILED: $name (exit $code, said $said times):"
     sed 's/^/    /' "$work/out" | head -20

@@ -145,6 +145,11 @@ TEST_F(MenuScene, EntryFlagsChooseTheFirstMenu) {
     EXPECT_FALSE(MainMenuManager::isGoToGrage || MainMenuManager::isGoToMountain || MainMenuManager::isRankUp);
     EXPECT_TRUE(menu().isSubMenuVisible);
     EXPECT_EQ(menu().currentSubMenu, Sub::LEVEL_UP);
+    // It takes the place of the level list's loading cover, whose end closed it a second later.
+    frames(45);
+    EXPECT_TRUE(menu().isSubMenuVisible);
+    EXPECT_EQ(menu().currentSubMenu, Sub::LEVEL_UP);
+    EXPECT_TRUE(shown("UI/LevelUp"));
 }
 
 TEST_F(MenuScene, PersistentObjectsAreMadeOnceAndTheClockRunsAgain) {

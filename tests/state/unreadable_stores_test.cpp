@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
@@ -149,6 +150,9 @@ TEST_F(UnreadableStores, AFileThatCannotBeOpenedIsLeftAloneNotSavedOverAndReadAg
             const std::string said =
                 "The " + std::string(s.name) + " " + file.string() + " could not be read (" + b.reason + "); ";
             EXPECT_EQ(lines(said), 1);
+            const std::vector<std::string> told = eng::log().takeForPlayer();
+            ASSERT_EQ(told.size(), 1u) << "the player is told once too";
+            EXPECT_EQ(told[0].rfind(said, 0), 0u) << told[0];
             if (s.file == std::string("GameState.Gd"))
                 EXPECT_EQ(lines(said + "your progress there is kept, and this run will not be saved"), 1);
             s.saveValue(99);
@@ -163,6 +167,7 @@ TEST_F(UnreadableStores, AFileThatCannotBeOpenedIsLeftAloneNotSavedOverAndReadAg
             s.saveValue(5);
             EXPECT_NE(bytes(file), saved) << "saved as usual again";
             EXPECT_EQ(lines(said), 1);
+            EXPECT_TRUE(eng::log().takeForPlayer().empty()) << "nothing more to tell";
         }
     }
 }

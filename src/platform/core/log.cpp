@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <iostream>
+#include <utility>
 
 #include "platform/core/files.h"
 
@@ -34,6 +35,13 @@ void Log::write(LogLevel level, std::string_view line) {
     recent_.emplace_back(line);
     if (recent_.size() > kRecentLines) recent_.pop_front();
 }
+
+void Log::writeForPlayer(LogLevel level, std::string_view line) {
+    write(level, line);
+    forPlayer_.emplace_back(line);
+}
+
+std::vector<std::string> Log::takeForPlayer() { return std::exchange(forPlayer_, {}); }
 
 void Log::openFile(const std::filesystem::path& path) {
     closeFile();

@@ -57,8 +57,9 @@ void Settings::load() {
     if (!text && systemError != 0 && systemError != ENOENT && systemError != ENOTDIR) {
         if (!unreadable_) {
             values_.clear();
-            logError("The settings file " + file().string() + " could not be read (" + why +
-                     "); the settings there are kept, and this run will not save them");
+            log().writeForPlayer(LogLevel::Error,
+                                 "The settings file " + file().string() + " could not be read (" + why +
+                                     "); the settings there are kept, and this run will not save them");
             static bool hooked = false;
             if (!hooked)
                 engine().hooks.sceneLoading.push_back([] {
