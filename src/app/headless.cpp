@@ -3,7 +3,6 @@
 #include "app/session.h"
 #include "platform/core/data_dir.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/render/headless_capture.h"
 #include "platform/ui/ui_window.h"
 #include "state/player_data_controller.h"
@@ -32,12 +31,8 @@ int runHeadless(const Options& opt, int (*console)(const std::string& file)) {
     if (opt.demo)
         std::cout << "Demo: progress is saved in " << eng::dataDir().string() << " (--data-dir DIR keeps it elsewhere)"
                   << std::endl;
+    if (!loadStartScene(opt, false)) return 1;
     std::string err;
-    if (!e.loadSceneNow(opt.scene, &err)) {
-        std::cerr << "tractor: " << err << "\n";
-        return 1;
-    }
-    eng::logInfo("Loaded scene " + opt.scene);
     if (console) return console(opt.exec);
     if (!opt.screenshot.empty()) {
         // Without a window the picture is drawn by the offscreen path, at the console's size.

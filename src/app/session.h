@@ -11,6 +11,10 @@ class Console;
 
 /// Adds the game's own console commands (autopilot, screenshot, ...).
 void addGameCommands(eng::Console& console);
+/// Loads the scene the run starts in (--scene), false when the run cannot start. A scene that
+/// cannot be loaded is said on standard error; with `menuInstead` (in a window) the menu is
+/// loaded instead of any other scene, and shows the problem.
+bool loadStartScene(const Options& opt, bool menuInstead);
 /// Opens the window and runs until it is closed.
 int runWindowed(const Options& opt);
 /// Runs without window: loads the start scene, then the console script, the demo, the

@@ -6,7 +6,6 @@
 #include "app/session.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
-#include "platform/core/log.h"
 #include "platform/os/url_opener.h"
 #include "platform/render/graphics.h"
 #include "platform/render/renderer.h"
@@ -18,12 +17,8 @@ namespace {
 /// Runs the frames until the window closes (or the screenshot is taken); the exit code.
 int loop(const Options& opt, eng::Window& window, eng::Renderer& renderer) {
     eng::Engine& e = eng::engine();
+    if (!loadStartScene(opt, true)) return 1;
     std::string err;
-    if (!e.loadSceneNow(opt.scene, &err)) {
-        std::cerr << "tractor: " << err << "\n";
-        return 1;
-    }
-    eng::logInfo("Loaded scene " + opt.scene);
     int frames = 0;
     while (!window.pollEvents(e.input) && !e.quitRequested) {
         e.frame(window.waitForNextFrame());

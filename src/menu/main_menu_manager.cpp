@@ -115,7 +115,7 @@ void MainMenuManager::onCreate() {
     if (!AdsManager::instance) createPersistent(adsManager, "ad facade");
     if (!SCGameManager::Instance) createPersistent(Soundmanager, "sound manager");
     Instance = this;
-    loadFailures = eng::engine().sceneLoadFailed.subscribe(&MainMenuManager::sceneNotLoaded);
+    hearLoadFailures();
     eng::UrlOpener::allowScheme(eng::UrlOpener::schemeOf(MConstants::RATE_US));
     if (body.empty()) body = "Free Download Hadrovan from Google Play Store. " + MConstants::RATE_US;
 }
@@ -192,7 +192,11 @@ void MainMenuManager::showNextPending() {
     showSubMenu(next);
 }
 
-void MainMenuManager::sceneNotLoaded(const std::string& scene, const std::string& why) {
+void MainMenuManager::hearLoadFailures() {
+    loadFailures = eng::engine().sceneLoadFailed.subscribe(&MainMenuManager::sceneNotLoaded);
+}
+
+std::string MainMenuManager::describeLoadProblem(const std::string& scene, const std::string& why) {
     // The player needs the scene and the reason, not the install's folders.
     std::string reason = why;
     const std::string folder = eng::engine().contentDir.string() + "/";
@@ -200,7 +204,11 @@ void MainMenuManager::sceneNotLoaded(const std::string& scene, const std::string
     const size_t tag = reason.find("[json.exception.");  // the parser's own tag says nothing to a player
     if (const size_t end = reason.find("] ", tag); tag != std::string::npos && end != std::string::npos)
         reason.erase(tag, end + 2 - tag);
-    const std::string text = scene + " could not be loaded (" + reason + "). Your progress is kept.";
+    return scene + " could not be loaded (" + reason + "). Your progress is kept.";
+}
+
+void MainMenuManager::sceneNotLoaded(const std::string& scene, const std::string& why) {
+    const std::string text = describeLoadProblem(scene, why);
     if (Instance) {
         Instance->showLoadProblem(text);
     } else if (scene != "UIScene") {  // the menu itself failing has nowhere to return to

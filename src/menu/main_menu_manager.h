@@ -15,7 +15,8 @@
 //
 // A scene that fails to load never leaves a loading screen up for good: in the menu the loading
 // pop-up gives way to one that names the problem; from another scene the game returns to the
-// menu, which shows it there. Progress is as it was saved before the load.
+// menu, which shows it there (so does a scene the game was started in by name). Progress is as
+// it was saved before the load.
 #pragma once
 
 #include <string>
@@ -71,6 +72,11 @@ public:
     static bool isGoToMountain;
     static bool isGoToCampaign;
     static bool isModeScreen;
+    /// Failed loads return to the menu from now on (the first menu does this; so does a start in
+    /// another scene).
+    static void hearLoadFailures();
+    /// What the LOAD_PROBLEM pop-up says of `scene` failing to load for `why`.
+    static std::string describeLoadProblem(const std::string& scene, const std::string& why);
     /// What failed to load in another scene, shown when the menu opens (empty: nothing).
     static std::string loadProblem;
 

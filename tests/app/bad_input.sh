@@ -77,6 +77,18 @@ expect 2 "no screenshot written to $work/data/shot.fifo: cannot replace $work/da
   --headless $data --frames 2 --screenshot "$work/data/shot.fifo"
 expect 2 "--screenshot runs on its own, not with --exec or --demo" --headless $data --exec "$work/fine.txt" --screenshot x.png
 
+# A scene to start in that is missing or broken: headless, the run ends with the reason; in a
+# window the menu opens instead and names the problem (it was a window that closed at once).
+mkdir -p "$work/content/scenes" && printf '{"objects": [' > "$work/content/scenes/Broken.json"
+expect 1 "tractor: the scene Nope could not be loaded: " --headless $data --scene Nope
+export TRACTOR_CONTENT_DIR="$work/content"
+expect 1 "tractor: the scene Broken could not be loaded: " --headless $data --scene Broken
+unset TRACTOR_CONTENT_DIR
+grep -qF "Broken.json: not valid JSON" "$work/out" || { echo "FAILED: no reason for Broken"; failures=$((failures + 1)); }
+expect 0 "tractor: the scene Nope could not be loaded: " $data --scene Nope --frames 2 --screenshot "$work/data/menu.png"
+grep -qF "; the menu opens instead" "$work/out" && [ -s "$work/data/menu.png" ] ||
+  { echo "FAILED: no menu instead of the scene Nope"; failures=$((failures + 1)); }
+
 # FIFOs where the log and the event file go: the start hung in the log's open, and the event
 # file blocked once a pipe's worth of events was written.
 mkdir -p "$work/fifos" && mkfifo "$work/fifos/tractor.log" "$work/fifos/analytics.jsonl"

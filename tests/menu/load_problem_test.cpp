@@ -1,5 +1,6 @@
-// A gameplay scene that is missing or broken, asked for from the menu or from a level: the player
-// gets a pop-up naming it in the menu, never an endless loading screen, and keeps the progress.
+// A gameplay scene that is missing or broken, asked for from the menu or from a level (also one the
+// game was started in by name): the player gets a pop-up naming it in the menu, never an endless
+// loading screen, and keeps the progress.
 #include <filesystem>
 #include <fstream>
 
@@ -47,15 +48,26 @@ TEST_F(LoadProblem, AMissingOrBrokenLevelSceneNamesItselfInTheMenuAndKeepsThePro
         {"truncated", [](const fs::path& f) { fs::resize_file(f, 3000); },
          "Summer_5_day could not be loaded (scenes/Summer_5_day.json: not valid JSON: "},
     };
+    enum class From { Menu, Level, LevelStartedByName };
     for (const auto& p : problems) {
-        for (const bool fromLevel : {false, true}) {
-            SCOPED_TRACE(std::string(p.problem) + (fromLevel ? ", from a level" : ", from the menu"));
+        for (const From from : {From::Menu, From::Level, From::LevelStartedByName}) {
+            SCOPED_TRACE(std::string(p.problem) + ", from " + std::to_string(static_cast<int>(from)));
             TearDown();
             SetUp();
             open();
             data().PlayerGold = 4321;
-            if (fromLevel) {
-                menu().openGameModesMenu();
+            if (from == From::LevelStartedByName) {
+                // The progress saved by an earlier run; this one starts as with --scene, no menu loaded.
+                data().CurrentEnvironment = 2;
+                PlayerDataController::Instance->Save();
+                eng::engine().reset();
+                eng::engine().contentDir = content_;
+                MConstants::CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+                MainMenuManager::hearLoadFailures();
+                ASSERT_TRUE(eng::engine().loadSceneNow("Summer_5_day"));
+            }
+            if (from != From::Menu) {
+                if (from == From::Level) menu().openGameModesMenu();
                 for (int i = 0; i < 20 && inScene("UIScene"); ++i) frames(1);
                 ASSERT_TRUE(inScene("Summer_5_day"));
                 p.breakIt(scene());
