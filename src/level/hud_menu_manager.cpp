@@ -28,6 +28,7 @@ HudMenuManager* HudMenuManager::instance = nullptr;
 void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
     r.field("gameOverMenu", &HudMenuManager::gameOverMenu)
         .field("wrongWay", &HudMenuManager::wrongWay)
+        .field("wrongWayText", &HudMenuManager::wrongWayText)
         .field("LapCompleteGo", &HudMenuManager::LapCompleteGo)
         .field("lapText", &HudMenuManager::lapText)
         .field("posText", &HudMenuManager::posText)
@@ -51,6 +52,7 @@ void HudMenuManager::reflect(eng::Reflect<HudMenuManager>& r) {
         .op("ShowCrateFellOutcome", &HudMenuManager::ShowCrateFellOutcome)
         .op("FreezVehicle", &HudMenuManager::FreezVehicle)
         .op("WrongWay", &HudMenuManager::WrongWay)
+        .op("MissedGate", &HudMenuManager::MissedGate)
         .op("RightWay", &HudMenuManager::RightWay)
         .op("LapComplete", &HudMenuManager::LapComplete)
         .op("LapCompleteRemove", &HudMenuManager::LapCompleteRemove)
@@ -183,7 +185,15 @@ void HudMenuManager::FreezVehicle() {
     if (auto* body = player->get<eng::Rigidbody>()) body->setKinematic(true);
 }
 
-void HudMenuManager::WrongWay() { setActive(wrongWay, true); }
+void HudMenuManager::WrongWay() {
+    if (wrongWayText) wrongWayText->text = "WRONG WAY!";
+    setActive(wrongWay, true);
+}
+
+void HudMenuManager::MissedGate() {
+    if (wrongWayText) wrongWayText->text = "Missed a gate: go back";
+    setActive(wrongWay, true);
+}
 
 void HudMenuManager::RightWay() { setActive(wrongWay, false); }
 

@@ -26,6 +26,8 @@ public:
     /// The level-end screen; activating it runs that screen.
     eng::SceneObject* gameOverMenu = nullptr;
     eng::SceneObject* wrongWay = nullptr;
+    /// The wrong-way notice's text (may be empty): WrongWay() and MissedGate() say which it is.
+    eng::Text* wrongWayText = nullptr;
     eng::SceneObject* LapCompleteGo = nullptr;
     std::vector<eng::Text*> lapText;
     std::vector<eng::Text*> posText;
@@ -82,6 +84,8 @@ public:
     void ShowCrateFellOutcome();
     void FreezVehicle();
     void WrongWay();
+    /// The wrong-way notice for a player who drove past the next gate beside it: go back.
+    void MissedGate();
     void RightWay();
     void LapComplete();
     void LapCompleteRemove();

@@ -12,7 +12,9 @@
 void WrongWayWatch::reflect(eng::Reflect<WrongWayWatch>& r) {
     r.field("awaySeconds", &WrongWayWatch::awaySeconds)
         .field("awaySpeed", &WrongWayWatch::awaySpeed)
-        .field("backSeconds", &WrongWayWatch::backSeconds);
+        .field("backSeconds", &WrongWayWatch::backSeconds)
+        .field("missedSeconds", &WrongWayWatch::missedSeconds)
+        .field("passedMargin", &WrongWayWatch::passedMargin);
 }
 TRACTOR_REGISTER(WrongWayWatch);
 
@@ -43,16 +45,33 @@ void WrongWayWatch::onPhysicsStep() {
         back_ += dt;
         away_ = 0.0f;
     }
-    if (!showing_ && away_ >= awaySeconds) show(true);
+    const bool missed = passedBeside(*target, vehicle->transform.position());
+    if (away_ >= (missed ? missedSeconds : awaySeconds) && (!showing_ || missed != missed_)) show(true, missed);
     if (showing_ && back_ >= backSeconds) show(false);
 }
 
-void WrongWayWatch::show(bool on) {
-    if (on == showing_) return;
+bool WrongWayWatch::passedBeside(const eng::SceneObject& target, eng::vec3 at) const {
+    const CheckPointController* c = CheckPointController::instance;
+    const eng::SceneObject* from = c ? c->resetPoint : nullptr;
+    if (!from) return false;
+    eng::vec3 way = target.transform.position() - from->transform.position();
+    way.y = 0.0f;
+    const float length = glm::length(way);
+    if (length < 1e-3f) return false;
+    eng::vec3 gone = at - from->transform.position();
+    gone.y = 0.0f;
+    return glm::dot(gone, way / length) > length + passedMargin;
+}
+
+void WrongWayWatch::show(bool on, bool missed) {
+    if (on == showing_ && missed == missed_) return;
     showing_ = on;
+    missed_ = on && missed;
     if (!HudMenuManager::instance) return;
-    if (on)
-        HudMenuManager::instance->WrongWay();
-    else
+    if (!on)
         HudMenuManager::instance->RightWay();
+    else if (missed)
+        HudMenuManager::instance->MissedGate();
+    else
+        HudMenuManager::instance->WrongWay();
 }

@@ -3,11 +3,16 @@
 #include "level/check_point.h"
 #include "level/check_point_controller.h"
 #include "level/create_check_point.h"
+#include "level/guidance_arrow.h"
 #include "level/helper.h"
 #include "level/start_hider.h"
 #include "level_fixture.h"
 #include "platform/physics/box_collider.h"
+#include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace {
 
@@ -93,6 +98,50 @@ TEST_F(LevelRules, TheArrowTurnsToItsTargetUntilItComesCloseThenHidesForGood) {
     MConstants::isGameOver = true;
     step(0.1);
     EXPECT_FALSE(arrow->activeSelf());
+}
+
+TEST_F(LevelRules, TheArrowShowsTheCameraItsFacePointingTheWayOnTheScreenWhicheverWayItPoints) {
+    start(1);
+    pressStart();
+    step(0.5);
+    eng::Scene& scene = *eng::engine().activeScene();
+    eng::SceneObject* arrow = scene.createObject("Arrow");
+    arrow->add<Helper>();
+    eng::SceneObject* look = scene.createObject("Look", arrow);
+    look->add<eng::MeshRenderer>()->mesh = "arrow";
+    auto* guidance = look->add<GuidanceArrow>();
+    eng::SceneObject* hud = scene.createObject("Hud");
+    hud->add<eng::Canvas>();
+    eng::SceneObject* label = scene.createObject("Distance", hud);
+    label->add<eng::UIRect>();
+    guidance->distanceText = label->add<eng::Text>();
+    eng::SceneObject* target = scene.createObject("Target");
+    CheckPointController::instance->targetCheckPoint = target;
+
+    const eng::Camera& camera = *eng::Camera::main();
+    const float aspect = 1280.0f / 720.0f;
+    auto screen = [&](eng::vec3 p) { return eng::vec2(camera.worldToViewportPoint(p, aspect)) * eng::vec2(aspect, 1); };
+    for (int degrees = 0; degrees < 360; degrees += 45) {
+        SCOPED_TRACE(degrees);
+        // Over the vehicle, as the scene's arrow rides, with the target 20 m off at `degrees` from
+        // the camera's heading.
+        const eng::vec3 at = vehicle()->transform.position() + eng::vec3(0, 3.5f, 0);
+        arrow->transform.setPosition(at);
+        eng::vec3 ahead = camera.transform().forward();
+        ahead = glm::normalize(eng::vec3(ahead.x, 0, ahead.z));
+        const eng::vec3 way = eng::fromEuler(0, static_cast<float>(degrees), 0) * ahead;
+        target->transform.setPosition(at + 20.0f * way - eng::vec3(0, 3.5f, 0));
+        step(0.05);
+        const eng::vec3 toCamera = glm::normalize(camera.transform().position() - at);
+        EXPECT_GT(glm::dot(look->transform.up(), toCamera), 0.5f) << "its face is seen, not its edge";
+        // Read as a sign: up on the screen is ahead, right is right.
+        const eng::vec2 drawn = screen(at + look->transform.forward()) - screen(at);
+        const eng::vec2 meant(glm::dot(way, camera.transform().right()), glm::dot(way, ahead));
+        EXPECT_GT(glm::dot(glm::normalize(drawn), glm::normalize(meant)), std::cos(glm::radians(15.0f)))
+            << "on the screen it points the way to the target";
+        EXPECT_TRUE(label->activeSelf());
+        EXPECT_EQ(guidance->distanceText->text, "20 m");
+    }
 }
 
 TEST_F(LevelRules, WithNothingToPointAtTheArrowsLookIsHidden) {

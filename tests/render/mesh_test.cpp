@@ -14,7 +14,7 @@ TEST(Primitives, HaveUnitSizesAndOutwardFacingTriangles) {
     const PrimitiveCase cases[] = {
         {"box", {0.5f, 0.5f, 0.5f}},     {"sphere", {0.5f, 0.5f, 0.5f}}, {"cylinder", {0.5f, 0.5f, 0.5f}},
         {"capsule", {0.5f, 1.0f, 0.5f}}, {"cone", {0.5f, 0.5f, 0.5f}},   {"plane", {0.5f, 0.0f, 0.5f}},
-        {"quad", {0.5f, 0.5f, 0.0f}},
+        {"quad", {0.5f, 0.5f, 0.0f}},    {"arrow", {0.5f, 0.5f, 0.5f}},
     };
     ASSERT_EQ(std::size(cases), eng::primitiveNames().size());
     for (const auto& c : cases) {

@@ -40,6 +40,38 @@ Mesh makePlane() {
     return m;
 }
 
+Mesh makeArrow() {
+    // The outline in XZ, counter-clockwise seen from above: the head's tip, its barbs, the shaft.
+    const vec2 outline[7] = {{0.0f, 0.5f},  {-0.5f, 0.0f}, {-0.2f, 0.0f}, {-0.2f, -0.5f},
+                             {0.2f, -0.5f}, {0.2f, 0.0f},  {0.5f, 0.0f}};
+    // Sides and bottom a shade darker than the top, so the solid reads under any light.
+    const vec4 top(1.0f), side(0.72f, 0.72f, 0.72f, 1.0f), bottom(0.55f, 0.55f, 0.55f, 1.0f);
+    Mesh m;
+    for (const float y : {0.5f, -0.5f}) {
+        const auto base = static_cast<uint32_t>(m.vertices.size());
+        for (const vec2& p : outline)
+            m.vertices.push_back(
+                {{p.x, y, p.y}, {0, y > 0 ? 1.0f : -1.0f, 0}, {p.x + 0.5f, p.y + 0.5f}, y > 0 ? top : bottom});
+        // The head's triangle and the shaft's two, wound to face out of their side.
+        const uint32_t tris[9] = {0, 1, 6, 2, 3, 4, 2, 4, 5};
+        for (int i = 0; i < 9; i += 3) {
+            if (y > 0)
+                m.indices.insert(m.indices.end(), {base + tris[i], base + tris[i + 1], base + tris[i + 2]});
+            else
+                m.indices.insert(m.indices.end(), {base + tris[i], base + tris[i + 2], base + tris[i + 1]});
+        }
+    }
+    for (int i = 0; i < 7; ++i) {
+        const vec2 a = outline[i], b = outline[(i + 1) % 7];
+        const vec3 normal = glm::normalize(vec3(b.y - a.y, 0.0f, a.x - b.x));
+        const auto base = static_cast<uint32_t>(m.vertices.size());
+        for (const vec3& p : {vec3(a.x, -0.5f, a.y), vec3(b.x, -0.5f, b.y), vec3(b.x, 0.5f, b.y), vec3(a.x, 0.5f, a.y)})
+            m.vertices.push_back({p, normal, {0, 0}, side});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    return m;
+}
+
 Mesh makeQuad() {
     Mesh m;
     quad(m, {-0.5f, -0.5f, 0.0f}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
@@ -148,7 +180,7 @@ struct PrimitiveEntry {
 constexpr PrimitiveEntry kPrimitives[] = {
     {"box", makeBox, nullptr},         {"sphere", nullptr, makeSphere}, {"cylinder", nullptr, makeCylinder},
     {"capsule", nullptr, makeCapsule}, {"cone", nullptr, makeCone},     {"plane", makePlane, nullptr},
-    {"quad", makeQuad, nullptr},
+    {"quad", makeQuad, nullptr},       {"arrow", makeArrow, nullptr},
 };
 
 /// A primitive and its coarse form (null for the flat ones), built once.

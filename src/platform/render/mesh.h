@@ -10,6 +10,8 @@
 //   "cone"     base diameter 1 at y = -0.5, apex at y = +0.5
 //   "plane"    1 x 1 in XZ, facing +Y
 //   "quad"     1 x 1 in XY, facing -Z (towards a camera that looks along +Z)
+//   "arrow"    a solid arrow 1 x 1 x 1 pointing along +Z, its face up (+Y); scale Y to its
+//              thickness
 #pragma once
 
 #include <cstdint>
