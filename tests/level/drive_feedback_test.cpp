@@ -1,17 +1,26 @@
 // What the HUD tells the driver: the speed, crates and coins read-out with the load-shift
-// warning, the wrong-way notice, the parking progress, and free drive's flip of a tipped-over vehicle.
+// warning, the wrong-way notice (and the missed gate, kept off the gate), the parking progress,
+// and free drive's flip of a tipped-over vehicle.
+#include "level/check_point_controller.h"
+#include "level/clear_of_next_gate.h"
 #include "level/coin_collector.h"
 #include "level/drive_info_panel.h"
 #include "level/finish_line_controller.h"
 #include "level/levels_manager.h"
+#include "level/minimap_route.h"
 #include "level/parking_progress_bar.h"
 #include "level/vehicle_righting.h"
 #include "level/wrong_way_watch.h"
 #include "level_fixture.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/graphics.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/polyline.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_rect.h"
+#include "platform/vehicle/minimap.h"
 
 namespace {
 
@@ -161,6 +170,94 @@ TEST_F(DriveFeedback, DrivingAwayFromTheNextCheckpointShowsTheWrongWayUntilTurni
     // Driving across the line to the checkpoint is not the wrong way either.
     slide({0, 0, 4}, 4.0);
     EXPECT_FALSE(notice->activeSelf());
+}
+
+TEST_F(DriveFeedback, DrivingOnPastACheckpointBesideItSaysTheGateWasMissed) {
+    start(1);
+    eng::SceneObject* notice = make("WrongWay", find("HUD"));
+    notice->setActive(false);
+    HudMenuManager::instance->wrongWay = notice;
+    auto* said = make("Text", notice)->add<eng::Text>();
+    HudMenuManager::instance->wrongWayText = said;
+    auto* watch = find("HUD")->add<WrongWayWatch>();
+    pressStart();
+    HudMenuManager::instance->revive = true;  // the sudden turns throw the load: it must not end the level
+    // The first checkpoint spans z -5..5 at x = 20, 18 m on from the start: pass it at z = 10.
+    driveTo({2, 1, 10});
+    slide({4, 0, 0}, 5.2);  // to x = 23: just past it, closing on it and then leaving it
+    EXPECT_FALSE(notice->activeSelf()) << "not far enough past it yet";
+    slide({4, 0, 0}, 1.6);
+    ASSERT_TRUE(notice->activeSelf()) << "driving on past it for 1.5 s";
+    EXPECT_TRUE(watch->showingMissed());
+    EXPECT_EQ(said->text, "Missed a gate: go back");
+    slide({-4, 0, 0}, 0.7);
+    EXPECT_FALSE(notice->activeSelf()) << "heading back to it";
+    // Short of the checkpoint, driving away is the plain wrong way, and says so.
+    driveTo({2, 1, 10});
+    slide({-4, 0, 0}, 3.2);
+    ASSERT_TRUE(notice->activeSelf());
+    EXPECT_FALSE(watch->showingMissed());
+    EXPECT_EQ(said->text, "WRONG WAY!");
+}
+
+TEST_F(DriveFeedback, TheWrongWayNoticeMovesOffTheNextGate) {
+    start(1);
+    eng::SceneObject* canvas = make("Notices");
+    canvas->add<eng::Canvas>();
+    eng::SceneObject* notice = make("WrongWay", canvas);
+    auto* rect = notice->add<eng::UIRect>();
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->sizeDelta = {200, 60};
+    auto* clear = notice->add<ClearOfNextGate>();
+    clear->otherPlace = {1100, 40};
+    pressStart();
+    step(0.5);
+    // Where the camera sees the next gate (its box at x = 20): the notice's place there is taken.
+    const eng::Camera* camera = eng::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const eng::vec3 gate = camera->worldToViewportPoint({20, 1, 0}, 1280.0f / 720.0f);
+    ASSERT_GT(gate.z, 0.0f);
+    const eng::vec2 onGate(gate.x * 1280.0f, gate.y * 720.0f);  // canvas units from the bottom left
+    for (const auto& [place, moved] : {std::pair{onGate, true}, std::pair{eng::vec2(1180, 680), false}}) {
+        rect->anchoredPosition = place;
+        clear->onCreate();  // authored there
+        step(0.1);
+        EXPECT_EQ(rect->anchoredPosition, moved ? clear->otherPlace : place) << place.x << ", " << place.y;
+    }
+}
+
+TEST_F(DriveFeedback, TheMinimapShowsTheWayFromTheVehicleThroughTheNextGates) {
+    start(1);
+    pressStart();
+    eng::SceneObject* map = make("Minimap");
+    auto* minimap = map->add<eng::Minimap>();
+    minimap->target = vehicle();  // it starts at (2, 0, 0) facing +X, the chain's way
+    minimap->viewSize = 100.0f;
+    auto* route = map->add<MinimapRoute>();
+    route->line = make("Route")->add<eng::Polyline>();
+    step(0.1);
+    // The vehicle in the middle, the gates at x = 20, 40 and the finish at 60 straight up the map
+    // (its top is the heading), a fifth of it further each.
+    const auto& points = route->line->points;
+    ASSERT_EQ(points.size(), 4u);
+    const eng::vec2 from = points[0];
+    EXPECT_NEAR(from.x, 0.5f, 0.02f);
+    EXPECT_NEAR(from.y, 0.5f, 0.02f);
+    for (size_t i = 1; i < points.size(); ++i) {
+        EXPECT_NEAR(points[i].x, from.x, 0.03f) << i;
+        EXPECT_NEAR(points[i].y - points[i - 1].y, 0.2f, 0.03f) << i;
+    }
+    // Past the first gate two remain; a gate to the right of the vehicle lies right on the map.
+    driveTo({20, 1, 0});
+    step(0.1);
+    EXPECT_EQ(points.size(), 3u) << "the next gate and the finish";
+    CheckPointController::instance->targetCheckPoint->transform.setPosition({22, 1, -30});  // -Z: the right of +X
+    step(0.1);
+    EXPECT_GT(points[1].x, 0.7f);
+    // The level over, nothing to show.
+    call("HUD", "GiveUp");
+    step(0.1);
+    EXPECT_TRUE(points.empty());
 }
 
 TEST_F(DriveFeedback, ThereIsNoWrongWayBeforeTheStartOrAfterTheEnd) {

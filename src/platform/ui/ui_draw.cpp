@@ -1,4 +1,4 @@
-// Draw pass of the game UI and the drawing of images and texts.
+// Draw pass of the game UI and the drawing of images, polylines and texts.
 #include "platform/ui/ui_draw.h"
 
 #include <imgui_internal.h>
@@ -12,6 +12,7 @@
 #include "platform/ui/dev_overlay.h"
 #include "platform/ui/image.h"
 #include "platform/ui/imgui_host.h"
+#include "platform/ui/polyline.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -476,6 +477,29 @@ void image(ImDrawList* dl, const Image& img, const ScreenRect& r, float scale, c
     clipInto(dl, scratch, fillRegion(img, r, fill));
 }
 
+// [SECTION] polyline
+
+void polyline(ImDrawList* dl, const Polyline& line, const ScreenRect& r, float scale, const Color& tint) {
+    if (line.points.empty()) return;
+    static thread_local std::vector<ImVec2> at;  // an idle frame does not allocate
+    at.clear();
+    for (const vec2& p : line.points) at.emplace_back(r.min.x + p.x * r.size().x, r.max.y - p.y * r.size().y);
+    const auto n = static_cast<int>(at.size());
+    dl->PushClipRect(iv(r.min), iv(r.max), true);
+    const float width = line.thickness * scale, dot = line.dotRadius * scale, edge = line.outlineWidth * scale;
+    if (edge > 0.0f) {
+        const ImU32 outline = toU32(mul(line.outlineColor, tint));
+        if (n > 1) dl->AddPolyline(at.data(), n, outline, ImDrawFlags_None, width + 2.0f * edge);
+        if (dot > 0.0f)
+            for (int i = 1; i < n; ++i) dl->AddCircleFilled(at[i], dot + edge, outline);
+    }
+    const ImU32 col = toU32(mul(line.color, tint));
+    if (n > 1) dl->AddPolyline(at.data(), n, col, ImDrawFlags_None, width);
+    if (dot > 0.0f)
+        for (int i = 1; i < n; ++i) dl->AddCircleFilled(at[i], dot, col);
+    dl->PopClipRect();
+}
+
 // [SECTION] text
 
 namespace {
@@ -644,6 +668,8 @@ void UISystem::drawCanvases(vec2 pixels) {
             } else if (auto* txt = dynamic_cast<Text*>(g)) {
                 uidraw::text(dl, *txt, n.rect, n.scale, tint);
                 ++stats_.texts;
+            } else if (auto* line = dynamic_cast<Polyline*>(g)) {
+                uidraw::polyline(dl, *line, n.rect, n.scale, tint);
             }
             stats_.drawn.push_back(g);
         }

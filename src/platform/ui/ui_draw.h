@@ -1,5 +1,6 @@
 // Drawing helpers of the game UI on Dear ImGui draw lists: images (shapes, icons, soft shadows,
-// partial fills), texts (alignment, wrapping, outline, shadow) and vertex post-processing.
+// partial fills), texts (alignment, wrapping, outline, shadow), polylines and vertex
+// post-processing.
 #pragma once
 
 #include <imgui.h>
@@ -12,6 +13,7 @@
 namespace eng {
 
 class Image;
+class Polyline;
 class Text;
 
 namespace uidraw {
@@ -23,6 +25,8 @@ Color mul(const Color& a, const Color& b);
 void image(ImDrawList* dl, const Image& img, const ScreenRect& r, float scale, const Color& tint);
 /// Draws a text into `dl` in layout space.
 void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const Color& tint);
+/// Draws a polyline into `dl` in layout space, cut off at its rectangle.
+void polyline(ImDrawList* dl, const Polyline& line, const ScreenRect& r, float scale, const Color& tint);
 /// Draws a vector icon in the square box at `min` of side `size`; false for an unknown name.
 bool icon(ImDrawList* dl, std::string_view name, ImVec2 min, float size, ImU32 col);
 /// A soft shadow of a rounded rectangle (or ellipse), `blur` pixels wide.

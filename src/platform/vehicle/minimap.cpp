@@ -30,6 +30,16 @@ void Minimap::onDisable() {
 
 void Minimap::afterFrame() { place(); }
 
+vec2 Minimap::mapPoint(vec3 world) const {
+    if (!target || viewSize <= 0.0f) return vec2(0.5f);
+    const vec3 f = target->transform.forward();
+    const float heading = rotateWithTarget ? std::atan2(f.x, f.z) : 0.0f;
+    // The map's up is the heading, its right the heading's right (seen from above).
+    const vec3 up(std::sin(heading), 0.0f, std::cos(heading)), right(up.z, 0.0f, -up.x);
+    const vec3 rel = world - target->transform.position();
+    return vec2(0.5f) + vec2(glm::dot(rel, right), glm::dot(rel, up)) / viewSize;
+}
+
 void Minimap::place() {
     if (!mapCamera || !target) return;
     mapCamera->orthographic = true;

@@ -23,6 +23,10 @@ public:
     /// map leaves no empty frame behind.
     SceneObject* frame = nullptr;
 
+    /// Where `world` lies on the map's picture, as fractions of it: (0, 0) its bottom left,
+    /// (1, 1) its top right, the target at the middle (outside 0..1: off the map).
+    vec2 mapPoint(vec3 world) const;
+
     void onEnable() override;
     void onDisable() override;
     void afterFrame() override;
