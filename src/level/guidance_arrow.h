@@ -20,7 +20,7 @@ public:
     /// The distance read-out on the HUD (authored, may be empty), and its place under the arrow
     /// on the screen, canvas units.
     eng::Text* distanceText = nullptr;
-    eng::vec2 distanceOffset{0.0f, -70.0f};
+    eng::vec2 distanceOffset{0.0f, -90.0f};
 
     void afterFrame() override;
     void onDisable() override;

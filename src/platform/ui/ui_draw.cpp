@@ -487,16 +487,15 @@ void polyline(ImDrawList* dl, const Polyline& line, const ScreenRect& r, float s
     const auto n = static_cast<int>(at.size());
     dl->PushClipRect(iv(r.min), iv(r.max), true);
     const float width = line.thickness * scale, dot = line.dotRadius * scale, edge = line.outlineWidth * scale;
-    if (edge > 0.0f) {
-        const ImU32 outline = toU32(mul(line.outlineColor, tint));
-        if (n > 1) dl->AddPolyline(at.data(), n, outline, ImDrawFlags_None, width + 2.0f * edge);
-        if (dot > 0.0f)
-            for (int i = 1; i < n; ++i) dl->AddCircleFilled(at[i], dot + edge, outline);
-    }
-    const ImU32 col = toU32(mul(line.color, tint));
-    if (n > 1) dl->AddPolyline(at.data(), n, col, ImDrawFlags_None, width);
-    if (dot > 0.0f)
-        for (int i = 1; i < n; ++i) dl->AddCircleFilled(at[i], dot, col);
+    // Segment by segment with round joints: a joined polyline grows long spikes where the way
+    // turns back on itself.
+    auto pass = [&](ImU32 col, float grow) {
+        for (int i = 1; i < n; ++i) dl->AddLine(at[i - 1], at[i], col, width + 2.0f * grow);
+        for (int i = 1; i < n; ++i)
+            dl->AddCircleFilled(at[i], std::max(dot, 0.5f * width) + grow, col, dot > 0.0f ? 0 : 8);
+    };
+    if (edge > 0.0f) pass(toU32(mul(line.outlineColor, tint)), edge);
+    pass(toU32(mul(line.color, tint)), 0.0f);
     dl->PopClipRect();
 }
 
