@@ -127,9 +127,11 @@ void UISystem::pointers() {
         return gone;
     });
     for (const Touch& touch : in.touches()) {
-        if (touch.phase == TouchPhase::Began) keyboardFocus_ = false;  // pointing again: no ring
         auto tracked =
             std::find_if(uiTouches_.begin(), uiTouches_.end(), [&](const TouchState& t) { return t.id == touch.id; });
+        // Pointing again (a click within one frame too): no ring.
+        if (touch.phase == TouchPhase::Began || (touch.phase == TouchPhase::Ended && tracked == uiTouches_.end()))
+            keyboardFocus_ = false;
         if (touch.phase == TouchPhase::Began || (touch.phase == TouchPhase::Ended && tracked == uiTouches_.end())) {
             if (devOverlay().wantsMouse()) {  // on the console window: the UI's, but no press
                 if (touch.phase == TouchPhase::Began && tracked == uiTouches_.end())
