@@ -90,9 +90,12 @@ std::vector<std::string> decode(const std::string& text, std::map<std::pair<int,
 
 std::string encode(const std::map<std::pair<int, int>, LevelRecord>& records) {
     nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, r] : records)
-        j[seriesName(static_cast<Mode>(key.first))][std::to_string(key.second)] = {{"bestTime", r.bestTime},
+    for (const auto& [key, r] : records) {
+        // To the millisecond: 37.881, not 37.88067626953125.
+        const double seconds = std::round(static_cast<double>(r.bestTime) * 1000.0) / 1000.0;
+        j[seriesName(static_cast<Mode>(key.first))][std::to_string(key.second)] = {{"bestTime", seconds},
                                                                                    {"stars", r.stars}};
+    }
     return j.dump(1) + "\n";
 }
 
