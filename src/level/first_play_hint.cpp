@@ -64,7 +64,9 @@ void FirstPlayHint::onFrame() {
     }
     const double now = eng::Time::time();
     if (startedAt_ < 0.0) startedAt_ = now;
-    const bool on = now - startedAt_ < showSeconds;
+    // The wrong-way notice takes the place under the clock while it shows.
+    const bool wayNotice = hud && hud->wrongWay && hud->wrongWay->activeSelf();
+    const bool on = now - startedAt_ < showSeconds && !wayNotice;
     show(on);
     if (on && controlsText) {
         const eng::DrivingControls* c = eng::DrivingControls::instance;

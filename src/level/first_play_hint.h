@@ -1,7 +1,8 @@
 // FirstPlayHint: the HUD's hint layer of a series' first level. Until that level has been won
 // once, each play of it shows, from START on for a few seconds, how to drive with the input in
 // use (the keys, the on-screen pedals and arrows or wheel, tilt, a controller) and the rule that
-// ends most first tries: "Slow down in turns: one crate on the ground ends the level".
+// ends most first tries: "Slow down in turns: one crate on the ground ends the level". The
+// wrong-way notice, shown in the same place, hides it while it shows.
 //
 // The first win is kept in the settings store (keys kTownKey and kMountainKey), not in the save:
 // it belongs to this device's player, not to the progress.
