@@ -59,6 +59,38 @@ TEST_P(GlTest, ACameraWithoutFogSeesThroughTheScenesFog) {
     EXPECT_TRUE(near(pixel(frameAndCapture(), 160, 120), kRed));
 }
 
+TEST_P(GlTest, LowQualityFogsAGroundOfLongTrianglesAsThePixelsDistanceSays) {
+    // Low's fog per vertex must not reach a ground whose two triangles run hundreds of metres
+    // past the camera: their corners' fog interpolated would fog the ground at its feet.
+    ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
+    eng::SceneObject* look = eng::engine().find("Look");
+    ASSERT_TRUE(look);
+    auto* settings = look->get<eng::SceneLook>();
+    settings->fog = eng::FogMode::Exponential;
+    settings->fogDensity = 0.05f;
+    settings->fogColor = {0, 0, 1, 1};
+    look->setActive(false);
+    look->setActive(true);
+    auto* ground = eng::engine().activeScene()->createObject("Ground");
+    ground->transform.setPosition({0, -1.5f, 0});
+    ground->transform.setLocalScale({400, 1, 400});
+    auto* mr = ground->add<eng::MeshRenderer>();
+    mr->mesh = "plane";
+    mr->material.shader = eng::ShaderKind::Unlit;
+    mr->material.color = {0, 1, 0, 1};
+    eng::Quality::setLevel(3, true);  // fog per pixel
+    const eng::PixelImage high = frameAndCapture();
+    eng::Quality::setLevel(1, true);
+    const eng::PixelImage low = frameAndCapture();
+    // The ground about 3 m ahead (85% green) and 10 m ahead (60%).
+    for (const int y : {230, 150}) {
+        const Rgb l = pixel(low, 40, y), h = pixel(high, 40, y);
+        EXPECT_NEAR(l.g, h.g, 8) << "row " << y;
+        EXPECT_NEAR(l.b, h.b, 10) << "row " << y;
+    }
+    EXPECT_GT(pixel(low, 40, 230).g, 220);
+}
+
 TEST_P(GlTest, DisabledCameraDrawsNothing) {
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     eng::findObjectOfType<eng::Camera>()->setEnabled(false);

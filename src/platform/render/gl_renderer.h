@@ -76,6 +76,7 @@ struct Program {
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
+    float longestEdge = 0.0f;  ///< of its triangles, in the mesh's own units
     uint64_t version = 0;
     uint64_t lastUsed = 0;
     bool ofLoadedScene = false;  ///< made when the scene loaded: kept however long it is out of view

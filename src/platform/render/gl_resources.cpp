@@ -179,6 +179,14 @@ GpuMesh& GlRenderer::gpuMesh(const Mesh& mesh) {
                  mesh.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(mesh.indices.size());
+    g.longestEdge = 0.0f;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k) {
+            const uint32_t a = mesh.indices[i + k], b = mesh.indices[i + (k + 1) % 3];
+            if (a < mesh.vertices.size() && b < mesh.vertices.size())
+                g.longestEdge =
+                    std::max(g.longestEdge, glm::distance(mesh.vertices[a].position, mesh.vertices[b].position));
+        }
     g.version = mesh.version();
     return g;
 }

@@ -246,6 +246,20 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
         if (!visible) ++stats_.culled;
         return visible;
     };
+    // The fog factor's steepest change per metre (0: no fog in this view).
+    const vec4 fog = cam.fog ? look_.fog : vec4(0.0f);
+    const float fogSlope = fog.x < 0.5f ? 0.0f : fog.x < 1.5f ? 1.0f / std::max(fog.w - fog.z, 0.001f) : fog.y;
+    // Across a triangle with edges up to L whose nearest point is D away, the distance
+    // interpolated from its corners exceeds the true one by at most L^2 / (6 D), and an
+    // exponential fog bends by up to (slope L)^2 / 8 besides: per vertex while both keep the
+    // factor within a 128th.
+    auto fogPerVertex = [&](const DrawItem& item) {
+        const mat4& m = item.model;
+        const float scale = std::max({glm::length(vec3(m[0])), glm::length(vec3(m[1])), glm::length(vec3(m[2]))});
+        const float edge = gpuMesh(*item.mesh).longestEdge * scale;
+        const float bend = fog.x > 1.5f ? fogSlope * fogSlope * edge * edge / 8.0f : 0.0f;
+        return fogSlope * edge * edge / (6.0f * std::max(item.nearest, 0.01f)) + bend <= 1.0f / 128.0f;
+    };
     auto add = [&](DrawItem& item) {
         ++stats_.visible;
         if (item.kind == DrawItem::Particles) {
@@ -275,6 +289,8 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
                 break;
         }
         if (item.kind != DrawItem::Water && m.texture.empty()) item.flags |= kUntextured;
+        if ((item.flags & (kVertexLight | kLocalLights)) == kVertexLight && fogPerVertex(item))
+            item.flags |= kVertexFog;
         if (item.kind == DrawItem::Water) {
             item.distance = 1e30f;  // big planes under everything else: first of the translucent pass
             transparent.push_back(item);

@@ -81,7 +81,12 @@ out vec3 vLight;  // linear
 #else
 // The surface colour times its light, in gamma space: a pixel multiplies it by the texture.
 out vec4 vTint;
+#ifdef VERTEX_FOG
+uniform vec4 uFog;
+out float vFog;  // the fog factor: triangles small for their distance interpolate it closely
+#else
 out vec3 vToCamera;
+#endif
 #endif
 #endif
 
@@ -117,7 +122,14 @@ void main() {
 #else
     vec3 tint = uColor.rgb * pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)) * light;
     vTint = vec4(pow(tint, vec3(1.0 / 2.2)), uColor.a * aColor.a);
+#ifdef VERTEX_FOG
+    float dist = length(uCameraPos - world.xyz);
+    if (uFog.x < 0.5) vFog = 1.0;
+    else if (uFog.x < 1.5) vFog = clamp((uFog.w - dist) / max(uFog.w - uFog.z, 0.001), 0.0, 1.0);
+    else vFog = exp(-uFog.y * dist);
+#else
     vToCamera = uCameraPos - world.xyz;
+#endif
 #endif
 #endif
     gl_Position = uViewProj * world;
@@ -134,7 +146,11 @@ in vec4 vColor;
 in vec3 vLight;
 #else
 in vec4 vTint;
+#ifdef VERTEX_FOG
+in float vFog;
+#else
 in vec3 vToCamera;
+#endif
 uniform vec3 uFogGamma;  // uFogColor in gamma space
 #endif
 #endif
@@ -206,7 +222,11 @@ void main() {
     vec3 c = tex.rgb * vTint.rgb;
     vec3 col = c * c + uEmission;
     vec3 fog = uFogGamma * uFogGamma;
+#ifdef VERTEX_FOG
+    col = mix(fog, col, vFog);
+#else
     col = mix(fog, col, fogFactor(length(vToCamera)));
+#endif
     fragColor = vec4(sqrt(col), vTint.a * tex.a);
 }
 #else
@@ -413,6 +433,7 @@ GLuint buildProgram(ShaderSource source, const std::string& versionLine, bool gl
     if (flags & kFastGamma) header += "#define FAST_GAMMA\n";
     if (flags & kVertexLight) header += "#define VERTEX_LIGHT\n";
     if (flags & kUntextured) header += "#define UNTEXTURED\n";
+    if (flags & kVertexFog) header += "#define VERTEX_FOG\n";
 
     const char *vs = nullptr, *fs = nullptr;
     bool common = false;

@@ -27,6 +27,10 @@ enum SurfaceFlags : unsigned {
     /// A material without a texture reads none (its texture would be white): a software
     /// rasterizer's texture reads are a fifth of its shading.
     kUntextured = 1u << 8,
+    /// With kVertexLight and no local lights: the fog factor per vertex too, for triangles
+    /// small enough for their distance that it interpolates within a 128th (the renderer
+    /// decides per draw); the length and exponential per pixel were a fifth of its shading.
+    kVertexFog = 1u << 9,
 };
 
 enum class ShaderSource { Surface, Sky, Particle, Depth };
