@@ -576,6 +576,7 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
                 DrawItem it;
                 it.mesh = tile.mesh.get();
                 it.model = model;
+                it.ground = true;
                 casters.push_back(it);
             }
             continue;
@@ -598,7 +599,10 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // thin parts (planes, boards) cast from both sides
+    // Thin parts (planes, boards) cast from both sides. The ground casts from the faces turned
+    // away from the sun only: they hide what a hill shades as well as its lit faces do, and a
+    // flat ground then costs the map nothing (and shades none of itself by mistake).
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depth_.id);
@@ -609,6 +613,10 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
     for (size_t i = 0; i < casters.size();) {
         size_t j = i + 1;
         while (j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
+        if (casters[i].ground)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         GpuMesh& g = gpuMesh(*casters[i].mesh);
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -622,6 +630,7 @@ void GlRenderer::renderShadowMap(const PassView& primary) {
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
 }
 
 // [SECTION] Cameras: one camera into its target, all cameras in order
