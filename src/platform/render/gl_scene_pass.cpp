@@ -725,8 +725,17 @@ void GlRenderer::renderCameras(Target& screen) {
     glViewport(0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
+    // Black where no camera draws, unless the first camera clears the whole screen itself (a
+    // software rasterizer pays for every cleared pixel).
+    const auto first = std::find_if(cams.begin(), cams.end(), [](const Camera* c) { return c->targetTexture.empty(); });
+    bool covered = false;
+    if (first != cams.end() &&
+        ((*first)->clearFlags == CameraClear::Skybox || (*first)->clearFlags == CameraClear::SolidColor)) {
+        const PassView v = makeView(**first, screen.width, screen.height);
+        covered = v.x == 0 && v.y == 0 && v.width == screen.width && v.height == screen.height;
+    }
     glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!covered) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* c : cams)
         if (c->targetTexture.empty()) drawCamera(*c, screen);
     resolve(screen);
