@@ -367,7 +367,7 @@ TEST_P(GlTest, PointLightLightsOnlyTheGroundAroundIt) {
 }
 
 TEST_P(GlTest, LowQualityKeepsTheColoursOfTheOtherLevels) {
-    // Low and Very Low convert colours to and from linear light by square roots instead of
+    // Very Low to Medium convert colours to and from linear light by square roots instead of
     // pow: the same colours, from the dark end to the bright one, as the levels above.
     ASSERT_TRUE(eng::engine().loadSceneNow("render_box"));
     auto* box = eng::engine().activeScene()->createObject("Swatch");
@@ -378,11 +378,11 @@ TEST_P(GlTest, LowQualityKeepsTheColoursOfTheOtherLevels) {
         mr->material.color = {v, 0.5f * v, 1.0f - v, 1.0f};
         eng::Quality::setLevel(1, true);
         const Rgb low = pixel(frameAndCapture(), 160, 120);
-        eng::Quality::setLevel(2, true);
-        const Rgb medium = pixel(frameAndCapture(), 160, 120);
-        EXPECT_NEAR(low.r, medium.r, 1) << v;
-        EXPECT_NEAR(low.g, medium.g, 1) << v;
-        EXPECT_NEAR(low.b, medium.b, 1) << v;
+        eng::Quality::setLevel(3, true);
+        const Rgb high = pixel(frameAndCapture(), 160, 120);
+        EXPECT_NEAR(low.r, high.r, 1) << v;
+        EXPECT_NEAR(low.g, high.g, 1) << v;
+        EXPECT_NEAR(low.b, high.b, 1) << v;
         EXPECT_NEAR(low.r, v * 255.0f, 2) << v;
     }
 }

@@ -12,7 +12,7 @@ const std::vector<QualityLevel>& levels() {
         // trilinear, layer cull scale, fast gamma, coarse rounds beyond, vertex lighting
         {"Very Low", 0, 0.0f, false, 0, 150.0f, false, 0.25f, 0, false, 0.6f, true, 20.0f, true},
         {"Low", 0, 0.0f, false, 0, 250.0f, false, 0.5f, 0, false, 0.75f, true, 20.0f, true},
-        {"Medium", 1024, 50.0f, false, 0, 400.0f, true, 0.75f, 4, true, 1.0f},
+        {"Medium", 1024, 50.0f, false, 0, 400.0f, true, 0.75f, 4, true, 1.0f, true},
         {"High", 2048, 70.0f, false, 2, 600.0f, true, 1.0f, 8, true, 1.0f},
         {"Very High", 2048, 80.0f, true, 4, 1000.0f, true, 1.0f, 8, true, 1.0f},
         {"Ultra", 4096, 120.0f, true, 4, 1500.0f, true, 1.0f, 16, true, 1.0f},

@@ -10,13 +10,14 @@
 // (specular highlights from level 2 on; "aniso": anisotropic texture filtering; textures blend
 // between mipmap levels from level 2 on: a quarter of a software-rendered frame at Low;
 // "layers": the cameras' per-layer cull distances, which hold the small props, are multiplied;
-// Very Low and Low convert colours to and from linear light by square roots instead of pow,
+// Very Low to Medium convert colours to and from linear light by square roots instead of pow,
 // the same picture within 1 of 255 at a fraction of a software rasterizer's shading cost;
-// they also draw round primitives farther than 20 times their size with 16 sides instead of
-// 32: their outline then stays within half a pixel of the round one at 1280 x 720, and a
-// software rasterizer pays for every tiny triangle; and they light surfaces per vertex (the sun
-// and the ambient light, exact on flat faces) with fog per pixel, so a pixel without local
-// lights costs a texture read, a few multiplications and one square root.)
+// Very Low and Low also draw round primitives farther than 20 times their size with 16 sides
+// instead of 32: their outline then stays within half a pixel of the round one at 1280 x 720,
+// and a software rasterizer pays for every tiny triangle; and they light surfaces per vertex
+// (the sun and the ambient light, exact on flat faces) with fog per vertex where the triangles
+// are small for their distance, so a pixel without local lights costs a texture read, a few
+// multiplications and one square root.)
 //
 // Until the game sets a level, the machine's recommended one applies: the renderer sets it when
 // it starts, 1 ("Low") on software rasterizers and 2 ("Medium") on a GPU. The game applies the
