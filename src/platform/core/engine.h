@@ -123,7 +123,7 @@ public:
         std::vector<std::function<void(Scene&, float)>> simulate;  ///< per physics step and scene
         std::vector<std::function<void()>> render;
         std::vector<std::function<void(Scene&)>> sceneUnloading;
-        std::vector<std::function<void()>> sceneLoading;  ///< a new scene is about to be adopted
+        std::vector<std::function<void()>> sceneLoading;       ///< a new scene is about to be adopted
         std::vector<std::function<void(Scene&)>> sceneLoaded;  ///< its roots are created and enabled
     } hooks;
 

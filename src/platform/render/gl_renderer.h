@@ -206,7 +206,7 @@ private:
     GLuint particleVao_ = 0, quadVbo_ = 0, quadIbo_ = 0, emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
-    Target scene_, capture_;  // scene_: the scaled or multisampled scene (else it draws into the window)
+    Target scene_, capture_;                // scene_: the scaled or multisampled scene (else it draws into the window)
     int drawnWidth_ = 0, drawnHeight_ = 0;  // the scene's size last frame
     bool windowDepth_ = false;              // the window has a depth buffer to draw the scene in
     GLint maxSamples_ = 0, maxSize_ = 0, maxTextureSize_ = 0;
