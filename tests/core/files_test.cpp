@@ -161,8 +161,9 @@ TEST_F(Files, AWriterReplacesOnlyARegularFileOrAMissingName) {
         EXPECT_EQ(error, "cannot replace " + target.string() + ": it is " + t.kind);
         EXPECT_EQ(typeOf(target), before) << "left as it was";
     }
-    if (fs::exists(dir_ / "link to a regular file.png.target"))
+    if (fs::exists(dir_ / "link to a regular file.png.target")) {
         EXPECT_EQ(*eng::readFile(dir_ / "link to a regular file.png.target"), "the link's own");
+    }
     std::string error;
     EXPECT_TRUE(eng::writeFileAtomic(dir_ / "new.png", "PNG", &error)) << error;
     EXPECT_TRUE(eng::writeFileAtomic(dir_ / "new.png", "PNG2", &error)) << error;

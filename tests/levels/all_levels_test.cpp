@@ -87,7 +87,9 @@ TEST_P(AllLevels, AreWonByTheAutopilotWithEveryCrateKept) {
     } else {
         EXPECT_GE(level->parTime, run.finishTime) << "the autopilot misses the par time";
         EXPECT_LE(level->parTime, 1.25 * run.finishTime + 5.0) << "a par time anyone makes";
-        if (timed) EXPECT_LT(level->parTime, level->time) << "the par time is the limit's";
+        if (timed) {
+            EXPECT_LT(level->parTime, level->time) << "the par time is the limit's";
+        }
     }
 }
 

@@ -89,9 +89,13 @@ const Block kBlocks[] = {
          ::chmod(file.c_str(), 0);
          // Permissions do not stop root: read as nobody (the folder stays open to everyone).
          const bool root = ::geteuid() == 0;
-         if (root) EXPECT_EQ(::seteuid(65534), 0);
+         if (root) {
+             EXPECT_EQ(::seteuid(65534), 0);
+         }
          return [file, root] {
-             if (root) EXPECT_EQ(::seteuid(0), 0);
+             if (root) {
+                 EXPECT_EQ(::seteuid(0), 0);
+             }
              ::chmod(file.c_str(), 0644);
          };
      }},
@@ -153,8 +157,9 @@ TEST_F(UnreadableStores, AFileThatCannotBeOpenedIsLeftAloneNotSavedOverAndReadAg
             const std::vector<std::string> told = eng::log().takeForPlayer();
             ASSERT_EQ(told.size(), 1u) << "the player is told once too";
             EXPECT_EQ(told[0].rfind(said, 0), 0u) << told[0];
-            if (s.file == std::string("GameState.Gd"))
+            if (s.file == std::string("GameState.Gd")) {
                 EXPECT_EQ(lines(said + "your progress there is kept, and this run will not be saved"), 1);
+            }
             s.saveValue(99);
             EXPECT_EQ(bytes(file), saved) << "nothing saved over it";
             EXPECT_FALSE(fs::exists(file.string() + ".damaged")) << "nothing moved aside";
@@ -186,7 +191,9 @@ TEST_F(UnreadableStores, AFileThatCannotBeDecodedIsReplacedByANewStore) {
         s.saveValue(42);
         EXPECT_NE(bytes(file), "{ not what it should hold") << "a new file";
         EXPECT_EQ(fs::exists(file.string() + ".damaged"), s.keepsDamagedAside);
-        if (s.keepsDamagedAside) EXPECT_EQ(bytes(file.string() + ".damaged"), "{ not what it should hold");
+        if (s.keepsDamagedAside) {
+            EXPECT_EQ(bytes(file.string() + ".damaged"), "{ not what it should hold");
+        }
         EXPECT_EQ(lines("The " + std::string(s.name) + " " + file.string() + " is damaged ("), 1);
     }
 }

@@ -92,7 +92,7 @@ public:
     enum class Fill { Fill, NoFill, Manual };
     std::atomic<Fill> autoFill{Fill::Fill};
     /// What initialize() reports.
-    InitializationStatus status{{{"HouseAdapter", AdapterState::Ready}}};
+    InitializationStatus status{{{"HouseAdapter", AdapterState::Ready}}, {}};
 
     /// Runs `fn` on a new thread; settle() waits for it.
     void onThread(std::function<void()> fn);

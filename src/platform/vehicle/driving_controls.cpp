@@ -105,7 +105,7 @@ void DrivingControls::onFrame() {
 void DrivingControls::showPressed() {
     if (looks_.empty())
         for (SceneObject* o : {gasButton, brakeButton, leftButton, rightButton, handbrakeButton, boostButton})
-            if (o && o->get<Image>()) looks_.push_back({o});
+            if (o && o->get<Image>()) looks_.push_back({o, false, {}});
     for (Look& l : looks_) {
         const bool down = held(l.control);
         if (down == l.pressed) continue;
