@@ -139,7 +139,7 @@ function(tractor_test name dir)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set(env "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
-  if(TRACTOR_SANITIZE AND name MATCHES "^test_(render|ui)$")
+  if(TRACTOR_SANITIZE AND name MATCHES "^test_(render|ui|window)$")
     # Mesa's software GL driver leaks a few hundred bytes per context inside libraries it
     # unloads again, so their frames cannot be suppressed by name; leak checks stay on elsewhere.
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
