@@ -131,8 +131,10 @@ function(tractor_test name dir)
     set(tests "")
     foreach(c ${T_CASES})
       add_test(NAME ${name}_${c} COMMAND ${name} --gtest_filter=*${c}*)
-      # A case that skips itself shows as skipped, not as passed.
-      set_tests_properties(${name}_${c} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      # A case that skips itself shows as skipped, not as passed, and a filter that matches no
+      # case (one renamed or gone) fails instead of passing with nothing run.
+      set_tests_properties(${name}_${c} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                           FAIL_REGULAR_EXPRESSION "Running 0 tests")
       list(APPEND tests ${name}_${c})
     endforeach()
   else()

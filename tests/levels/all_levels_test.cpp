@@ -5,7 +5,7 @@
 // and not by much. Each case prints its row of the table (distance, time, limit, crates).
 //
 // CTest runs one process per level (tests/CMakeLists.txt lists the cases), so the levels play in
-// parallel. A level the scene does not hold yet is skipped.
+// parallel. A level missing from its scene fails.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -51,8 +51,8 @@ TEST_P(AllLevels, AreWonByTheAutopilotWithEveryCrateKept) {
     const Case c = GetParam();
     load(c.scene, c.level, c.mode);
     ASSERT_FALSE(HasFatalFailure());
-    if (static_cast<int>(LevelsManager::instance->Levels.size()) < c.level)
-        GTEST_SKIP() << c.scene << " holds " << LevelsManager::instance->Levels.size() << " levels so far";
+    ASSERT_GE(static_cast<int>(LevelsManager::instance->Levels.size()), c.level)
+        << c.scene << " holds only " << LevelsManager::instance->Levels.size() << " levels";
     const Level* level = levelInPlay();
     ASSERT_NE(level, nullptr);
     const bool timed = level->isTimedMission;
