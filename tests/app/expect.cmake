@@ -1,0 +1,30 @@
+# Runs a command and checks its exit code and its output together (CTest alone checks one or the
+# other: a pass pattern makes it ignore the exit code, so a crash after the expected output passed).
+#   cmake -DCODE=N [-DOUT=REGEX] [-DERR=REGEX] -P expect.cmake -- COMMAND ARGS...
+# OUT must match the standard output and ERR the standard error (CMake regular expressions).
+set(command "")
+set(after_dashes FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(after_dashes)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(after_dashes TRUE)
+  endif()
+endforeach()
+
+execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("standard output:\n${out}\nstandard error:\n${err}")
+set(faults "")
+if(NOT code STREQUAL CODE)
+  string(APPEND faults "exit code ${code}, wanted ${CODE}\n")
+endif()
+if(DEFINED OUT AND NOT out MATCHES "${OUT}")
+  string(APPEND faults "the standard output does not match: ${OUT}\n")
+endif()
+if(DEFINED ERR AND NOT err MATCHES "${ERR}")
+  string(APPEND faults "the standard error does not match: ${ERR}\n")
+endif()
+if(faults)
+  message(FATAL_ERROR "${faults}")
+endif()
