@@ -2,7 +2,12 @@
 // another exception.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 
 #include "serializer/records.h"
 #include "serializer/sample_graph.h"
@@ -33,21 +38,53 @@ TEST(Damaged, EveryTruncationIsAnError) {
     }
 }
 
-// Every byte replaced by a few telling values: the stream either still reads or fails with
-// Error (anything else escapes and fails the test).
+/// Runs `work` on a thread of its own and ends the test process with a message when it has not
+/// returned within `seconds`: a reader caught in a loop would otherwise hang the whole suite. The
+/// bound is a hang's, not a speed's: the whole test takes 2 s under the sanitizers on one core.
+template <class Work>
+void endsWithin(double seconds, const std::string& what, const std::atomic<std::size_t>& at, Work work) {
+    auto done = std::async(std::launch::async, work);
+    if (done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::timeout) {
+        std::fprintf(stderr, "%s: the reader did not return within %.0f s at byte %zu\n", what.c_str(), seconds,
+                     at.load());
+        std::_Exit(1);
+    }
+    done.get();
+}
+
+// Every byte replaced by a few telling values: the stream either still reads, into a save that
+// writes and reads again, or fails with an Error that says why (anything else fails the test).
 TEST(Damaged, ChangedBytesReadOrFailCleanly) {
-    for (const auto& [name, original] : validFiles()) {
-        SCOPED_TRACE(name);
-        Bytes bytes = original;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            for (const int v : {0x00, 0x01, 0x7F, 0x80, 0xFF, original[i] + 1}) {
-                bytes[i] = std::uint8_t(v);
-                try {
-                    nrbf::decode<PlayerDataSerializeable>(bytes);
-                } catch (const nrbf::Error&) {
+    for (const auto& file : validFiles()) {
+        const std::string name = file.first;
+        const Bytes& original = file.second;
+        int reads = 0, errors = 0;
+        std::atomic<std::size_t> at = 0;
+        endsWithin(60.0, name, at, [&] {
+            Bytes bytes = original;
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                at = i;
+                for (const int v : {0x00, 0x01, 0x7F, 0x80, 0xFF, original[i] + 1}) {
+                    bytes[i] = std::uint8_t(v);
+                    try {
+                        // Compared as bytes: a changed Single may read as a NaN.
+                        const Bytes written = nrbf::encode(nrbf::decode<PlayerDataSerializeable>(bytes));
+                        EXPECT_EQ(nrbf::encode(nrbf::decode<PlayerDataSerializeable>(written)), written)
+                            << name << ", byte " << i << " set to " << v;
+                        ++reads;
+                    } catch (const nrbf::Error& e) {
+                        EXPECT_GT(std::strlen(e.what()), 0u) << name << ", byte " << i << " set to " << v;
+                        ++errors;
+                    } catch (const std::exception& e) {
+                        ADD_FAILURE() << name << ", byte " << i << " set to " << v << ": " << e.what();
+                    }
                 }
+                bytes[i] = original[i];
             }
-            bytes[i] = original[i];
+        });
+        EXPECT_GT(errors, 0) << name << ": no changed byte was found out";
+        if (name == "save") {
+            EXPECT_GT(reads, 0) << "a save with a changed value reads";
         }
     }
 }
