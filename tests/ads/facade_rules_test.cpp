@@ -23,31 +23,37 @@ protected:
     }
 };
 
-TEST_F(Facade, PlacementsPreferTheVideoAndTheResetAsksForTheStaticOne) {
-    struct Case {
-        bool staticLoaded, videoLoaded;
-        bool resetShows;
-        int staticShows, videoShows;  // of ShowPlacementAdForReset
-    };
-    const Case cases[] = {
-        {false, false, false, 0, 0},
-        {false, true, false, 0, 0},  // only a video: the reset shows nothing
-        {true, false, true, 1, 0},
-        {true, true, true, 0, 1},  // both: the reset goes through the placement, which prefers the video
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.staticLoaded) + std::to_string(c.videoLoaded));
-        TearDown();
-        SetUp();
-        startWith(c.staticLoaded, c.videoLoaded);
-        EXPECT_EQ(facade->isGamePlayAdReadyToShow(), c.staticLoaded || c.videoLoaded);
-        facade->RequestBanner();
-        EXPECT_EQ(facade->ShowPlacementAdForReset(), c.resetShows);
-        EXPECT_EQ(last(FullScreenKind::StaticInterstitial)->shows, c.staticShows);
-        EXPECT_EQ(last(FullScreenKind::VideoInterstitial)->shows, c.videoShows);
-        EXPECT_EQ(net->banners().at(0)->shown.load(), !c.resetShows) << "a shown placement hides the banner";
-    }
+struct Loaded {
+    bool staticLoaded, videoLoaded;
+    bool resetShows;
+    int staticShows, videoShows;  // of ShowPlacementAdForReset
+};
+
+class FacadePlacements : public Facade, public ::testing::WithParamInterface<Loaded> {};
+
+TEST_P(FacadePlacements, PreferTheVideoAndTheResetAsksForTheStaticOne) {
+    const Loaded c = GetParam();
+    startWith(c.staticLoaded, c.videoLoaded);
+    EXPECT_EQ(facade->isGamePlayAdReadyToShow(), c.staticLoaded || c.videoLoaded);
+    facade->RequestBanner();
+    EXPECT_EQ(facade->ShowPlacementAdForReset(), c.resetShows);
+    EXPECT_EQ(last(FullScreenKind::StaticInterstitial)->shows, c.staticShows);
+    EXPECT_EQ(last(FullScreenKind::VideoInterstitial)->shows, c.videoShows);
+    EXPECT_EQ(net->banners().at(0)->shown.load(), !c.resetShows) << "a shown placement hides the banner";
 }
+
+const Loaded placements[] = {
+    {false, false, false, 0, 0},
+    {false, true, false, 0, 0},  // only a video: the reset shows nothing
+    {true, false, true, 1, 0},
+    {true, true, true, 0, 1},  // both: the reset goes through the placement, which prefers the video
+};
+
+INSTANTIATE_TEST_SUITE_P(Loaded, FacadePlacements, ::testing::ValuesIn(placements),
+                         [](const ::testing::TestParamInfo<Loaded>& info) {
+                             return std::string(info.param.staticLoaded ? "Static" : "NoStatic") +
+                                    (info.param.videoLoaded ? "Video" : "NoVideo");
+                         });
 
 TEST_F(Facade, ThePauseAdIsAlwaysTheStaticOne) {
     startWith(true, true);
