@@ -176,7 +176,10 @@ TEST_F(Choices, FiveUpgradesMaxATractorAndNoMore) {
     openGarage();
     PlayerCar& car = data().CarsList[0];
     car.UpgradeLevel = 0;
-    const float speed = car.Speed;
+    car.Speed = 100;
+    car.Acceleration = 20;
+    car.Control = 50;
+    car.N2O = 10;
     data().PlayerCash = car.UpgradePrice * 7;
     for (int i = 0; i < 6; ++i) {
         menu().openCarUpGradePopup();
@@ -186,9 +189,11 @@ TEST_F(Choices, FiveUpgradesMaxATractorAndNoMore) {
     EXPECT_EQ(car.UpgradeLevel, 5);
     EXPECT_TRUE(car.isFullyUpgraded);
     EXPECT_EQ(data().PlayerCash, car.UpgradePrice * 2);
-    float expected = speed;
-    for (int i = 0; i < 5; ++i) expected = expected + expected * 10.0f / 100.0f;
-    EXPECT_FLOAT_EQ(car.Speed, expected);
+    // Each upgrade adds a tenth to every rating: 1.1^5 of the start.
+    EXPECT_FLOAT_EQ(car.Speed, 161.051f);
+    EXPECT_FLOAT_EQ(car.Acceleration, 32.2102f);
+    EXPECT_FLOAT_EQ(car.Control, 80.5255f);
+    EXPECT_FLOAT_EQ(car.N2O, 16.1051f);
     EXPECT_TRUE(find("UI/GarageMenu/Actions/FullyUpgraded")->activeSelf());
     EXPECT_FALSE(find("UI/GarageMenu/Actions/UpgradeButton")->activeSelf());
     EXPECT_FALSE(menu().isSubMenuVisible);
