@@ -41,18 +41,38 @@ json fileJson(const nrbf::Value& v) {
     return nullptr;
 }
 
+using Strings = std::vector<std::string>;
+
+/// A record's members in file order, each as "name:type" (Int32, Boolean, Single or List<element>).
 template <class T>
-std::vector<std::string> fileMemberNames() {
-    std::vector<std::string> names;
-    for (const nrbf::Member& m : nrbf::toObject(T{}).members) names.push_back(m.name);
-    return names;
+Strings fileLayout() {
+    Strings layout;
+    for (const nrbf::Member& m : nrbf::toObject(T{}).members) {
+        std::string type = "?";
+        if (const auto* p = m.value.get<nrbf::Primitive>()) {
+            type = p->type == nrbf::PrimitiveType::Int32     ? "Int32"
+                   : p->type == nrbf::PrimitiveType::Boolean ? "Boolean"
+                   : p->type == nrbf::PrimitiveType::Single  ? "Single"
+                                                             : "another primitive";
+        } else if (const auto* l = m.value.get<nrbf::List>()) {
+            type = "List<" + l->elementClass + ">";
+        }
+        layout.push_back(m.name + ":" + type);
+    }
+    return layout;
 }
 
 template <class T>
-std::vector<std::string> tableFieldNames() {
-    std::vector<std::string> names;
+Strings tableNames() {
+    Strings names;
     eng::recordType<T>().forEachField([&](const eng::FieldInfo& f) { names.push_back(f.name); });
     return names;
+}
+
+Strings names(const Strings& layout) {
+    Strings n;
+    for (const std::string& member : layout) n.push_back(member.substr(0, member.find(':')));
+    return n;
 }
 
 /// A save whose every value differs from its default and from the values around it.
@@ -86,10 +106,46 @@ PlayerDataSerializeable distinctSave() {
     return s;
 }
 
-TEST(SavedRecords, ReflectionTableIsTheFileLayout) {
-    EXPECT_EQ(tableFieldNames<PlayerCar>(), fileMemberNames<PlayerCar>());
-    EXPECT_EQ(tableFieldNames<PlayerEnvironment>(), fileMemberNames<PlayerEnvironment>());
-    EXPECT_EQ(tableFieldNames<PlayerDataSerializeable>(), fileMemberNames<PlayerDataSerializeable>());
+// Every save file written so far depends on these class names, member names, types and order.
+TEST(SavedRecords, TheFileLayoutIsTheSaveFormat) {
+    const Strings car = {"ID:Int32",         "UnlockPrice:Int32",      "UpgradePrice:Int32", "UpgradeLevel:Int32",
+                         "Speed:Single",     "Acceleration:Single",    "Control:Single",     "N2O:Single",
+                         "isLocked:Boolean", "isFullyUpgraded:Boolean"};
+    const Strings environment = {"ID:Int32", "UnlockPrice:Int32", "isLocked:Boolean"};
+    const Strings save = {"PlayerGold:Int32",
+                          "PlayerCash:Int32",
+                          "Rank:Int32",
+                          "xpoints:Int32",
+                          "CarsList:List<PlayerCar>",
+                          "envioronmentList:List<PlayerEnvironment>",
+                          "CurrentSelectedVehicle:Int32",
+                          "LastUnlockedVehicle:Int32",
+                          "CurrentMode:Int32",
+                          "CurrentEnvironment:Int32",
+                          "SelectedControl:Int32",
+                          "isSoundOn:Boolean",
+                          "isMusicOn:Boolean",
+                          "isRemoveAds:Boolean",
+                          "isPromoClicked:Boolean",
+                          "currentSelectMountainLevel:Int32",
+                          "currentSelectLevel:Int32",
+                          "isRateUSDone:Boolean",
+                          "LastUnlockedLevel:Int32",
+                          "LastUnlockedMountainLevel:Int32",
+                          "isHighQuality:Boolean",
+                          "BestTime:Single",
+                          "isNotFirstTime:Boolean",
+                          "SensitivityValue:Single"};
+    EXPECT_EQ(nrbf::toObject(PlayerCar{}).className, "PlayerCar");
+    EXPECT_EQ(nrbf::toObject(PlayerEnvironment{}).className, "PlayerEnvironment");
+    EXPECT_EQ(nrbf::toObject(PlayerDataSerializeable{}).className, "PlayerDataSerializeable");
+    EXPECT_EQ(fileLayout<PlayerCar>(), car);
+    EXPECT_EQ(fileLayout<PlayerEnvironment>(), environment);
+    EXPECT_EQ(fileLayout<PlayerDataSerializeable>(), save);
+    // The reflection table (the console, tests) names the same fields in the same order.
+    EXPECT_EQ(tableNames<PlayerCar>(), names(car));
+    EXPECT_EQ(tableNames<PlayerEnvironment>(), names(environment));
+    EXPECT_EQ(tableNames<PlayerDataSerializeable>(), names(save));
     // A struct member left out of its layout does not compile (nrbf_record.h checks it).
     static_assert(nrbf::kFieldCount<PlayerDataSerializeable> == nrbf::memberCount<PlayerDataSerializeable>());
 }
