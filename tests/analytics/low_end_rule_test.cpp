@@ -21,6 +21,13 @@ eng::DeviceInfo dev(const char* os, int ram, int vram, float battery) {
     return d;
 }
 
+/// The machine's own readings, put back when the test ends however it ends (the next tests of this
+/// process read them).
+struct MachineKept {
+    eng::DeviceInfo machine = eng::device();
+    ~MachineKept() { eng::device() = machine; }
+};
+
 class LowEndRule : public AnalyticsTest, public ::testing::WithParamInterface<Device> {};
 
 TEST_P(LowEndRule, ClassifiesTheDevice) {
@@ -42,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Device{"laptop on a low battery", dev("Linux 6.1.0", 16000, -1, 0.1f), true}));
 
 TEST_F(AnalyticsTest, ALowEndDeviceLimitsAdsForTheRestOfTheRun) {
-    const eng::DeviceInfo machine = eng::device();
+    const MachineKept kept;
     eng::device() = dev("Android OS 8.1.0 / API-27", 3000, 1024, 0.9f);
     eng::SceneObject* o = eng::engine().persistentScene().createObject("Device");
     o->add<OrluDeviceSettings>();
@@ -53,17 +60,15 @@ TEST_F(AnalyticsTest, ALowEndDeviceLimitsAdsForTheRestOfTheRun) {
     eng::device() = dev("Linux 6.1.0", 16000, 8192, 1.0f);
     o->get<OrluDeviceSettings>()->LowDeviceCheck();
     EXPECT_TRUE(AdConstants::limitAds);  // never undone
-    eng::device() = machine;
 }
 
 TEST_F(AnalyticsTest, AStrongDeviceChangesNothing) {
-    const eng::DeviceInfo machine = eng::device();
+    const MachineKept kept;
     eng::device() = dev("Linux 6.1.0", 16000, -1, 1.0f);
     eng::engine().persistentScene().createObject("Device")->add<OrluDeviceSettings>();
     EXPECT_FALSE(AdConstants::limitAds);
     EXPECT_FALSE(AdConstants::isLowEndDevice);
     EXPECT_FALSE(logged("Low End Device"));
-    eng::device() = machine;
 }
 
 TEST(DeviceFacts, ThisMachineIsReadFromThePlatform) {

@@ -170,7 +170,9 @@ TEST(FrameTime, LongStallIsCappedAndPhysicsStepsAreFixed) {
     });
     engine().frame(5.0f);  // a 5 s stall
     EXPECT_FLOAT_EQ(eng::Time::deltaTime(), engine().maxDeltaTime);
-    EXPECT_LE(steps, 2 * 5 + 1);  // capped: a stall does not fire 250 steps (two scenes step)
+    // Capped: the 0.1 s frame is five steps of 0.02 s, not 250, and the two scenes take each.
+    EXPECT_EQ(engine().physicsSteps, 5);
+    EXPECT_EQ(steps, 2 * 5);
     engine().hooks.simulate.clear();
 }
 
