@@ -13,6 +13,7 @@
 #include "analytics/usage_data_consent.h"
 #include "app/options.h"
 #include "app/session.h"
+#include "platform/ads/ad_sdk.h"
 #include "platform/analytics/analytics.h"
 #include "platform/core/console.h"
 #include "platform/core/data_dir.h"
@@ -106,6 +107,9 @@ int main(int argc, char** argv) {
     const int code = !opt.headless && display && opt.exec.empty() && !opt.demo
                          ? runWindowed(opt)
                          : runHeadless(opt, opt.exec.empty() ? nullptr : runConsole);
+    // The ad network's threads stop (their transfers cancelled) before main returns, while
+    // everything they post to still exists.
+    eng::ads::setNetwork(nullptr);
     // What waits gets one second to reach the collector; the rest stays for the next run.
     eng::analytics().shutdown(1.0);
     return code;

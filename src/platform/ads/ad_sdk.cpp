@@ -13,7 +13,12 @@ namespace eng::ads {
 
 namespace {
 std::unique_ptr<AdNetwork>& installed() {
+    // A network's threads post to the dispatcher until the network is shut down, so the
+    // dispatcher is made first: statics go in the reverse order of their making, and a network
+    // still installed when the process ends is shut down while the dispatcher exists.
+    static MainThreadDispatcher& posts = dispatcher();
     static std::unique_ptr<AdNetwork> n;
+    (void)posts;
     return n;
 }
 }  // namespace
@@ -32,6 +37,9 @@ std::string AdNetwork::testBannerUnitId() const { return "ca-app-pub-00000000000
 AdNetwork* network() { return installed().get(); }
 
 void setNetwork(std::unique_ptr<AdNetwork> n) {
+    if (installed()) installed()->shutdown();
+    installed() = std::move(n);
+    if (!installed()) return;
     static const bool hooked = [] {
         // The UI joins the frame before the network, whose drawing makes canvases mid-frame.
         ui().installHooks();
@@ -42,8 +50,6 @@ void setNetwork(std::unique_ptr<AdNetwork> n) {
         return true;
     }();
     (void)hooked;
-    if (installed()) installed()->shutdown();
-    installed() = std::move(n);
 }
 
 float screenDpi() {

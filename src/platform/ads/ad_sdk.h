@@ -89,7 +89,8 @@ public:
 /// The installed network, or null before AdNetworkSetup (or a test) installs one.
 AdNetwork* network();
 /// Installs `n` (shutting down and dropping the previous one) and hooks its frame() into the
-/// engine's frame.
+/// engine's frame. Null only drops the installed one: the game does it before it exits, so no
+/// thread of the network runs while the process takes itself down.
 void setNetwork(std::unique_ptr<AdNetwork> n);
 
 /// Dots per inch of the screen as the ad layer sizes banners: a desktop window's shorter side
