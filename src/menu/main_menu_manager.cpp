@@ -116,7 +116,6 @@ void MainMenuManager::onCreate() {
     if (!SCGameManager::Instance) createPersistent(Soundmanager, "sound manager");
     Instance = this;
     hearLoadFailures();
-    eng::UrlOpener::allowScheme(eng::UrlOpener::schemeOf(MConstants::RATE_US));
     if (body.empty()) body = "Free Download Hadrovan from Google Play Store. " + MConstants::RATE_US;
 }
 

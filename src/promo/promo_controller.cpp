@@ -42,7 +42,7 @@ bool isPackageName(std::string_view id) {
 
 bool PromoController::openStorePage(std::string_view bundleId) {
     if (!isPackageName(bundleId)) {
-        eng::logWarning("Promotion: '" + std::string(bundleId) + "' is not a package name; no store page opened");
+        eng::logWarning("Promotion: '" + eng::printable(bundleId) + "' is not a package name; no store page opened");
         return false;
     }
     const std::string prefix = instance ? instance->storePagePrefix : PromoController().storePagePrefix;

@@ -48,8 +48,6 @@ void RateUIMenuManager::closeRateUs() { close(); }
 
 void RateUIMenuManager::RateUSURL() {
     if (!close()) return;
-    // The store page is a setting; its scheme (a store app's own, on a phone) may be opened.
-    eng::UrlOpener::allowScheme(eng::UrlOpener::schemeOf(MConstants::RATE_US));
     eng::UrlOpener::open(MConstants::RATE_US);
     rateDone();
 }

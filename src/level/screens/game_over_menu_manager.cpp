@@ -297,7 +297,6 @@ void GameOverMenuManager::closeRateUs() { setActive(RateUsUI, false); }
 void GameOverMenuManager::RateUSURL() {
     setActive(RateUsUI, false);
     if (PlayerDataSerializeable* p = progress::data()) progress::rateDone(*p);
-    eng::UrlOpener::allowScheme(eng::UrlOpener::schemeOf(MConstants::RATE_US));
     eng::UrlOpener::open(MConstants::RATE_US);
 }
 

@@ -43,6 +43,25 @@ void Log::writeForPlayer(LogLevel level, std::string_view line) {
 
 std::vector<std::string> Log::takeForPlayer() { return std::exchange(forPlayer_, {}); }
 
+std::string printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u == '\\') {
+            out += "\\\\";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 void Log::openFile(const std::filesystem::path& path) {
     closeFile();
     std::string why;

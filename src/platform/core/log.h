@@ -47,4 +47,8 @@ inline void logInfo(std::string_view line) { log().write(LogLevel::Info, line); 
 inline void logWarning(std::string_view line) { log().write(LogLevel::Warning, line); }
 inline void logError(std::string_view line) { log().write(LogLevel::Error, line); }
 
+/// Text from outside (an address, a server's answer) fit for one log line: control characters
+/// and DEL become \xNN and a backslash "\\", so the text can never start a forged line.
+std::string printable(std::string_view text);
+
 }  // namespace eng

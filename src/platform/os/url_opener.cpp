@@ -10,7 +10,6 @@ namespace eng {
 
 namespace {
 struct State {
-    std::vector<std::string> extra;
     std::function<bool(const std::string&)> opener;
     std::vector<std::string> opened;
 };
@@ -19,29 +18,19 @@ State& state() {
     return s;
 }
 
-bool validSchemeName(std::string_view s) {
-    if (s.empty() || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
-    return std::all_of(s.begin(), s.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-    });
-}
-}  // namespace
+// What may be opened, fixed here and nowhere else: web pages and the store apps' pages
+// (Android's "market://", iOS's "itms-apps://"). No setting, catalogue or file adds to it.
+constexpr std::string_view kSchemes[] = {"http", "https", "market", "itms-apps"};
 
-std::string UrlOpener::schemeOf(std::string_view url) {
+/// The scheme of `url` in lower case ("https"), or empty when it has none.
+std::string schemeOf(std::string_view url) {
     const size_t colon = url.find(':');
     if (colon == std::string_view::npos) return {};
     std::string s(url.substr(0, colon));
-    if (!validSchemeName(s)) return {};
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
-
-void UrlOpener::allowScheme(std::string_view scheme) {
-    std::string s = schemeOf(std::string(scheme) + ":");
-    if (s.empty()) return;
-    auto& extra = state().extra;
-    if (std::find(extra.begin(), extra.end(), s) == extra.end()) extra.push_back(s);
-}
+}  // namespace
 
 bool UrlOpener::isAllowed(std::string_view url) {
     const bool clean = !url.empty() && std::none_of(url.begin(), url.end(), [](char c) {
@@ -50,16 +39,14 @@ bool UrlOpener::isAllowed(std::string_view url) {
     });
     if (!clean) return false;
     const std::string s = schemeOf(url);
-    if (s.empty()) return false;
-    // A web address needs a host after "//"; the store schemes have their own forms.
-    if (s == "http" || s == "https") return url.size() > s.size() + 3 && url.substr(s.size(), 3) == "://";
-    const auto& extra = state().extra;
-    return std::find(extra.begin(), extra.end(), s) != extra.end() && url.size() > s.size() + 1;
+    if (std::find(std::begin(kSchemes), std::end(kSchemes), s) == std::end(kSchemes)) return false;
+    // Each of them names a host or a page after "//".
+    return url.size() > s.size() + 3 && url.substr(s.size(), 3) == "://";
 }
 
 bool UrlOpener::open(std::string_view url) {
     if (!isAllowed(url)) {
-        logWarning("Refused to open the address '" + std::string(url.substr(0, 200)) + "': not a web or store address");
+        logWarning("Refused to open the address '" + printable(url.substr(0, 200)) + "': not a web or store address");
         return false;
     }
     State& st = state();

@@ -1,7 +1,7 @@
 // UrlOpener: hands a web or store address to the operating system, which opens the browser or
-// the store app. Only addresses of an allowed scheme are opened ("http", "https" and whatever
-// the game adds, such as its store page's scheme); anything else is refused with one log line,
-// so an address from a downloaded catalogue can never start a local program or open a file.
+// the store app. Only addresses of the schemes fixed in url_opener.cpp are opened ("http",
+// "https" and the store apps' "market" and "itms-apps"); anything else is refused with one log
+// line, so no setting, downloaded catalogue or file can start a local program or open a file.
 // The address goes to SDL_OpenURL as it is: no shell is involved, ever.
 #pragma once
 
@@ -17,10 +17,6 @@ public:
     /// Opens `url` when its scheme is allowed and it holds no spaces or control characters;
     /// false (and one log line) otherwise, or when the system could not open it.
     static bool open(std::string_view url);
-    /// Allows one more scheme (lower case, without "://"); empty and invalid names are ignored.
-    static void allowScheme(std::string_view scheme);
-    /// The scheme of `url` in lower case ("https"), or empty when it has none.
-    static std::string schemeOf(std::string_view url);
     static bool isAllowed(std::string_view url);
 
     /// What actually opens an address. Until the window installs the system's opener, an
@@ -28,7 +24,7 @@ public:
     static void setSystemOpener(std::function<bool(const std::string&)> opener);
     /// The addresses handed to the opener so far, oldest first (tests and the console).
     static const std::vector<std::string>& opened();
-    /// Back to the start: no extra schemes, no opener, nothing opened (tests).
+    /// Back to the start: no opener, nothing opened (tests).
     static void reset();
 };
 
