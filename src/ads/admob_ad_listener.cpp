@@ -335,6 +335,7 @@ void AdmobAdListener::ShowRewardedAd() {
         // A new showing: nothing of an earlier one may decide its outcome.
         AdConstants::sawCompleteRewardedAd = false;
         rewardedShowing_ = true;
+        ++showing_;
         rewardedOutcomeGiven_ = false;
         closeWaiting_ = false;
         isAdmobRewardedAdLoaded = false;
@@ -379,8 +380,10 @@ eng::Routine AdmobAdListener::ClosedReward() {
     if (!AdConstants::sawCompleteRewardedAd && !rewardedOutcomeGiven_) {
         // Some SDKs report the reward just after the close; it still counts for a short while.
         closeWaiting_ = true;
+        const uint64_t showing = showing_;
         co_await eng::waitRealSeconds(kRewardGrace);
-        if (!rewardedShowing_ || rewardedOutcomeGiven_) co_return;  // the reward came and finished it
+        // The reward came and finished this showing (and another may have begun since).
+        if (showing != showing_ || !rewardedShowing_ || rewardedOutcomeGiven_) co_return;
         rewardedOutcomeGiven_ = true;
         if (AdsManager::instance) AdsManager::instance->admobRewardedAdCallBack(false);
     }

@@ -123,6 +123,7 @@ private:
     int retries_[KindCount] = {};
     bool retryPending_[KindCount] = {};
     bool rewardedShowing_ = false;
+    uint64_t showing_ = 0;  // counts rewarded showings: a close's grace wait belongs to one
     bool rewardedOutcomeGiven_ = false;
     bool closeWaiting_ = false;
 };

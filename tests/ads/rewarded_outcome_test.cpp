@@ -12,6 +12,9 @@ struct Order {
     const char* name;
     std::vector<Ev> events;
     bool rewarded;
+    /// A second showing, begun as soon as the next ad is in, and its outcome.
+    std::vector<Ev> next = {};
+    bool nextRewarded = false;
 };
 
 const Order kOrders[] = {
@@ -23,6 +26,12 @@ const Order kOrders[] = {
     {"failed show, then stray reward and close", {Ev::FailShow, Ev::Reward, Ev::Close}, false},
     {"reward and close twice", {Ev::Reward, Ev::Reward, Ev::Close, Ev::Close}, true},
     {"close twice", {Ev::Close, Ev::Close}, false},
+    // The first close's grace wait is still running when the second showing begins.
+    {"next showing begun during the last one's grace wait",
+     {Ev::Open, Ev::Close, Ev::Reward},
+     true,
+     {Ev::Open, Ev::Wait, Ev::Reward, Ev::Close},
+     true},
 };
 
 void raise(eng::ads::TestNetwork& net, const std::shared_ptr<eng::ads::TestFullScreenAd>& ad, Ev e) {
@@ -49,31 +58,41 @@ void raise(eng::ads::TestNetwork& net, const std::shared_ptr<eng::ads::TestFullS
 
 class Rewarded : public AdRig {
 protected:
-    void play(const Order& o) {
-        auto ad = last(FullScreenKind::Rewarded);
+    /// Shows the loaded ad (it becomes `shown`) and raises its events.
+    void show(const std::vector<Ev>& events) {
+        auto ad = shown = last(FullScreenKind::Rewarded);
         ASSERT_TRUE(ad && ad->isLoaded());
         ASSERT_TRUE(facade->isAdReady());
         facade->ShowRewardedAdd();
         EXPECT_EQ(ad->shows, 1);
         EXPECT_FALSE(adapter->isAdmobRewardedAdLoaded) << "a shown ad is no longer loaded";
         EXPECT_FALSE(facade->isAdReady());
-        for (Ev e : o.events) {
+        for (Ev e : events) {
             if (e == Ev::Wait)
                 pumpSeconds(1.0);
             else
                 raise(*net, ad, e);
         }
+    }
+    void play(const Order& o) {
+        show(o.events);
+        if (!o.next.empty()) {
+            // Within a third of a second: well inside the grace wait of the first close.
+            ASSERT_TRUE(pumpUntil([&] { return facade->isAdReady(); }, 10));
+            show(o.next);
+        }
         pumpSeconds(1.0);
         // The next ad is asked for and loads, and the old one's events change nothing more.
-        EXPECT_EQ(net->ads(FullScreenKind::Rewarded).size(), 2u);
+        EXPECT_EQ(net->ads(FullScreenKind::Rewarded).size(), o.next.empty() ? 2u : 3u);
         EXPECT_TRUE(adapter->isAdmobRewardedAdLoaded);
         EXPECT_FALSE(AdConstants::sawCompleteRewardedAd);
         const auto before = outcomes();
-        raise(*net, ad, Ev::Reward);
-        raise(*net, ad, Ev::Close);
+        raise(*net, shown, Ev::Reward);
+        raise(*net, shown, Ev::Close);
         pumpSeconds(1.0);
         EXPECT_EQ(outcomes(), before);
     }
+    std::shared_ptr<eng::ads::TestFullScreenAd> shown;
 };
 
 TEST_F(Rewarded, EveryEventOrderEndsInExactlyOneOutcome) {
@@ -100,10 +119,13 @@ TEST_F(Rewarded, EveryEventOrderEndsInExactlyOneOutcome) {
             AdsManager::isUnLockLevel = p.unlock;
             play(o);
             std::vector<std::string> want;
-            if (o.rewarded)
-                want.push_back(p.success);
-            else if (p.failure)
-                want.push_back(p.failure);
+            for (bool rewarded : {o.rewarded, o.nextRewarded}) {
+                if (rewarded)
+                    want.push_back(p.success);
+                else if (p.failure)
+                    want.push_back(p.failure);
+                if (o.next.empty()) break;
+            }
             EXPECT_EQ(outcomes(), want);
         }
     }
