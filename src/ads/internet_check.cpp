@@ -49,6 +49,9 @@ eng::Routine InternetCheck::CheckForInternetAvailability() {
     }
     if (!result.ok) {
         eng::logInfo("------No Internet------");
+        if (probeUrl != kOff)  // off says so on the line before
+            eng::logInfo("The connectivity probe of " + eng::printable(probeUrl) +
+                         " failed: " + eng::printable(result.error));
         isInternetAvailable = false;
         if (!initializeAdController) {
             if (MediationInitialization* m = object().get<MediationInitialization>()) m->initializeAdController();

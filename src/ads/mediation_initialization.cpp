@@ -56,7 +56,7 @@ void MediationInitialization::initialized(const eng::ads::InitializationStatus& 
         }
         // Why, in the adapter's words: a broken catalogue of the house network says what is wrong.
         if (auto d = status.descriptions.find(name); d != status.descriptions.end())
-            eng::logWarning("Adapter: " + name + ": " + d->second);
+            eng::logWarning("Adapter: " + name + ": " + eng::printable(d->second));
     }
     if (!isMediationInitialized) return;
     if (AdmobAdListener* adapter = object().get<AdmobAdListener>()) adapter->loadAds();

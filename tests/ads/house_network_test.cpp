@@ -308,5 +308,50 @@ TEST_F(House, BannersDrawInTheirPlaceAndATapOpensTheirStorePage) {
     setNetwork(nullptr);  // before the counters it reports to go
 }
 
+TEST_F(House, AFailingAdServerSaysWhyWhenTheNetworkStarts) {
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        double delay;
+        std::string headers;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"never answers", 200, "{}", 5.0, "", "imed out"},
+        {"invalid JSON", 200, "{\"creatives\": [", 0.0, "", "not valid JSON"},
+        {"redirect to a file", 302, "", 0.0, "Location: file:///etc/passwd\r\n", "rotocol"},
+        {"error status", 500, "", 0.0, "", "HTTP 500"},
+        {"no creatives", 200, "{\"creatives\": []}", 0.0, "", "no creatives in its answer"},
+        {"answer over 1 MiB", 200, std::string((size_t{3} << 20) / 2, ' '), 0.0, "", "its answer is over 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalServer server(c.status, c.body, c.delay, c.headers);
+        HouseSettings s;
+        s.serverUrl = server.url();
+        s.serverTimeout = 1.0f;
+        s.fillRate = 0.9f;  // the game's: most loads fill from the local file, which still serves
+        HouseNetwork& net = install(s);
+        std::mutex m;
+        std::optional<InitializationStatus> status;
+        net.initialize([&](const InitializationStatus& st) {
+            std::lock_guard lock(m);
+            status = st;
+        });
+        ASSERT_TRUE(until([&] {
+            std::lock_guard lock(m);
+            return status.has_value();
+        }));
+        std::lock_guard lock(m);
+        EXPECT_EQ(status->adapters.at("HouseAdapter"), AdapterState::Ready);
+        const auto said = status->descriptions.find("HouseAdapter");
+        ASSERT_NE(said, status->descriptions.end());
+        EXPECT_NE(said->second.find("ad server " + server.url() + ": "), std::string::npos) << said->second;
+        EXPECT_NE(said->second.find(c.said), std::string::npos) << said->second;
+        setNetwork(nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace ads_test

@@ -40,8 +40,8 @@ int bindLoopback(int* port) {
 }
 }  // namespace
 
-LocalServer::LocalServer(int status, std::string body, double delaySeconds)
-    : status_(status), body_(std::move(body)), delay_(delaySeconds) {
+LocalServer::LocalServer(int status, std::string body, double delaySeconds, std::string headers)
+    : status_(status), body_(std::move(body)), headers_(std::move(headers)), delay_(delaySeconds) {
     listen_ = bindLoopback(&port_);
     if (::listen(listen_, 16) != 0) cannot("listen", listen_);
     // With the loopback link down a port still binds, but nothing can connect to it: knock once.
@@ -87,7 +87,7 @@ void LocalServer::serve() {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const std::string reply = "HTTP/1.1 " + std::to_string(status_) +
                                   " X\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body_.size()) +
-                                  "\r\nConnection: close\r\n\r\n" + body_;
+                                  "\r\nConnection: close\r\n" + headers_ + "\r\n" + body_;
         (void)::send(c, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(c);
     }

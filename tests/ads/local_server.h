@@ -12,7 +12,8 @@ namespace ads_test {
 
 class LocalServer {
 public:
-    LocalServer(int status, std::string body = "ok", double delaySeconds = 0.0);
+    /// `headers`: more header lines of the answer, each ending in "\r\n".
+    LocalServer(int status, std::string body = "ok", double delaySeconds = 0.0, std::string headers = "");
     ~LocalServer();
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
     int requests() const { return requests_; }
@@ -26,6 +27,7 @@ private:
     int port_ = 0;
     int status_;
     std::string body_;
+    std::string headers_;
     double delay_;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};

@@ -36,13 +36,16 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         int status;    // 0: nothing listens; -1: not a web address; -2: the probe is off
         double delay;  // seconds before the server answers
         bool online;
+        const char* reason = "";  // in the line after "------No Internet------"
+        size_t bodyBytes = 2;
     };
     const Case cases[] = {
         {"200", 200, 0.0, true},
-        {"error status", 503, 0.0, false},
-        {"refused port", 0, 0.0, false},
-        {"answer after 7 s", 200, 7.0, false},
-        {"not a web address", -1, 0.0, false},
+        {"error status", 503, 0.0, false, "HTTP 503"},
+        {"refused port", 0, 0.0, false, "onnect"},
+        {"answer after 7 s", 200, 7.0, false, "imed out"},
+        {"not a web address", -1, 0.0, false, "not an http or https address"},
+        {"a page over 1 MiB", 200, 0.0, true, "", (size_t{3} << 20) / 2},
         {"off", -2, 0.0, false},
     };
     for (const Case& c : cases) {
@@ -52,7 +55,7 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         std::unique_ptr<LocalServer> local;
         std::string url;
         if (c.status > 0) {
-            local = std::make_unique<LocalServer>(c.status, "ok", c.delay);
+            local = std::make_unique<LocalServer>(c.status, std::string(c.bodyBytes, 'k'), c.delay);
             url = local->url();
         } else if (c.status == -2) {
             url = InternetCheck::kOff;
@@ -74,6 +77,15 @@ TEST_F(StartUp, TheProbeDecidesOnlineOnlyOnATimelyGoodAnswer) {
         EXPECT_EQ(AdConstants::shouldShowRateMenu, c.online);
         EXPECT_EQ(countLog(c.online ? "------Internet Available------" : "------No Internet------"), 1);
         EXPECT_EQ(countLog("Connectivity probe off"), c.status == -2 ? 1 : 0);
+        if (!c.online && c.status != -2) {
+            // The reason follows on a line of its own.
+            const auto& r = eng::log().recent();
+            const auto at = std::find(r.begin(), r.end(), "------No Internet------");
+            ASSERT_NE(at, r.end());
+            ASSERT_NE(std::next(at), r.end());
+            EXPECT_EQ(at[1].rfind("The connectivity probe of " + url + " failed: ", 0), 0u) << at[1];
+            EXPECT_NE(at[1].find(c.reason), std::string::npos) << at[1];
+        }
         EXPECT_EQ(probe->initializeMediation, c.online);
         EXPECT_EQ(probe->initializeAdController, !c.online);
         ASSERT_FALSE(eng::analytics().recent().empty());
@@ -115,10 +127,16 @@ TEST(ProbeAddress, IsASettingThatTheEnvironmentOverrides) {
 TEST_F(StartUp, TheSdkStartsOnceAndLoadsOnlyWhenAnAdapterIsReady) {
     net->status.adapters = {{"HouseAdapter", eng::ads::AdapterState::NotReady},
                             {"Other", eng::ads::AdapterState::NotReady}};
-    net->status.descriptions = {{"HouseAdapter", "creatives.json: creative 0 has no id or no title"}};
+    // What a server's broken answer says comes with its bytes: they cannot start a forged line.
+    net->status.descriptions = {{"HouseAdapter",
+                                 "creatives.json: creative 0 has no id or no title; "
+                                 "ad server http://127.0.0.1/: not valid JSON ('\r\nerror: x')"}};
     startAds();
     EXPECT_EQ(countLog("Adapter: HouseAdapter not ready."), 1);
-    EXPECT_EQ(countLog("Adapter: HouseAdapter: creatives.json: creative 0 has no id or no title"), 1) << "and why";
+    EXPECT_EQ(countLog("Adapter: HouseAdapter: creatives.json: creative 0 has no id or no title; ad server "
+                       "http://127.0.0.1/: not valid JSON ('\\x0d\\x0aerror: x')"),
+              1)
+        << "and why";
     EXPECT_FALSE(MediationInitialization::Instance->isMediationInitialized);
     EXPECT_TRUE(net->banners().empty());
     EXPECT_EQ(countLog("------Admob Initialized Successful------"), 0);

@@ -1,10 +1,13 @@
 #include "platform/ads/house_network.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "platform/ads/house_ad_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/net/http_get.h"
 #include "platform/render/graphics.h"
@@ -177,6 +180,14 @@ HouseNetwork::HouseNetwork(HouseSettings settings) : settings_(std::move(setting
     // --seed fills and fails the same way every time.
     rng_.seed(settings_.seed ? settings_.seed : static_cast<uint32_t>(Random::range(1, 1 << 30)));
     if (settings_.maxLatency < settings_.minLatency) std::swap(settings_.minLatency, settings_.maxLatency);
+    const float t = settings_.serverTimeout;
+    if (!(t >= kMinServerTimeout && t <= kMaxServerTimeout)) {
+        settings_.serverTimeout = std::isfinite(t) ? std::clamp(t, kMinServerTimeout, kMaxServerTimeout) : 5.0f;
+        char line[128];
+        std::snprintf(line, sizeof line, "House ads: the ad server time-out %g s is outside %g-%g s; %g s is used",
+                      double(t), double(kMinServerTimeout), double(kMaxServerTimeout), double(settings_.serverTimeout));
+        logWarning(line);
+    }
     worker_ = std::thread([this] { workerLoop(); });
 }
 
@@ -189,6 +200,7 @@ void HouseNetwork::shutdown() {
         tasks_.clear();
         delayed_.clear();
     }
+    cancel_ = true;  // a server request in flight ends now instead of at its time-out
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
     if (screen_) screen_->network_ = nullptr;
@@ -245,13 +257,17 @@ const std::vector<Creative>& HouseNetwork::creatives() {
     catalogueRead_ = true;
     std::vector<std::string> problems;
     if (!settings_.serverUrl.empty()) {
-        const HttpResult r = httpGetNow(settings_.serverUrl, settings_.serverTimeout);
-        if (r.ok) {
-            CreativeSet s = parseCreatives(r.body, settings_.serverUrl);
+        const HttpResult r = httpGetNow(settings_.serverUrl, settings_.serverTimeout, &cancel_);
+        if (cancel_) return creatives_;  // shutting down: nothing to serve or report
+        if (r.ok && !r.capped) {
+            CreativeSet s = parseCreatives(r.body, "ad server " + settings_.serverUrl);
             creatives_ = std::move(s.creatives);
             problems = std::move(s.problems);
+            if (creatives_.empty() && problems.empty())
+                problems.push_back("ad server " + settings_.serverUrl + ": no creatives in its answer");
         } else {
-            problems.push_back("ad server " + settings_.serverUrl + ": " + r.error);
+            problems.push_back("ad server " + settings_.serverUrl + ": " +
+                               (r.ok ? "its answer is over 1 MiB" : r.error));
         }
     }
     // The server's creatives, when it has any, are the ones in force; the local file is the fall-back.
@@ -290,6 +306,7 @@ void HouseNetwork::initialize(std::function<void(const InitializationStatus&)> d
     // The catalogue is read (and the server asked) now, so the first loads are quick.
     later(0.05, [this, done = std::move(done)] {
         const bool any = !creatives().empty();
+        if (cancel_) return;  // shut down while the server was asked
         InitializationStatus s;
         s.adapters["HouseAdapter"] = any ? AdapterState::Ready : AdapterState::NotReady;
         if (!catalogueProblems_.empty()) s.descriptions["HouseAdapter"] = catalogueProblems_;

@@ -8,8 +8,12 @@
 // Threads: the game calls it on the main thread; every event is raised on the worker thread.
 // Latencies run on the engine's real time (they do not stop at time scale 0).
 // Ad state shared by both is guarded by one mutex, never held while an event handler runs.
+// Problems with the catalogue or the ad server go with the adapter's state at initialisation
+// (the start-up logs them, ready or not), and shutdown() cancels a server request in flight, so
+// it never waits on the network.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -34,7 +38,7 @@ struct HouseSettings {
     float maxLatency = 1.2f;
     std::filesystem::path catalogue;  ///< the local creatives file
     std::string serverUrl;            ///< http(s) address of an ad server; empty for none
-    float serverTimeout = 5.0f;       ///< seconds for the whole server request
+    float serverTimeout = 5.0f;       ///< seconds for the whole server request, 1 to 30
     float closeAfter = 5.0f;          ///< seconds before a static interstitial can be closed
     float skipAfter = 5.0f;           ///< seconds before a video interstitial can be skipped
     uint32_t seed = 0;                ///< of the fill and latency draws; 0: from the engine's random source
@@ -44,6 +48,8 @@ class HouseAdScreen;
 
 class HouseNetwork : public AdNetwork {
 public:
+    static constexpr float kMinServerTimeout = 1.0f, kMaxServerTimeout = 30.0f;
+
     explicit HouseNetwork(HouseSettings settings);
     ~HouseNetwork() override;
 
@@ -106,6 +112,7 @@ private:
     std::deque<std::function<void()>> tasks_;
     std::multimap<double, std::function<void()>> delayed_;  // main thread: by engine real time
     bool stopping_ = false;
+    std::atomic<bool> cancel_{false};  // set at shutdown: the server request in flight ends
     std::thread worker_;
 
     // worker thread only

@@ -8,20 +8,47 @@ namespace {
 
 struct Transfer {
     std::string body;
-    const std::atomic<bool>* cancel = nullptr;
+    bool capped = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    if (t->body.size() + n > HttpGet::kMaxBody) return 0;  // an oversized answer ends the transfer
+    if (t->body.size() + n > HttpGet::kMaxBody) {
+        // Keep what fits and stop reading: the answer came, only its tail is not wanted.
+        t->body.append(data, HttpGet::kMaxBody - t->body.size());
+        t->capped = true;
+        return 0;
+    }
     t->body.append(data, n);
     return n;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* t = static_cast<Transfer*>(user);
-    return t->cancel && t->cancel->load() ? 1 : 0;
+/// Runs the transfer, looking at `cancel` at least every 50 ms (a cancelled one ends as
+/// CURLE_ABORTED_BY_CALLBACK), so its owner never waits long to stop it.
+CURLcode perform(CURL* curl, const std::atomic<bool>* cancel) {
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!running) {
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left))
+                if (m->msg == CURLMSG_DONE) code = m->data.result;
+            break;
+        }
+        if (cancel && cancel->load()) break;
+        curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return code;
 }
 
 }  // namespace
@@ -39,7 +66,6 @@ HttpResult httpGetNow(const std::string& url, double timeoutSeconds, const std::
         return r;
     }
     Transfer t;
-    t.cancel = cancel;
     char message[CURL_ERROR_SIZE] = {};
     const long timeoutMs = timeoutSeconds > 0 ? static_cast<long>(timeoutSeconds * 1000.0) : 1;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -51,16 +77,14 @@ HttpResult httpGetNow(const std::string& url, double timeoutSeconds, const std::
     limitToWebProtocols(curl);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "TractorCargo/1.0");
-    const CURLcode code = curl_easy_perform(curl);
+    CURLcode code = perform(curl, cancel);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     curl_easy_cleanup(curl);
+    if (code == CURLE_WRITE_ERROR && t.capped) code = CURLE_OK;  // stopped reading at the cap
     if (code != CURLE_OK) {
-        r.error = message[0] ? message : curl_easy_strerror(code);
+        r.error = code == CURLE_ABORTED_BY_CALLBACK ? "cancelled" : message[0] ? message : curl_easy_strerror(code);
         r.status = code == CURLE_OPERATION_TIMEDOUT ? 0 : r.status;
         return r;
     }
@@ -69,6 +93,7 @@ HttpResult httpGetNow(const std::string& url, double timeoutSeconds, const std::
         return r;
     }
     r.ok = true;
+    r.capped = t.capped;
     r.body = std::move(t.body);
     return r;
 }

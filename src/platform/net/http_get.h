@@ -30,9 +30,12 @@ struct HttpResult {
     std::string body;
     /// The answer's Retry-After, in seconds; 0 when it gave none.
     double retryAfterSeconds = 0;
+    /// The body reached HttpGet::kMaxBody and the rest was not read (the answer still counts).
+    bool capped = false;
 };
 
-/// Performs the GET on the calling thread (worker threads use it directly).
+/// Performs the GET on the calling thread (worker threads use it directly). Setting `cancel`
+/// ends it within about 50 ms, as a failure "cancelled".
 HttpResult httpGetNow(const std::string& url, double timeoutSeconds, const std::atomic<bool>* cancel = nullptr);
 
 class HttpGet {
