@@ -16,10 +16,27 @@
 #include "ads/local_server.h"
 #include "platform/ads/house_ad_screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_hold.h"
 #include "platform/core/log.h"
+#include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+
+/// A behaviour of the game under the ads: the game time and the keys it sees.
+class GameUnderAds : public eng::Component {
+    TRACTOR_COMPONENT(GameUnderAds)
+public:
+    void onFrame() override {
+        gameTime += eng::engine().deltaTime;
+        for (eng::Key k : {eng::Key::Escape, eng::Key::Enter, eng::Key::W}) keys += eng::engine().input.keyDown(k);
+    }
+    double gameTime = 0.0;
+    int keys = 0;
+};
+void GameUnderAds::reflect(eng::Reflect<GameUnderAds>&) {}
+TRACTOR_REGISTER(GameUnderAds);
 
 namespace ads_test {
 namespace {
@@ -306,6 +323,51 @@ TEST_F(House, BannersDrawInTheirPlaceAndATapOpensTheirStorePage) {
     EXPECT_EQ(overlay("Banner"), nullptr);
     EXPECT_EQ(impressions, 1);
     setNetwork(nullptr);  // before the counters it reports to go
+}
+
+TEST_F(House, AFullScreenAdHoldsTheGameUnderItUntilItCloses) {
+    auto* game = eng::engine().persistentScene().createObject("Game")->add<GameUnderAds>();
+    const auto tap = [](eng::Key k) {
+        eng::engine().input.setKey(k, true);
+        eng::engine().frame(0.1f);
+        eng::engine().input.setKey(k, false);
+        eng::engine().frame(0.1f);
+    };
+    for (FullScreenKind kind :
+         {FullScreenKind::StaticInterstitial, FullScreenKind::VideoInterstitial, FullScreenKind::Rewarded}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        HouseSettings s;
+        s.closeAfter = s.skipAfter = 2.0f;
+        HouseNetwork& net = install(s);
+        Seen& seen = record();
+        auto ad = net.createFullScreen(kind, "u", seen.handlers());
+        ad->loadAd({});
+        ASSERT_TRUE(until([&] { return ad->isLoaded(); }));
+        eng::Time::setTimeScale(1.0f);
+        ad->show();
+        eng::engine().frame(0.1f);  // the ad is on screen from this frame
+        ASSERT_TRUE(eng::gameHeld());
+        const double gameTime = game->gameTime, time = eng::engine().time;
+        const int keys = game->keys;
+        eng::Time::setTimeScale(0.5f);  // the game changes its time scale meanwhile
+        tap(eng::Key::Enter);
+        tap(eng::Key::W);
+        frames(3.0f);
+        EXPECT_EQ(eng::engine().time, time) << "game time stands still under the ad";
+        EXPECT_EQ(game->gameTime, gameTime);
+        EXPECT_EQ(game->keys, keys) << "the game under the ad sees no key";
+        EXPECT_TRUE(net.onScreen());
+        tap(eng::Key::Escape);  // the ad's: it closes it, its countdown being over
+        ASSERT_TRUE(until([&] { return seen.has("closed"); }));
+        EXPECT_FALSE(eng::gameHeld());
+        EXPECT_EQ(game->keys, keys) << "nor the key that closed it";
+        const double after = eng::engine().time;
+        frames(1.0f);
+        EXPECT_NEAR(eng::engine().time - after, 0.5, 1e-3) << "the time scale the game set applies now";
+        tap(eng::Key::Enter);
+        EXPECT_EQ(game->keys, keys + 1) << "and the game has its keys back";
+    }
+    eng::Time::setTimeScale(1.0f);
 }
 
 TEST_F(House, AFailingAdServerSaysWhyWhenTheNetworkStarts) {

@@ -140,15 +140,35 @@ protected:
         });
         frames(30);
     }
-    /// The house network's ad as a player meets it: watched for `seconds`, then closed.
+    void tap(eng::Key k) {
+        eng::engine().input.setKey(k, true);
+        frames(1);
+        eng::engine().input.setKey(k, false);
+        frames(1);
+    }
+    /// The house network's ad as a player meets it: watched for `seconds` (pressing keys that
+    /// would drive or move through the menus), then closed with Escape. The game under it is
+    /// held: its clock stands, and no key, nor the Escape that closes the ad, reaches it.
     void watchHouseAd(float seconds) {
         ASSERT_TRUE(until([&] { return house_->onScreen().has_value(); }));
+        frames(1);
+        ASSERT_NE(eng::engine().find("HouseAds/Content/Card/Close"), nullptr);
+        MainMenuManager* menu = MainMenuManager::Instance;
+        const auto menuShown = menu ? menu->currentMenuName : MainMenuManager::MenuNames::MAIN_MENU;
+        const float clock = Timer::Instance ? Timer::Instance->time : 0.0f;
+        for (eng::Key k : {eng::Key::Down, eng::Key::Left, eng::Key::W, eng::Key::Space}) tap(k);
         frames(static_cast<int>(seconds * 10), 0.1f);
-        eng::SceneObject* close = eng::engine().find("HouseAds/Content/Card/Close");
-        ASSERT_NE(close, nullptr);
-        eng::engine().find("HouseAds")->get<eng::ads::HouseAdScreen>()->Close();
+        if (Timer::Instance) {
+            // A revive paid at the reward starts the clock again from 0, and it stays there.
+            EXPECT_TRUE(Timer::Instance->time == clock || Timer::Instance->time == 0.0f)
+                << "the level's clock ran behind the ad: " << Timer::Instance->time;
+        }
+        tap(eng::Key::Escape);
         ASSERT_TRUE(until([&] { return !AdmobAdListener::instance->rewardedShowing(); }));
         frames(30);
+        if (menu) {
+            EXPECT_EQ(menu->currentMenuName, menuShown) << "the menu under the ad did not move";
+        }
     }
 
 public:

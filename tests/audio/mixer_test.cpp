@@ -1,6 +1,7 @@
 #include "audio_test_util.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/game_hold.h"
 
 using namespace eng;
 
@@ -121,6 +122,20 @@ TEST_F(MixerTest, MasterVolumeScalesEverySource) {
     music->stop();
     AudioListener::setVolume(7.0f);  // clamped to 1
     EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+}
+
+TEST_F(MixerTest, AHeldGameIsSilentAsUnderThePauseScreenAndSoundsAgainAfter) {
+    Mixers m = makeMixers();
+    source(m.sfx)->volume = 0.5f;
+    AudioSource* music = source(m.musicGroup);
+    music->volume = 0.5f;
+    music->ignoreListenerVolume = true;  // as the pause screen leaves it, a hold leaves it
+    EXPECT_NEAR(mixSettled()[0], 1.0f * kLevel, 1e-4f);
+    holdGame(true);
+    EXPECT_NEAR(mixSettled()[0], 0.5f * kLevel, 1e-4f);
+    holdGame(false);
+    EXPECT_NEAR(mixSettled()[0], 1.0f * kLevel, 1e-4f);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f) << "the game's own volume is untouched";
 }
 
 TEST_F(MixerTest, LevelChangesGlideWithinOneBuffer) {

@@ -299,6 +299,12 @@ void HouseAdScreen::rebuild(HouseNetwork& net) {
 void HouseAdScreen::update(HouseNetwork& net) {
     const auto full = net.onScreen();
     if (!full || !closeRing_) return;
+    // The game is held under the ad: Escape and Back are the ad's (they close it once it may).
+    const Input& in = engine().input;
+    if (in.keyDown(Key::Escape) || in.padDown(PadButton::B)) {
+        Close();
+        if (!net.onScreen()) return;
+    }
     const float wait = net.closeIn(*full);
     const bool closable = wait <= 0.0f;
     closeIcon_->setEnabled(closable);

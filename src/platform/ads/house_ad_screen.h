@@ -1,7 +1,8 @@
 // HouseAdScreen: how the house network's ads look. It keeps one overlay canvas above the game's
 // own (a persistent object), rebuilds its contents when what is on screen changes and updates
 // the countdowns and progress bars every frame. Its buttons are the player's side of the ads:
-// close or skip, the call to action, a tap on a banner.
+// close or skip, the call to action, a tap on a banner; under a full-screen ad, Escape and a
+// controller's Back close it too, once it may be closed.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "platform/ads/house_ad_screen.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
+#include "platform/core/game_hold.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/net/http_get.h"
@@ -205,6 +206,7 @@ void HouseNetwork::shutdown() {
     if (worker_.joinable()) worker_.join();
     if (screen_) screen_->network_ = nullptr;
     screen_ = nullptr;
+    if (holding_) holdGame(holding_ = false);
 }
 
 void HouseNetwork::later(double seconds, std::function<void()> task) {
@@ -382,6 +384,9 @@ void HouseNetwork::frame() {
             if (pay->events.userEarnedReward) pay->events.userEarnedReward(Reward{"gold", 1.0});
         });
     HouseAdScreen::sync(*this);
+    // A full-screen ad holds the game under it, as a phone pauses an app while an ad is up.
+    const bool covering = onScreen().has_value();
+    if (covering != holding_) holdGame(holding_ = covering);
 }
 
 void HouseNetwork::closeFullScreen() {

@@ -8,6 +8,8 @@
 // Threads: the game calls it on the main thread; every event is raised on the worker thread.
 // Latencies run on the engine's real time (they do not stop at time scale 0).
 // Ad state shared by both is guarded by one mutex, never held while an event handler runs.
+// While a full-screen ad is on screen it holds the game (holdGame): game time stops, the
+// game is silent and its input goes to the ad screen alone, until the ad closes.
 // Problems with the catalogue or the ad server go with the adapter's state at initialisation
 // (the start-up logs them, ready or not), and shutdown() cancels a server request in flight, so
 // it never waits on the network.
@@ -125,6 +127,7 @@ private:
     std::vector<std::weak_ptr<Banner>> banners_;
     std::shared_ptr<FullScreen> presented_;
     HouseAdScreen* screen_ = nullptr;  // main thread
+    bool holding_ = false;             // main thread: a full-screen ad holds the game
     friend class HouseAdScreen;
 };
 

@@ -11,6 +11,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_hold.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
 
@@ -84,7 +85,7 @@ void AudioSystem::setMasterVolume(float v) { master_ = std::isnan(v) ? 0.0f : st
 
 void AudioSystem::levels(const AudioSource& s, float volumeScale, float& gainL, float& gainR) const {
     float level = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * std::max(0.0f, volumeScale);
-    if (!s.ignoreListenerVolume) level *= master_;
+    if (!s.ignoreListenerVolume) level *= gameHeld() ? 0.0f : master_;  // a held game is silent
     if (s.output) {
         if (!s.output->destroyed()) level *= s.output->gain();
     } else if (!s.mixerGroup.empty()) {

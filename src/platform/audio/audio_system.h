@@ -36,7 +36,8 @@ public:
     /// device; call it directly only while no device is open.
     void mix(float* out, int frames);
 
-    /// Master volume, 0..1 (AudioListener::setVolume).
+    /// Master volume, 0..1 (AudioListener::setVolume); while the engine holds the game, the
+    /// sources it scales are silent.
     void setMasterVolume(float v);
     float masterVolume() const { return master_; }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/files.h"
+#include "platform/core/game_hold.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_file.h"
 #include "platform/core/template_library.h"
@@ -22,7 +23,17 @@ std::vector<void (*)()>& staticResets() {
     static std::vector<void (*)()> resets;
     return resets;
 }
+
+bool held = false;
+/// Stands in for the input while a held game's behaviours run: always empty.
+Input& unseen() {
+    static Input none;
+    return none;
+}
 }  // namespace
+
+void holdGame(bool h) { held = h; }
+bool gameHeld() { return held; }
 
 void Engine::registerStaticReset(void (*resetStatics)()) { staticResets().push_back(resetStatics); }
 
@@ -98,11 +109,16 @@ void Engine::runPhysicsSteps() {
 
 void Engine::frame(float realSeconds) {
     inFrame_ = true;
+    const bool heldBefore = held;
     for (auto& h : hooks.frameStart) h();
+    // What holds the game has read the frame's input in its hook (a key that ended the hold
+    // too); the behaviours see none.
+    const bool hidden = heldBefore || held;
+    if (hidden) std::swap(input, unseen());
     ++frameCount_;
     realTime_ += realSeconds;
     unscaledDeltaTime_ = std::min(std::max(realSeconds, 0.0f), maxDeltaTime_);
-    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    deltaTime_ = unscaledDeltaTime_ * (held ? 0.0f : timeScale_);
     time_ += deltaTime_;
 
     forEachScene([this](Scene& s) { firstFrames(s); });
@@ -119,6 +135,11 @@ void Engine::frame(float realSeconds) {
             if (c.started_) c.afterFrame();
         });
     });
+    if (hidden) {
+        std::swap(input, unseen());
+        unseen().clear();
+        unseen().endFrame();
+    }
     for (auto& h : hooks.render) h();
     inFrame_ = false;
     finishFrame();
@@ -126,7 +147,7 @@ void Engine::frame(float realSeconds) {
 
 void Engine::advance(double gameSeconds) {
     const float dt = fixedFrameTime();
-    if (timeScale_ <= 0.0f) {
+    if (timeScale_ <= 0.0f || held) {
         const double end = realTime_ + gameSeconds;
         while (realTime_ + 1e-9 < end) frame(dt);
         return;
@@ -335,6 +356,7 @@ void Engine::reset() {
     time_ = realTime_ = fixedTime_ = 0.0;
     deltaTime_ = unscaledDeltaTime_ = 0.0f;
     timeScale_ = 1.0f;
+    held = false;
     targetFrameRate_ = -1;
     frameCount_ = 0;
     inPhysicsStep_ = false;

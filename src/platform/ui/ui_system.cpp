@@ -273,7 +273,9 @@ void UISystem::controller() {
     }
     padDir_ = dir;
     if (move) {
-        if (focused_ && (dir == kLeft || dir == kRight) && focused_->step(dir == kRight ? 1 : -1)) {
+        // A slider steps only while nothing covers it (a pop-up or an ad came up since).
+        if (focused_ && (dir == kLeft || dir == kRight) && reachable(focused_) &&
+            focused_->step(dir == kRight ? 1 : -1)) {
         } else {
             moveFocus(dir);
         }
@@ -325,7 +327,8 @@ void UISystem::keyboard() {
             keyboardFocus_ = true;
             if (!focused_)
                 moveFocus(-1);
-            else if (!((dir == kLeft || dir == kRight) && focused_->step(dir == kRight ? 1 : -1)))
+            else if (!((dir == kLeft || dir == kRight) && reachable(focused_) &&
+                       focused_->step(dir == kRight ? 1 : -1)))
                 moveFocus(dir);
         }
     }
