@@ -5,7 +5,10 @@
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
+#include "state/balance.h"
+#include "state/level_end.h"
 #include "state/player_data_controller.h"
+#include "state/progress_records.h"
 
 // Placeholder units of the right form; the adapter's authored units are the ones in use.
 std::string AdsManager::INTERSTITIAL_ID = "ca-app-pub-0000000000000000/1000000001";
@@ -143,11 +146,22 @@ void AdsManager::admobRewardedAdCallBack(bool isSucces) {
 }
 
 void AdsManager::rewardUnclaimed(RewardPurpose purpose) {
-    // The one place a watched ad's reward ends up when its screen is gone.
+    // The one place a watched ad's reward ends up when its screen is gone. What was watched for
+    // is paid into the saved progress all the same; a revive has no level left to revive.
+    PlayerDataSerializeable* p = progress::data();
+    bool paid = false;
+    if (p && purpose == RewardPurpose::UnlockLevel) {
+        paid = progress::unlockNextLevel(*p, MConstants::CurrentGameMode);
+    } else if (p && purpose == RewardPurpose::GarageReward) {
+        progress::credit(p->PlayerGold, progress::kAdRewardGold);
+        progress::save();
+        paid = true;
+    }
     const char* what = purpose == RewardPurpose::UnlockLevel ? "level unlock"
                        : purpose == RewardPurpose::Revive    ? "revive"
                                                              : "menu reward";
-    eng::logWarning(std::string("Rewarded ad watched for the ") + what + ", but no screen is there to pay it");
+    eng::logWarning(std::string("Rewarded ad watched for the ") + what + ", but no screen is there to pay it" +
+                    (paid ? "; paid into the saved progress" : ""));
 }
 
 void AdsManager::ShowPlacementAd() {

@@ -4,6 +4,7 @@
 
 #include "platform/core/reflect.h"
 #include "state/player_data_serializeable.h"
+#include "state/progress_records.h"
 
 namespace eng {
 class Text;
@@ -12,7 +13,7 @@ class Text;
 class CongratsPopup : public eng::Component {
     TRACTOR_COMPONENT(CongratsPopup)
 public:
-    int Reward = 50;
+    int Reward = progress::kAdRewardGold;
     eng::Text* requiredCoins = nullptr;
     PlayerDataSerializeable* playerData = nullptr;
 

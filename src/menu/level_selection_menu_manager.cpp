@@ -9,6 +9,7 @@
 #include "menu/menu_event.h"
 #include "platform/core/engine.h"
 #include "platform/ui/text.h"
+#include "state/level_end.h"
 #include "state/m_constants.h"
 #include "state/progress_records.h"
 
@@ -110,14 +111,9 @@ void LevelSelectionMenuManager::UnlockLevelButtonClik() {
 void LevelSelectionMenuManager::UnlockLevel() {
     if (!playerData) return;
     PlayerDataSerializeable& p = *playerData;
-    // Never past the last level of the series.
-    int& unlocked = mountainMode() ? p.LastUnlockedMountainLevel : p.LastUnlockedLevel;
-    int& selected = mountainMode() ? p.currentSelectMountainLevel : p.currentSelectLevel;
-    if (unlocked >= MConstants::MAX_LEVELS) return;
-    unlocked += 1;
-    selected = std::min(selected + 1, MConstants::MAX_LEVELS);
-    progress::save();
-    MConstants::CurrentLevelNumber = selected;
+    const auto mode = mountainMode() ? MConstants::GAME_MODES::MOUNTAIN_LEVELS : MConstants::GAME_MODES::LEVEL;
+    if (!progress::unlockNextLevel(p, mode)) return;
+    MConstants::CurrentLevelNumber = mountainMode() ? p.currentSelectMountainLevel : p.currentSelectLevel;
     for (LevelUIController* l : levelsList)
         if (l) l->RefreshState();
 }

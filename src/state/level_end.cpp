@@ -1,5 +1,7 @@
 #include "state/level_end.h"
 
+#include <algorithm>
+
 #include "platform/core/random.h"
 #include "state/balance.h"
 #include "state/progress_records.h"
@@ -64,14 +66,19 @@ LevelEndOffers settleLevelEnd(PlayerDataSerializeable& p, Mode mode, int level, 
     return offers;
 }
 
+bool unlockNextLevel(PlayerDataSerializeable& p, Mode mode) {
+    const Series s = series(p, mode);
+    if (!s.unlocked || *s.unlocked >= MConstants::MAX_LEVELS) return false;
+    *s.unlocked += 1;
+    *s.selected = std::min(*s.selected + 1, MConstants::MAX_LEVELS);
+    save();
+    return true;
+}
+
 bool skipLevel(PlayerDataSerializeable& p, Mode mode) {
     if (p.PlayerGold < kSkipPrice) return false;
     debit(p.PlayerGold, kSkipPrice);
-    if (Series s = series(p, mode); s.unlocked && *s.unlocked < MConstants::MAX_LEVELS) {
-        *s.unlocked += 1;
-        *s.selected += 1;
-    }
-    save();
+    if (!unlockNextLevel(p, mode)) save();
     return true;
 }
 

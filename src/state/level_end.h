@@ -48,6 +48,10 @@ inline constexpr int kSkipPrice = 500;
 LevelEndOffers settleLevelEnd(PlayerDataSerializeable& p, MConstants::GAME_MODES mode, int level, bool won,
                               const LevelPay& pay);
 
+/// Unlocks the next level of `mode`'s series and selects it, never past the last, and saves (a
+/// level unlocked by a rewarded ad); false, changing nothing, when the last is unlocked already.
+bool unlockNextLevel(PlayerDataSerializeable& p, MConstants::GAME_MODES mode);
+
 /// Skips a lost level for kSkipPrice gold (unlocking the next, never past the last) and saves;
 /// false, changing nothing, when the gold is no longer there.
 bool skipLevel(PlayerDataSerializeable& p, MConstants::GAME_MODES mode);

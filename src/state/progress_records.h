@@ -27,4 +27,7 @@ PlayerCar* buySelectedCar(PlayerDataSerializeable& p);
 /// Saves through the store when there is one.
 void save();
 
+/// The gold a rewarded ad watched for the menu's reward pays.
+inline constexpr int kAdRewardGold = 50;
+
 }  // namespace progress

@@ -1,7 +1,11 @@
 // Every order of a rewarded ad's events ends in exactly one outcome, routed by its purpose.
 #include "ads/ad_fixture.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 #include "state/m_constants.h"
+#include "state/player_data_controller.h"
+#include "state/progress_records.h"
 
 namespace ads_test {
 namespace {
@@ -144,19 +148,23 @@ TEST_F(Rewarded, WithNoAdReadyTheReviveEndsTheLevelAndTheMenuSaysNoVideo) {
     EXPECT_EQ(menu.log, std::vector<std::string>{"NO_VIDEO_POPUP"});
 }
 
-TEST_F(Rewarded, AWatchedAdWhoseScreenIsGoneIsLoggedOnce) {
+TEST_F(Rewarded, AWatchedAdWhoseScreenIsGoneIsLoggedOnceAndPaidIntoTheSavedProgress) {
     struct Case {
         const char* name;
         bool revive, unlock;
         ScreenStandIn* screen;
         const char* what;
+        bool paid;  // a revive has no level left to revive
     };
     const Case cases[] = {
-        {"revive", true, false, &hud, "revive"},
-        {"level unlock", false, true, &levels, "level unlock"},
-        {"menu reward", false, false, &menu, "menu reward"},
+        {"revive", true, false, &hud, "revive", false},
+        {"level unlock", false, true, &levels, "level unlock", true},
+        {"menu reward", false, false, &menu, "menu reward", true},
     };
     startAds();
+    auto* store = eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
+    const PlayerDataSerializeable before = store->playerData;
+    MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.screen->outcome.reset();  // the screen was left while the ad played
@@ -165,12 +173,18 @@ TEST_F(Rewarded, AWatchedAdWhoseScreenIsGoneIsLoggedOnce) {
         eng::log().clearRecent();
         facade->admobRewardedAdCallBack(false);
         facade->admobRewardedAdCallBack(true);
-        int lines = 0;
+        std::vector<std::string> lines;
         for (const std::string& l : eng::log().recent())
-            lines += l.find(std::string("watched for the ") + c.what + ", but no screen") != std::string::npos;
-        EXPECT_EQ(lines, 1) << "only the watched ad is reported";
+            if (l.find(std::string("watched for the ") + c.what + ", but no screen") != std::string::npos)
+                lines.push_back(l);
+        ASSERT_EQ(lines.size(), 1u) << "only the watched ad is reported";
+        EXPECT_EQ(lines[0].find("; paid into the saved progress") != std::string::npos, c.paid) << lines[0];
         EXPECT_TRUE(outcomes().empty());
     }
+    store->Load();  // as saved
+    EXPECT_EQ(store->playerData.LastUnlockedLevel, before.LastUnlockedLevel + 1);
+    EXPECT_EQ(store->playerData.currentSelectLevel, before.currentSelectLevel + 1);
+    EXPECT_EQ(store->playerData.PlayerGold, before.PlayerGold + progress::kAdRewardGold);
 }
 
 TEST_F(Rewarded, WithLimitAdsALoadedAdStillShowsButNoNewOneIsAskedFor) {
