@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -101,6 +102,20 @@ protected:
         setNetwork(std::move(n));
         return ref;
     }
+    /// Starts `net` and waits for the adapters' state it reports (none when it never came).
+    std::optional<InitializationStatus> started(HouseNetwork& net) {
+        auto got = std::make_shared<std::pair<std::mutex, std::optional<InitializationStatus>>>();
+        net.initialize([got](const InitializationStatus& st) {
+            std::lock_guard lock(got->first);
+            got->second = st;
+        });
+        until([&] {
+            std::lock_guard lock(got->first);
+            return got->second.has_value();
+        });
+        std::lock_guard lock(got->first);
+        return got->second;
+    }
     /// Frames (of real time) until `done`, bounded.
     bool until(const std::function<bool()>& done, float dt = 1.0f / 30.0f) {
         for (int i = 0; i < 4000 && !done(); ++i) {
@@ -182,17 +197,8 @@ TEST_F(House, ABrokenCatalogueSaysWhatIsWrongWhenTheNetworkStarts) {
         HouseSettings s;
         s.catalogue = file;
         HouseNetwork& net = install(s);
-        std::mutex m;
-        std::optional<InitializationStatus> status;
-        net.initialize([&](const InitializationStatus& st) {
-            std::lock_guard lock(m);
-            status = st;
-        });
-        ASSERT_TRUE(until([&] {
-            std::lock_guard lock(m);
-            return status.has_value();
-        }));
-        std::lock_guard lock(m);
+        const auto status = started(net);
+        ASSERT_TRUE(status);
         const auto said = status->descriptions.find("HouseAdapter");
         if (!c.said) {
             EXPECT_EQ(status->adapters.at("HouseAdapter"), AdapterState::Ready);
@@ -395,17 +401,8 @@ TEST_F(House, AFailingAdServerSaysWhyWhenTheNetworkStarts) {
         s.serverTimeout = 1.0f;
         s.fillRate = 0.9f;  // the game's: most loads fill from the local file, which still serves
         HouseNetwork& net = install(s);
-        std::mutex m;
-        std::optional<InitializationStatus> status;
-        net.initialize([&](const InitializationStatus& st) {
-            std::lock_guard lock(m);
-            status = st;
-        });
-        ASSERT_TRUE(until([&] {
-            std::lock_guard lock(m);
-            return status.has_value();
-        }));
-        std::lock_guard lock(m);
+        const auto status = started(net);
+        ASSERT_TRUE(status);
         EXPECT_EQ(status->adapters.at("HouseAdapter"), AdapterState::Ready);
         const auto said = status->descriptions.find("HouseAdapter");
         ASSERT_NE(said, status->descriptions.end());
