@@ -180,6 +180,19 @@ TEST(LifecycleTest, DelayedCallsOfDestroyedComponentsAreDropped) {
     EXPECT_TRUE(Recorder::trace().empty());
 }
 
+TEST(LifecycleTest, AnObjectDestroyedWhileItsSceneUnloadsGoesWithTheScene) {
+    // A's onDestroy destroys B (as a ghost takes its trolley along) while the scene unloads: B was
+    // queued and freed with the scene, and the next frame's destroying step crashed on it.
+    loadFixture("core_lifecycle");
+    Recorder::action() = [](Recorder& r, const std::string& hook) {
+        if (r.label == "A" && hook == "onDestroy") eng::destroy(r.other);
+    };
+    ASSERT_TRUE(engine().loadSceneNow("core_other"));
+    Recorder::action() = nullptr;
+    engine().frame(kShort);
+    EXPECT_EQ(engine().activeScene()->name(), "core_other");
+}
+
 TEST(LifecycleTest, ReloadByBuildIndexKeepsOnlyPersistentObjects) {
     loadFixture("core_lifecycle");
     obj("A").makePersistent();

@@ -167,13 +167,14 @@ void Engine::applicationPause(bool paused) {
 // ---- destroying -------------------------------------------------------------------------
 
 void Engine::destroy(SceneObject* obj) {
-    if (!obj || obj->destroyed_ || obj->destroyQueued_) return;
+    // An object of the scene being unloaded goes with it (its onDestroy hooks may ask for more).
+    if (!obj || obj->destroyed_ || obj->destroyQueued_ || (unloading_ && obj->scene() == unloading_)) return;
     obj->destroyQueued_ = true;
     toDestroy_.push_back(obj);
 }
 
 void Engine::destroy(Component* c) {
-    if (!c || c->destroyed_) return;
+    if (!c || c->destroyed_ || (unloading_ && c->object().scene() == unloading_)) return;
     componentsToDestroy_.push_back(c);
 }
 
@@ -281,7 +282,9 @@ void Engine::unloadActive() {
     componentsToDestroy_.erase(std::remove_if(componentsToDestroy_.begin(), componentsToDestroy_.end(),
                                               [&](Component* c) { return c->object().scene() == active_.get(); }),
                                componentsToDestroy_.end());
+    unloading_ = active_.get();
     active_.reset();
+    unloading_ = nullptr;
 }
 
 bool Engine::loadSceneNow(std::string_view name, std::string* error) {

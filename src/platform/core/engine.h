@@ -177,6 +177,7 @@ private:
     std::unique_ptr<TemplateLibrary> templates_;
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;
+    Scene* unloading_ = nullptr;  // the active scene while it is being destroyed
     uint64_t sceneVersion_ = 0;
     mutable std::unordered_map<const TypeInfo*, Component*> foundOfType_;
     mutable uint64_t foundAt_ = 0;
