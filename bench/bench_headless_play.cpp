@@ -9,7 +9,6 @@
 // Counters: game_s and wall_s of the run (load excluded), x_real = game_s / wall_s, goal_x (100),
 // won (1 or 0) and crates (on the bed at the end), so a faster run that loses cargo shows.
 #include <benchmark/benchmark.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +18,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_main.h"
 #include "level/checkpoint_guidance.h"
 #include "level/level_outcome.h"
 #include "level/levels_manager.h"
@@ -134,21 +134,6 @@ int levelCount(const Series& s) {
     return static_cast<int>(LevelsManager::instance->Levels.size());
 }
 
-/// Pins the process to the first CPU it may use: the figure is for one core.
-int pinToOneCore() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set)) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
-        }
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,7 +142,7 @@ int main(int argc, char** argv) {
     eng::engine().contentDir = content && *content ? content : TRACTOR_SOURCE_DIR "/content";
     gDataDir = std::filesystem::temp_directory_path() / ("tractor_bench_play_" + std::to_string(::getpid()));
     eng::setDataDir(gDataDir);
-    const int cpu = pinToOneCore();
+    const int cpu = bench::pinToOneCore();
     benchmark::AddCustomContext("cpu", cpu >= 0 ? std::to_string(cpu) : "not pinned");
     for (const Series& s : kSeries) {
         const int n = levelCount(s);
@@ -171,10 +156,5 @@ int main(int argc, char** argv) {
             ->Iterations(1)
             ->Unit(benchmark::kSecond);
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    eng::engine().reset();
-    std::filesystem::remove_all(gDataDir);
-    return 0;
+    return bench::runAndRemove(argc, argv, gDataDir);
 }

@@ -55,10 +55,20 @@ void AdsManager::reflect(eng::Reflect<AdsManager>& r) {
 TRACTOR_REGISTER(AdsManager);
 
 namespace {
-AdmobAdListener* adapter() { return AdmobAdListener::instance; }
+// A replay shows no advertisement: what the ads did in the drive comes from the tape.
+AdmobAdListener* adapter() { return eng::engine().tape.playing() ? nullptr : AdmobAdListener::instance; }
 }  // namespace
 
-void AdsManager::onCreate() { instance = this; }
+bool AdsManager::rewardedReady() { return eng::engine().tape.answer("rewarded ad loaded", rewardedAdLoaded()); }
+bool AdsManager::staticReady() { return eng::engine().tape.answer("static ad loaded", staticInterstitialLoaded()); }
+bool AdsManager::videoReady() { return eng::engine().tape.answer("video ad available", videoInterstitialAvailable()); }
+
+void AdsManager::onCreate() {
+    instance = this;
+    eng::engine().tape.onEvent("ad reward", [](const eng::TapeEvent& e) {
+        if (instance) instance->rewardOutcomeOf(e.value != 0.0f);
+    });
+}
 
 void AdsManager::onFirstFrame() { object().makePersistent(); }
 
@@ -99,10 +109,10 @@ bool AdsManager::firstTime() {
 
 bool AdsManager::isMenuAdReadyToShow() {
     if (firstTime()) return false;
-    return videoInterstitialAvailable();
+    return videoReady();
 }
 
-bool AdsManager::isGamePlayAdReadyToShow() { return videoInterstitialAvailable() || staticInterstitialLoaded(); }
+bool AdsManager::isGamePlayAdReadyToShow() { return videoReady() || staticReady(); }
 
 AdsManager::RewardPurpose AdsManager::pendingPurpose() {
     if (isUnLockLevel) return RewardPurpose::UnlockLevel;
@@ -123,23 +133,30 @@ void AdsManager::NoRewardedAdAvailable() {
 }
 
 void AdsManager::ShowRewardedAdd() {
-    if (!rewardedAdLoaded()) {
+    if (!rewardedReady()) {
         NoRewardedAdAvailable();
         return;
     }
     if (adapter()) adapter()->ShowRewardedAd();
 }
 
-bool AdsManager::isAdReady() { return rewardedAdLoaded(); }
+bool AdsManager::isAdReady() { return rewardedReady(); }
 
 void AdsManager::ResetBols() {
     isUnLockLevel = false;
     isRevive = false;
 }
 
-bool AdsManager::IsInterstitialAvailable() { return !removeAds && staticInterstitialLoaded(); }
+bool AdsManager::IsInterstitialAvailable() { return !removeAds && staticReady(); }
 
 void AdsManager::admobRewardedAdCallBack(bool isSucces) {
+    // A replay takes the outcome from the tape, at the moment the drive had it.
+    if (eng::engine().tape.playing()) return;
+    eng::engine().tape.recordEvent("ad reward", "", isSucces ? 1.0f : 0.0f);
+    rewardOutcomeOf(isSucces);
+}
+
+void AdsManager::rewardOutcomeOf(bool isSucces) {
     // The purpose flags stay set: every caller clears them before setting its own.
     const RewardPurpose purpose = pendingPurpose();
     if (!rewardOutcome(purpose).invoke(isSucces) && isSucces) rewardUnclaimed(purpose);
@@ -166,7 +183,7 @@ void AdsManager::rewardUnclaimed(RewardPurpose purpose) {
 
 void AdsManager::ShowPlacementAd() {
     if (adapter()) {
-        if (videoInterstitialAvailable())
+        if (videoReady())
             adapter()->ShowVideoAd();
         else
             adapter()->ShowStaticAd();
@@ -180,7 +197,7 @@ void AdsManager::ShowPauseAd() {
 }
 
 bool AdsManager::ShowPlacementAdForReset() {
-    if (!staticInterstitialLoaded()) return false;
+    if (!staticReady()) return false;
     ShowPlacementAd();
     return true;
 }
@@ -191,11 +208,11 @@ void AdsManager::showStaticIntertial() {
 
 void AdsManager::showChartBoostInterstial() {
     if (firstTime()) return;
-    if (adapter() && videoInterstitialAvailable()) adapter()->ShowVideoAd();
+    if (adapter() && videoReady()) adapter()->ShowVideoAd();
 }
 
 void AdsManager::showAdmob() {
-    if (adapter() && videoInterstitialAvailable()) adapter()->ShowVideoAd();
+    if (adapter() && videoReady()) adapter()->ShowVideoAd();
 }
 
 void AdsManager::ShowHideNativeAd(bool isShow) {

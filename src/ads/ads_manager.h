@@ -7,6 +7,9 @@
 // A revive asked for with no rewarded ad ready ends the level as a declined revive: the menu's
 // no-video pop-up does not exist in a level. The adapter hands over exactly one outcome per
 // showing; a late event of a showing already decided never reaches the facade.
+//
+// Replays: the loaded-ad queries and the rewarded outcomes go onto the engine's input tape while
+// it records; while it plays, they come from it and no ad is asked for or shown.
 #pragma once
 
 #include <array>
@@ -86,6 +89,12 @@ protected:
     virtual bool videoInterstitialAvailable();
 
 private:
+    /// The queries above as the game sees them: taped while the engine's tape records, from the
+    /// tape while it plays (a replay).
+    bool rewardedReady();
+    bool staticReady();
+    bool videoReady();
+    void rewardOutcomeOf(bool isSucces);
     /// The first-time rule: true (and saved) on the first call of an installation.
     bool firstTime();
     /// A watched ad whose purpose no screen is there to pay (its screen was left meanwhile).

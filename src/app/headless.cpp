@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/headless_capture.h"
 #include "platform/ui/ui_window.h"
+#include "replay/replay_commands.h"
 #include "state/player_data_controller.h"
 
 namespace {
@@ -34,6 +35,10 @@ int runHeadless(const Options& opt, int (*console)(const std::string& file)) {
     if (!loadStartScene(opt, false)) return 1;
     std::string err;
     if (console) return console(opt.exec);
+    if (!opt.replay.empty()) {
+        e.advance(0.5);  // the menu's persistent objects (the progress store, the ads) are up
+        return replay::checkRecording(opt.replay, opt.verify, std::cout, std::cerr);
+    }
     if (!opt.screenshot.empty()) {
         // Without a window the picture is drawn by the offscreen path, at the console's size.
         for (int i = 0; i < opt.frames; ++i) e.frame(e.fixedFrameTime());

@@ -23,6 +23,8 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/settings.h"
+#include "replay/drive_recorder.h"
+#include "replay/replay_commands.h"
 
 namespace {
 
@@ -101,10 +103,13 @@ int main(int argc, char** argv) {
     if (why.empty()) eng::analytics().openFile(eng::dataDir() / "analytics.jsonl");
     if (opt.seed) eng::Random::seed(*opt.seed);
     addGameCommands(eng::console());
+    replay::addReplayCommands(eng::console());
+    // Every drive is recorded (its replay, the ghost of a best run).
+    eng::engine().persistentScene().createObject("Replays")->add<replay::DriveRecorder>();
 
     const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") ||
                          (std::getenv("SDL_VIDEODRIVER") && std::string(std::getenv("SDL_VIDEODRIVER")) == "offscreen");
-    const int code = !opt.headless && display && opt.exec.empty() && !opt.demo
+    const int code = !opt.headless && display && opt.exec.empty() && !opt.demo && !opt.verify
                          ? runWindowed(opt)
                          : runHeadless(opt, opt.exec.empty() ? nullptr : runConsole);
     // The ad network's threads stop (their transfers cancelled) before main returns, while

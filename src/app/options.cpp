@@ -18,6 +18,10 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     app.add_option("--frames", o.frames, "Frames to run before --screenshot (default 60)")
         ->check(CLI::Range(1, 100000));
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the screen after --frames frames and exit");
+    app.add_option("--replay", o.replay,
+                   "With --headless: play the recorded drive in FILE and print its outcome, time, crates and "
+                   "the hash of the final poses");
+    app.add_flag("--verify", o.verify, "With --replay: exit 1 when the replay does not do what the recording did");
     app.add_flag("--gles", o.gles, "Use an OpenGL ES 3.0 context (as phones do)");
     app.add_flag("--verbose", o.verbose, "Also print the log's informational lines (they always go to the log file)");
     app.set_version_flag("--version", "tractor " + eng::applicationVersionText(),
@@ -47,6 +51,14 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     if (!o.screenshot.empty() && (!o.exec.empty() || o.demo)) {
         std::cerr << "tractor: --screenshot runs on its own, not with --exec or --demo (a script takes one with "
                      "'screenshot PATH')\n";
+        return 2;
+    }
+    if (o.verify && o.replay.empty()) {
+        std::cerr << "tractor: --verify goes with --replay FILE\n";
+        return 2;
+    }
+    if (!o.replay.empty() && (!o.exec.empty() || o.demo)) {
+        std::cerr << "tractor: --replay plays a recording on its own, without --exec or --demo\n";
         return 2;
     }
     if (o.scene.empty() || o.scene.find('/') != std::string::npos || o.scene.find("..") != std::string::npos) {

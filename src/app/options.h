@@ -15,6 +15,8 @@ struct Options {
     std::string scene = "UIScene";
     std::string screenshot;  ///< write a PNG after `frames` frames and exit
     int frames = 60;
+    std::string replay;   ///< recording to play headless (--replay)
+    bool verify = false;  ///< and check that it does what it recorded
     std::optional<uint64_t> seed;
 };
 

@@ -11,6 +11,8 @@
 #include "platform/render/renderer.h"
 #include "platform/ui/ui_window.h"
 #include "platform/window/window.h"
+#include "replay/recording_file.h"
+#include "replay/replay_viewer.h"
 
 namespace {
 
@@ -19,9 +21,24 @@ int loop(const Options& opt, eng::Window& window, eng::Renderer& renderer) {
     eng::Engine& e = eng::engine();
     if (!loadStartScene(opt, true)) return 1;
     std::string err;
+    if (!opt.replay.empty()) {
+        e.advance(0.5);  // the menu's persistent objects (the progress store, the ads) are up
+        std::string why;
+        std::optional<replay::Recording> r = replay::readRecording(opt.replay, &why);
+        if (!r || !replay::ReplayViewer::watch(std::move(*r), nullptr, &why)) {
+            std::cerr << "tractor: the recording " << opt.replay << " cannot be played: " << why << "\n";
+            return 2;
+        }
+    }
     int frames = 0;
-    while (!window.pollEvents(e.input) && !e.quitRequested) {
-        e.frame(window.waitForNextFrame());
+    // While a replay is watched the window's input is the viewer's, and it runs the frames.
+    auto viewer = [] { return replay::ReplayViewer::active(); };
+    while (!window.pollEvents(viewer() ? viewer()->input() : e.input) && !e.quitRequested) {
+        const float dt = window.waitForNextFrame();
+        if (replay::ReplayViewer* v = viewer())
+            v->displayFrame(dt);
+        else
+            e.frame(dt);
         if (opt.screenshot.empty() || ++frames < opt.frames) continue;
         if (!renderer.capture(opt.screenshot, 1, &err)) {
             std::cerr << "tractor: screenshot failed: " << err << "\n";

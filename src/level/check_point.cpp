@@ -13,6 +13,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 
+eng::Signal<CheckPoint&> CheckPoint::passed;
+
 void CheckPoint::reflect(eng::Reflect<CheckPoint>& r) {
     r.field("nextPoint", &CheckPoint::nextPoint)
         .field("InnerNextPoint", &CheckPoint::InnerNextPoint)
@@ -78,6 +80,7 @@ void CheckPoint::onTriggerEnter(eng::SceneObject& other) {
         object().setActive(false);
     else if (meshPick)
         meshPick->setActive(false);
+    passed.invoke(*this);
 }
 
 void CheckPoint::GameComplete() {

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/signal.h"
 
 class CheckPoint : public eng::Component {
     TRACTOR_COMPONENT(CheckPoint)
 public:
+    /// Raised each time the player passes a checkpoint, after it has done what passing does.
+    static eng::Signal<CheckPoint&> passed;
+
     /// The next checkpoint; for the finish, an object activated when it is reached.
     eng::SceneObject* nextPoint = nullptr;
     eng::SceneObject* InnerNextPoint = nullptr;

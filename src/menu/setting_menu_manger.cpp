@@ -14,6 +14,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/vehicle/control_scheme.h"
+#include "replay/ghost_car.h"
 #include "state/frame_rate_cap.h"
 #include "state/player_data_controller.h"
 
@@ -48,6 +49,7 @@ void SettingMenuManger::reflect(eng::Reflect<SettingMenuManger>& r) {
         .field("toggleSound", &S::toggleSound)
         .field("toggleMusic", &S::toggleMusic)
         .field("toggleQuality", &S::toggleQuality)
+        .field("toggleGhosts", &S::toggleGhosts)
         .field("qualityDialog", &S::qualityDialog)
         .field("highQualityWarning", &S::highQualityWarning)
         .field("aboutText", &S::aboutText)
@@ -56,6 +58,7 @@ void SettingMenuManger::reflect(eng::Reflect<SettingMenuManger>& r) {
     r.op("ToggleSound", &S::ToggleSound)
         .op("ToggleMusic", &S::ToggleMusic)
         .op("ToggleQuality", &S::ToggleQuality)
+        .op("ToggleGhosts", &S::ToggleGhosts)
         .op("ChangeController", &S::ChangeController)
         .op("ChangeFrameRate", &S::ChangeFrameRate)
         .op("PrivacyPolicy", &S::PrivacyPolicy)
@@ -65,6 +68,7 @@ TRACTOR_REGISTER(SettingMenuManger);
 
 void SettingMenuManger::onEnable() {
     if (aboutText) aboutText->setText("Tractor Cargo " + eng::applicationVersionText());
+    if (toggleGhosts) toggleGhosts->setIsOnWithoutNotify(replay::GhostCar::shown());
     PlayerDataController* store = PlayerDataController::Instance;
     if (!store) return;
     const PlayerDataSerializeable& d = store->playerData;
@@ -126,6 +130,10 @@ void SettingMenuManger::ToggleMusic() {
     store->playerData.isMusicOn = toggleMusic->isOn();
     store->Save();
     if (SCGameManager::Instance) SCGameManager::Instance->OnRefreshAudioSettings();
+}
+
+void SettingMenuManger::ToggleGhosts() {
+    if (toggleGhosts) replay::GhostCar::show(toggleGhosts->isOn());
 }
 
 void SettingMenuManger::ToggleQuality() {

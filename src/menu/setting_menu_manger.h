@@ -1,8 +1,9 @@
 // SettingMenuManger: the settings pop-up of the menu scene. Sound and music switches, the three
 // control schemes (on-screen buttons, tilt, steering wheel), high or low graphics quality, the
-// gameplay frame-rate cap (30, 60 or none: state/frame_rate_cap.h) and the privacy-policy
-// pop-up; every change is saved at once. The About line shows the game's version and the commit
-// it was built from, as --version prints them.
+// gameplay frame-rate cap (30, 60 or none: state/frame_rate_cap.h), the ghost of a level's best
+// run (on or off, kept in the settings store) and the privacy-policy pop-up; every change is
+// saved at once. The About line shows the game's version and the commit it was built from, as
+// --version prints them.
 //
 // A quality change shows a short notice for one second of real time (so it also ends while the
 // time scale is 0) and then applies the toggle's state: quality level 4 when high, 1 when low.
@@ -37,6 +38,7 @@ public:
     eng::Toggle* toggleSound = nullptr;
     eng::Toggle* toggleMusic = nullptr;
     eng::Toggle* toggleQuality = nullptr;
+    eng::Toggle* toggleGhosts = nullptr;
     /// The notice shown while the quality changes.
     eng::SceneObject* qualityDialog = nullptr;
     /// The part of that notice shown only when switching to high quality.
@@ -60,6 +62,7 @@ public:
     void ToggleSound();
     void ToggleMusic();
     void ToggleQuality();
+    void ToggleGhosts();
     /// Scheme buttons 0 (buttons), 1 (tilt), 2 (steering wheel).
     void ChangeController(int index);
     /// Frame-rate buttons 0 (30), 1 (60), 2 (no cap): saved in the settings store, applied when

@@ -4,35 +4,17 @@
 // seed, and every body's pose is compared at 10 s intervals. A process of its own (a CTest
 // case), so the first run really is the process's first level.
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "level/e2e_fixture.h"
 #include "platform/core/random.h"
+#include "platform/physics/pose_hash.h"
 #include "state/player_data_controller.h"
 
 namespace {
 
 constexpr uint64_t kSeed = 21;
 constexpr auto kMountain = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
-
-uint64_t fnv1a(uint64_t h, const void* data, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001b3ull;
-    return h;
-}
-
-/// Every live body's position and rotation, bit for bit, in scene order.
-uint64_t poseHash() {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (const eng::Rigidbody* body : eng::findObjectsOfType<eng::Rigidbody>()) {
-        const eng::vec3 p = body->transform().position();
-        const eng::quat q = body->transform().rotation();
-        const float pose[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-        h = fnv1a(h, pose, sizeof pose);
-    }
-    return h;
-}
 
 struct Play {
     std::vector<uint64_t> poses;  ///< at the mission panel, then every 10 s from START
@@ -52,7 +34,7 @@ protected:
         Play out;
         load(scene, level, mode);
         if (HasFatalFailure()) return out;
-        out.poses.push_back(poseHash());
+        out.poses.push_back(eng::bodyPoseHash());
         pressStart();
         eng::Engine& e = eng::engine();
         const double startedAt = e.time;
@@ -61,7 +43,7 @@ protected:
             guideAutopilot(cruise_);
             e.frame(e.fixedFrameTime());
             if (e.time - startedAt >= nextSample) {
-                out.poses.push_back(poseHash());
+                out.poses.push_back(eng::bodyPoseHash());
                 nextSample += 10.0;
             }
             const HudMenuManager* hud = HudMenuManager::instance;

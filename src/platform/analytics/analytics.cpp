@@ -8,6 +8,7 @@
 
 #include "platform/analytics/event_queue.h"
 #include "platform/analytics/tracking_batch.h"
+#include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_dispatcher.h"
@@ -128,6 +129,8 @@ void Analytics::stopWorker(double seconds) {
 }
 
 bool Analytics::customEvent(std::string_view name, const AnalyticsParams& params) {
+    // A replay plays a drive again: what it sends was sent when the drive was played.
+    if (engine().tape.playing()) return true;
     AnalyticsEvent e{utcNow(), session_, std::string(name), params, {}};
     recent_.push_back(e);
     if (recent_.size() > kRecent) recent_.pop_front();

@@ -16,6 +16,8 @@
 //     back-off that doubles from 1 s up to 10 min, jittered; any other 4xx drops the batch with
 //     one log line.
 //
+// A replay (the engine's input tape playing) sends nothing: its events were sent in the drive.
+//
 // Consent: until the player agrees, events stay in the file; a refusal stops uploading and
 // deletes the file, its cursor and the install id, and later events are kept in memory only.
 //

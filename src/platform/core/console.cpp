@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/template_library.h"
 
@@ -403,7 +404,15 @@ Console& console() {
     return c;
 }
 
-Console::Console(Engine& engine) : engine_(&engine) { addCommands(kBuiltIns); }
+Console::Console(Engine& engine) : engine_(&engine) {
+    addCommands(kBuiltIns);
+    // A drive changed from the console (an operation called, a field set) replays with the change.
+    engine.tape.onEvent("console", [](const TapeEvent& e) {
+        std::ostringstream out, err;
+        if (!console().execLine(e.subject, out, err))
+            logWarning("Replay: the console line '" + e.subject + "' failed: " + err.str());
+    });
+}
 
 Console::Console() : Console(eng::engine()) {}
 
@@ -468,6 +477,8 @@ bool Console::execLine(const std::string& line, std::ostream& out, std::ostream&
     words.erase(words.begin());
     try {
         command.run(*this, words, out);
+        if ((command.name == "call" || command.name == "set") && engine_->tape.recording())
+            engine_->tape.recordEvent("console", line);
         return true;
     } catch (const Usage&) {
         err << "usage: " << command.usage;

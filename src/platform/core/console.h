@@ -9,6 +9,9 @@
 // target its first part is "active", "name", "tag", "layer", "position", "rotation" or a component
 // type ("Text.text"). Blank lines and lines starting with '#' are ignored.
 //
+// A `call` or `set` while the engine's input tape records goes onto it, and is done again when it
+// plays (a drive scripted from the console replays as it was).
+//
 // Errors: a command reports a failure by throwing. Console::Usage (wrong words) is answered with
 // "usage: " and the command's usage line; any other exception with its message. run() writes
 // them as "line N: message" and goes on with the next line.

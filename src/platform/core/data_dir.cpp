@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "platform/core/engine.h"
+
 namespace eng {
 
 namespace {
@@ -32,7 +34,7 @@ void setDataDir(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir, ec);
 }
 
-bool dataDirReadOnly() { return readOnly; }
+bool dataDirReadOnly() { return readOnly || engine().tape.playing(); }
 
 void setDataDirReadOnly(bool value) { readOnly = value; }
 

@@ -10,8 +10,9 @@ std::filesystem::path defaultDataDir();
 const std::filesystem::path& dataDir();
 /// Sets and creates the folder (taken as writable until told otherwise).
 void setDataDir(const std::filesystem::path& dir);
-/// The data folder cannot be written (a read-only disk, no permission, not a folder): the game
-/// plays, and the stores save nothing. Set once at start-up.
+/// The data folder takes no writes: it cannot be written (a read-only disk, no permission, not a
+/// folder; set once at start-up), or a replay plays (the engine's input tape), whose pay, coins
+/// and records are not the player's. The game plays, and the stores save nothing.
 bool dataDirReadOnly();
 void setDataDirReadOnly(bool readOnly);
 

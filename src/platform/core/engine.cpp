@@ -25,6 +25,7 @@ std::vector<void (*)()>& staticResets() {
 }
 
 bool held = false;
+bool heldLastFrame = false;  // as the frame before saw it
 /// Stands in for the input while a held game's behaviours run: always empty.
 Input& unseen() {
     static Input none;
@@ -107,18 +108,22 @@ void Engine::runPhysicsSteps() {
     physicsMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 }
 
-void Engine::frame(float realSeconds) {
+void Engine::frame(float realSeconds, bool render) {
     inFrame_ = true;
-    const bool heldBefore = held;
+    tape.frameBegins(realSeconds, input);
     for (auto& h : hooks.frameStart) h();
     // What holds the game has read the frame's input in its hook (a key that ended the hold
-    // too); the behaviours see none.
-    const bool hidden = heldBefore || held;
+    // too); the behaviours see none, in this frame and in the one that ends the hold. A replay
+    // holds where its drive was held: the tape answers.
+    const bool holding = tape.answer("game held", held);
+    const bool hidden = holding || heldLastFrame;
+    heldLastFrame = holding;
     if (hidden) std::swap(input, unseen());
+    timeScale_ = tape.frameTimeScale(timeScale_);
     ++frameCount_;
     realTime_ += realSeconds;
     unscaledDeltaTime_ = std::min(std::max(realSeconds, 0.0f), maxDeltaTime_);
-    deltaTime_ = unscaledDeltaTime_ * (held ? 0.0f : timeScale_);
+    deltaTime_ = unscaledDeltaTime_ * (holding ? 0.0f : timeScale_);
     time_ += deltaTime_;
 
     forEachScene([this](Scene& s) { firstFrames(s); });
@@ -130,6 +135,7 @@ void Engine::frame(float realSeconds) {
         });
     });
     scheduler.run(time_, realTime_, frameCount_);
+    tape.routinesRan();
     forEachScene([](Scene& s) {
         s.forEachLive(FrameHook::AfterFrame, [](Component& c) {
             if (c.started_) c.afterFrame();
@@ -140,9 +146,15 @@ void Engine::frame(float realSeconds) {
         unseen().clear();
         unseen().endFrame();
     }
-    for (auto& h : hooks.render) h();
+    if (render)
+        for (auto& h : hooks.render) h();
+    tape.frameEnds();
     inFrame_ = false;
     finishFrame();
+}
+
+void Engine::present() {
+    for (auto& h : hooks.render) h();
 }
 
 void Engine::advance(double gameSeconds) {
@@ -356,10 +368,11 @@ void Engine::reset() {
     asyncLoads_.clear();
     buildLoaded_ = false;
     input.clear();
+    tape.clear();
     time_ = realTime_ = fixedTime_ = 0.0;
     deltaTime_ = unscaledDeltaTime_ = 0.0f;
     timeScale_ = 1.0f;
-    held = false;
+    held = heldLastFrame = false;
     targetFrameRate_ = -1;
     frameCount_ = 0;
     inPhysicsStep_ = false;

@@ -1,13 +1,16 @@
 // The engine: scenes, the frame loop, time and the shared services (scheduler, input).
 //
 // Order of one frame (frame()):
+//   0. frameStart hooks (the UI's input pass); while the tape plays, the frame's taped events are
+//      raised after them and its taped time scale is used (input_tape.h);
 //   1. onFirstFrame of components that became live since the last frame;
 //   2. physics steps of 0.02 s game time, as many as the game time asks for (capped): each runs
 //      onPhysicsStep of started components, then the simulate hooks (the physics world steps and
 //      delivers trigger and contact hooks);
 //   3. onFirstFrame of components that became live during the steps;
 //   4. onFrame;
-//   5. delayed calls and timed routines that are due;
+//   5. delayed calls and timed routines that are due (then, while the tape plays, the frame's
+//      late events: what a routine raised in the recorded frame);
 //   6. afterFrame;
 //   7. render hooks;
 //   8. objects destroyed during the frame are destroyed; a requested scene load happens.
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "platform/core/input.h"
+#include "platform/core/input_tape.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/core/scheduler.h"
@@ -48,8 +52,12 @@ public:
     ~Engine();
 
     // ---- frame --------------------------------------------------------------------------
-    /// Runs one frame that took `realSeconds` of real time.
-    void frame(float realSeconds);
+    /// Runs one frame that took `realSeconds` of real time; without `render` the render hooks are
+    /// left out (a replay skipping ahead).
+    void frame(float realSeconds, bool render = true);
+    /// Runs the render hooks alone: draws the scenes as they stand, without a frame (a replay
+    /// viewer that is paused, or between the replay's frames).
+    void present();
     /// Runs frames of the fixed frame time until `gameSeconds` of game time have passed (at
     /// time scale 0, until as many real seconds have passed).
     void advance(double gameSeconds);
@@ -115,6 +123,8 @@ public:
 
     // ---- services -----------------------------------------------------------------------
     Input input;
+    /// What reaches the scenes from outside, recorded or played back (replays).
+    InputTape tape;
     Scheduler scheduler{*this};
 
     /// Hooks through which platform modules join the frame.

@@ -49,6 +49,31 @@ void Input::setPad(PadButton b, bool pressed) {
     if (pressed) padDown_[i] = true;
 }
 
+uint8_t Input::keyBits(Key k) const {
+    const size_t i = idx(k);
+    return static_cast<uint8_t>((held_[i] ? kHeld : 0) | (down_[i] ? kDown : 0) | (up_[i] ? kUp : 0));
+}
+
+void Input::setKeyBits(Key k, uint8_t bits) {
+    const size_t i = idx(k);
+    if (k == Key::None || i >= held_.size()) return;
+    held_[i] = bits & kHeld;
+    down_[i] = bits & kDown;
+    up_[i] = bits & kUp;
+}
+
+uint8_t Input::padBits(PadButton b) const {
+    const auto i = static_cast<size_t>(b);
+    return static_cast<uint8_t>((padHeld_[i] ? kHeld : 0) | (padDown_[i] ? kDown : 0));
+}
+
+void Input::setPadBits(PadButton b, uint8_t bits) {
+    const auto i = static_cast<size_t>(b);
+    if (i >= padHeld_.size()) return;
+    padHeld_[i] = bits & kHeld;
+    padDown_[i] = bits & kDown;
+}
+
 float Input::axis(std::string_view name) const {
     auto it = axes_.find(std::string(name));
     return it == axes_.end() ? 0.0f : it->second;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,6 +114,9 @@ enum class PadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigg
 
 class Input {
 public:
+    /// The bits of keyBits() and padBits(): held, went down this frame, went up this frame.
+    static constexpr uint8_t kHeld = 1, kDown = 2, kUp = 4;
+
     bool key(Key k) const { return held_[idx(k)]; }
     bool keyDown(Key k) const { return down_[idx(k)]; }
     bool keyUp(Key k) const { return up_[idx(k)]; }
@@ -132,6 +136,11 @@ public:
     bool padDown(PadButton b) const { return padDown_[static_cast<int>(b)]; }
     void setPad(PadButton b, bool pressed);
     float padAxis(PadAxis a) const { return padAxes_[static_cast<int>(a)]; }
+    /// A key's or button's state as bits, and set whole (a replay puts back what a frame saw).
+    uint8_t keyBits(Key k) const;
+    void setKeyBits(Key k, uint8_t bits);
+    uint8_t padBits(PadButton b) const;
+    void setPadBits(PadButton b, uint8_t bits);
     void setPadAxis(PadAxis a, float v) { padAxes_[static_cast<int>(a)] = v; }
 
     /// Tilt of the device from an accelerometer, -1..1 left to right; 0 where there is none.

@@ -1,5 +1,5 @@
-// gzip compression of a request body (Content-Encoding: gzip), and its inverse for tests and
-// tools that read what was sent.
+// gzip compression of a request body (Content-Encoding: gzip) and of a recorded drive's file, and
+// its inverse for the drive's reader and for tests and tools that read what was sent.
 #pragma once
 
 #include <optional>

@@ -26,7 +26,12 @@ bool captureScreen(const std::filesystem::path& file, int width, int height, con
         return false;
     }
     const bool attached = overlays.attach && overlays.attach(window, renderer);
-    engine().frame(0.0f);  // lays the UI out for this window; no game time passes
+    // Lays the UI out for this window; no game time passes. A replay's frames are its own: while
+    // the tape plays, the scene is only drawn.
+    if (engine().tape.playing())
+        engine().present();
+    else
+        engine().frame(0.0f);
     const bool captured = renderer.capture(file, 1, error);
     if (attached && overlays.detach) overlays.detach();
     return captured;

@@ -62,10 +62,11 @@ float zDegrees(const Transform& t) {
     return std::abs(z) < 1e-4f ? 0.0f : z;
 }
 
-void walk(SceneObject& o, const ScreenRect& parentRect, const Affine2& parentM, float scale, int depth,
-          Selectable* owner, std::vector<UINode>& out) {
+void walk(SceneObject& o, const Canvas* canvas, const ScreenRect& parentRect, const Affine2& parentM, float scale,
+          int depth, Selectable* owner, std::vector<UINode>& out) {
     UINode n;
     n.object = &o;
+    n.canvas = canvas;
     n.scale = scale;
     n.depth = depth;
     const UIRect* r = o.get<UIRect>();
@@ -80,7 +81,7 @@ void walk(SceneObject& o, const ScreenRect& parentRect, const Affine2& parentM, 
     const ScreenRect rect = n.rect;
     const Affine2 m = n.toScreen;
     for (Transform* ch : o.transform.children())
-        if (ch->object().activeInHierarchy()) walk(ch->object(), rect, m, scale, depth + 1, n.owner, out);
+        if (ch->object().activeInHierarchy()) walk(ch->object(), canvas, rect, m, scale, depth + 1, n.owner, out);
 }
 
 }  // namespace
@@ -99,13 +100,14 @@ void layoutCanvases(const std::vector<Canvas*>& canvases, vec2 screen, std::vect
     for (Canvas* c : roots) {
         UINode root;
         root.object = &c->object();
+        root.canvas = c;
         root.scale = c->scaleFactor(screen);
         root.rect = {vec2(0.0f), screen};
         root.selectable = root.owner = c->object().get<Selectable>();
         out.push_back(root);
         for (Transform* ch : c->transform().children())
             if (ch->object().activeInHierarchy())
-                walk(ch->object(), root.rect, root.toScreen, root.scale, 1, root.owner, out);
+                walk(ch->object(), c, root.rect, root.toScreen, root.scale, 1, root.owner, out);
     }
 }
 

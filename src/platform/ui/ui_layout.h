@@ -27,7 +27,8 @@ struct Affine2 {
 
 struct UINode {
     SceneObject* object = nullptr;
-    ScreenRect rect;  ///< in the node's layout space (screen pixels before `toScreen`)
+    const Canvas* canvas = nullptr;  ///< the root canvas the node is laid out on
+    ScreenRect rect;                 ///< in the node's layout space (screen pixels before `toScreen`)
     Affine2 toScreen;
     float scale = 1.0f;  ///< screen pixels per canvas unit
     Selectable* selectable = nullptr;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/render/graphics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dev_overlay.h"
@@ -20,10 +21,106 @@ UISystem& ui() {
     return s;
 }
 
+namespace {
+
+/// An object's path for the tape: names from the root, "#n" for the n-th of equal names among
+/// its siblings, and "~/" first for a persistent object.
+std::string tapePath(const SceneObject& o) {
+    std::string path;
+    for (const SceneObject* at = &o; at; at = at->transform.parent() ? &at->transform.parent()->object() : nullptr) {
+        std::vector<SceneObject*> siblings;
+        if (const Transform* p = at->transform.parent()) {
+            for (Transform* t : p->children()) siblings.push_back(&t->object());
+        } else if (at->scene()) {
+            siblings = at->scene()->roots();
+        }
+        int n = 0;
+        for (const SceneObject* s : siblings) {
+            if (s == at) break;
+            n += s->name == at->name ? 1 : 0;
+        }
+        path = at->name + (n > 0 ? "#" + std::to_string(n) : "") + (path.empty() ? "" : "/" + path);
+    }
+    const bool persistent = o.scene() == &engine().persistentScene();
+    return persistent ? "~/" + path : path;
+}
+
+SceneObject* fromTapePath(std::string_view path) {
+    Scene* scene = engine().activeScene();
+    if (path.starts_with("~/")) {
+        scene = &engine().persistentScene();
+        path.remove_prefix(2);
+    }
+    if (!scene) return nullptr;
+    std::vector<SceneObject*> level = scene->roots();
+    SceneObject* found = nullptr;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        int n = 0;
+        if (const size_t hash = step.rfind('#'); hash != std::string_view::npos) {
+            n = std::atoi(std::string(step.substr(hash + 1)).c_str());
+            step = step.substr(0, hash);
+        }
+        found = nullptr;
+        for (SceneObject* o : level)
+            if (o->name == step && n-- == 0) {
+                found = o;
+                break;
+            }
+        if (!found) return nullptr;
+        level.clear();
+        for (Transform* t : found->transform.children()) level.push_back(&t->object());
+    }
+    return found;
+}
+
+template <class T>
+T* tapedOnPath(const TapeEvent& e) {
+    SceneObject* o = fromTapePath(e.subject);
+    T* found = o ? o->get<T>() : nullptr;
+    if (!found) logWarning("Replay: no " + std::string(e.kind == "ui" ? "selectable" : "slider") + " at " + e.subject);
+    return found;
+}
+
+}  // namespace
+
 void UISystem::installHooks() {
     if (hooked_) return;
     hooked_ = true;
-    engine().hooks.frameStart.push_back([] { ui().update(); });
+    // While the tape plays, what the player did comes from it (the raisers below), not from input.
+    engine().hooks.frameStart.push_back([] {
+        if (!engine().tape.playing()) ui().update();
+    });
+    engine().tape.onEvent("ui", [](const TapeEvent& e) {
+        if (Selectable* s = tapedOnPath<Selectable>(e)) s->activate();
+    });
+    engine().tape.onEvent("ui value", [](const TapeEvent& e) {
+        if (Slider* s = tapedOnPath<Slider>(e)) s->setValue(e.value);
+    });
+}
+
+void UISystem::activateForPlayer(Selectable* s) {
+    if (engine().tape.recording()) engine().tape.recordEvent("ui", tapePath(s->object()));
+    s->activate();
+}
+
+void UISystem::dragForPlayer(Selectable* s, vec2 screenPos) {
+    auto* slider = componentCast<Slider>(s);
+    const float before = slider ? slider->value() : 0.0f;
+    s->drag(screenPos);
+    if (slider && slider->value() != before && engine().tape.recording())
+        engine().tape.recordEvent("ui value", tapePath(s->object()), slider->value());
+}
+
+bool UISystem::stepForPlayer(Selectable* s, int direction) {
+    auto* slider = componentCast<Slider>(s);
+    const float before = slider ? slider->value() : 0.0f;
+    const bool used = s->step(direction);
+    if (slider && slider->value() != before && engine().tape.recording())
+        engine().tape.recordEvent("ui value", tapePath(s->object()), slider->value());
+    return used;
 }
 
 void UISystem::addCanvas(Canvas* c) {
@@ -59,6 +156,7 @@ void UISystem::layout(vec2 pixels) { layoutCanvases(canvases_, pixels, nodes_); 
 
 const UINode* UISystem::hitNode(vec2 p, Graphic** graphic) {
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+        if (inputOnly_ && it->canvas != inputOnly_) continue;
         Graphic* hit = nullptr;
         for (const auto& c : it->object->components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
@@ -102,7 +200,10 @@ bool UISystem::isPointerOverUI() const { return !uiTouches_.empty(); }
 
 // ---- input ---------------------------------------------------------------------------------
 
-void UISystem::update() {
+void UISystem::update() { update(engine().input); }
+
+void UISystem::update(const Input& in) {
+    in_ = &in;
     devOverlay().handleKeys();
     layout();
     // Toggle and slider looks follow their values, also when a field was set from outside.
@@ -118,7 +219,7 @@ void UISystem::update() {
 }
 
 void UISystem::pointers() {
-    const Input& in = engine().input;
+    const Input& in = *in_;
     // Touches that vanished without ending (focus loss, input cleared) release without a click.
     std::erase_if(uiTouches_, [&](const TouchState& t) {
         const bool gone =
@@ -143,7 +244,7 @@ void UISystem::pointers() {
             Selectable* s = ownerOf(g);
             if (touch.phase == TouchPhase::Ended) {  // pressed and released within one frame
                 if (s) {
-                    s->activate();
+                    activateForPlayer(s);
                     layout();  // the handler may have changed or replaced the UI
                 }
                 continue;
@@ -153,7 +254,7 @@ void UISystem::pointers() {
             tracked->pressed = s;
             if (s) {
                 s->pressed_ = true;
-                s->drag(touch.position);
+                dragForPlayer(s, touch.position);
             }
             continue;
         }
@@ -170,13 +271,13 @@ void UISystem::pointers() {
             s->pressed_ = false;
             uiTouches_.erase(tracked);
             if (over && s->isInteractable()) {
-                s->activate();
+                activateForPlayer(s);
                 layout();
             }
             continue;
         }
         if (dynamic_cast<Slider*>(s)) {
-            s->drag(touch.position);  // a slider keeps following once grabbed
+            dragForPlayer(s, touch.position);  // a slider keeps following once grabbed
         } else {
             s->pressed_ = over;  // the pressed look shows only while over the element
         }
@@ -256,7 +357,7 @@ void UISystem::moveFocus(int dir) {
 }
 
 void UISystem::controller() {
-    const Input& in = engine().input;
+    const Input& in = *in_;
     if (!in.padConnected()) {
         padDir_ = -1;
         return;
@@ -275,7 +376,7 @@ void UISystem::controller() {
     if (move) {
         // A slider steps only while nothing covers it (a pop-up or an ad came up since).
         if (focused_ && (dir == kLeft || dir == kRight) && reachable(focused_) &&
-            focused_->step(dir == kRight ? 1 : -1)) {
+            stepForPlayer(focused_, dir == kRight ? 1 : -1)) {
         } else {
             moveFocus(dir);
         }
@@ -292,12 +393,12 @@ void UISystem::controller() {
         Selectable* s = padPressed_;
         padPressed_ = nullptr;
         s->pressed_ = false;
-        if (s->isInteractable()) s->activate();
+        if (s->isInteractable()) activateForPlayer(s);
     }
 }
 
 void UISystem::keyboard() {
-    const Input& in = engine().input;
+    const Input& in = *in_;
     const bool arrows =
         std::any_of(canvases_.begin(), canvases_.end(), [](const Canvas* c) { return c->keyboardNavigation; });
     // The first key while no ring is shown shows it where the screen put the focus (its main
@@ -328,7 +429,7 @@ void UISystem::keyboard() {
             if (!focused_)
                 moveFocus(-1);
             else if (!((dir == kLeft || dir == kRight) && reachable(focused_) &&
-                       focused_->step(dir == kRight ? 1 : -1)))
+                       stepForPlayer(focused_, dir == kRight ? 1 : -1)))
                 moveFocus(dir);
         }
     }
@@ -346,7 +447,7 @@ void UISystem::keyboard() {
         Selectable* s = keyPressed_;
         keyPressed_ = nullptr;
         s->pressed_ = false;
-        if (s->isInteractable()) s->activate();
+        if (s->isInteractable()) activateForPlayer(s);
     }
 }
 

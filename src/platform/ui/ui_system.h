@@ -21,6 +21,12 @@
 //   - the keyboard does the same: Tab moves the focus on, Enter presses and activates the
 //     focused element, and the arrow keys move it on canvases with keyboardNavigation (the
 //     menus; on the gameplay HUD the arrows drive).
+//
+// Replays: what the player's input did (a selectable activated, a slider moved) goes onto the
+// engine's input tape while it records ("ui" and "ui value" events, naming the object by its
+// path), and is done again from the tape while it plays. The input pass of the frame does nothing
+// then; a replay viewer passes its own input with update(input) and keeps it to its own canvas
+// (takeInputOnly).
 #pragma once
 
 #include <functional>
@@ -38,6 +44,7 @@ namespace eng {
 
 class Canvas;
 class Graphic;
+class Input;
 class Selectable;
 
 /// What the last draw() drew of the game UI.
@@ -58,8 +65,12 @@ public:
     /// Screen size in pixels for layout and hit testing: graphics().screenWidth/Height.
     vec2 screenSize() const;
 
-    /// Input pass of a frame: presses, releases, drags and controller focus.
+    /// Input pass of a frame: presses, releases, drags and controller focus, from the engine's
+    /// input, or from `in`.
     void update();
+    void update(const Input& in);
+    /// While set, only `canvas` takes presses and focus; nullptr: every canvas does.
+    void takeInputOnly(const Canvas* canvas) { inputOnly_ = canvas; }
     /// Builds the draw lists of all canvases (and the console window and F3 overlay) for a
     /// target of `pixels` (a 4x screenshot lays the UI out 4x as large), or for the screen.
     void draw(vec2 pixels);
@@ -114,6 +125,10 @@ private:
     void controller();
     void keyboard();
     void moveFocus(int dir);
+    /// What the player's input does to `s`, taped while the tape records.
+    void activateForPlayer(Selectable* s);
+    void dragForPlayer(Selectable* s, vec2 screenPos);
+    bool stepForPlayer(Selectable* s, int direction);
     /// A press at the selectable's centre would reach it (no pop-up covers it).
     bool reachable(const Selectable* s);
     void drawCanvases(vec2 pixels);
@@ -134,6 +149,8 @@ private:
     size_t usedLists_ = 0;
     std::unique_ptr<ImDrawData> drawData_;
     bool hooked_ = false;
+    const Input* in_ = nullptr;  // the input of the pass under way
+    const Canvas* inputOnly_ = nullptr;
 };
 
 UISystem& ui();

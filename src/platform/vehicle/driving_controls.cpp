@@ -126,6 +126,15 @@ void DrivingControls::applyScheme() {
 }
 
 void DrivingControls::onPhysicsStep() {
+    InputTape& tape = engine().tape;
+    if (tape.playing()) {
+        // A replay drives with what the player drove with (none once the tape has no more).
+        StepInput s{};
+        tape.playStep(s);
+        current_ = {s[0], s[1], s[2], s[3], s[4]};
+        write(current_);
+        return;
+    }
     const float dt = Time::deltaTime();
     const DrivingInput player = gather(dt);
     if (Autopilot::engaged()) {
@@ -138,10 +147,11 @@ void DrivingControls::onPhysicsStep() {
                 if (first) current_ = in;
                 first = false;
             }
-        return;
+    } else {
+        current_ = player;
+        write(current_);
     }
-    current_ = player;
-    write(current_);
+    tape.recordStep({current_.gas, current_.brake, current_.steer, current_.handbrake, current_.boost});
 }
 
 void DrivingControls::write(const DrivingInput& in) {

@@ -11,6 +11,9 @@
 //
 // While enabled, each frame the control scheme decides which steering controls show: left and
 // right buttons for the button scheme, the steering wheel for the wheel scheme, neither for tilt.
+//
+// Each step's input goes onto the engine's input tape while it records; while it plays, the
+// taped inputs drive instead of the player's (a replay).
 #pragma once
 
 #include <vector>

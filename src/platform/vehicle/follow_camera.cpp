@@ -111,6 +111,7 @@ void FollowCamera::setView(CameraView v) {
 }
 
 void FollowCamera::SwitchView() {
+    if (viewLocked) return;
     switch (view_) {
         case CameraView::Follow:
             setView(CameraView::Orbit);

@@ -41,6 +41,9 @@ public:
     float orbitDistance = 9.0f;           ///< metres, orbit view
     float orbitSpeed = 0.3f;              ///< degrees per pixel of drag, orbit view
     float orbitAutoSpeed = 12.0f;         ///< degrees per second while not dragged, orbit view
+    /// SwitchView (and so the C key) leaves the view as it is: a replay viewer holds the view it
+    /// shows while the replayed drive switches its own.
+    bool viewLocked = false;
 
     /// Follows `vehicle` from now on and jumps behind it.
     void setTarget(VehicleController* vehicle);

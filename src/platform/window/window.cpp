@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -164,7 +165,9 @@ float Window::waitForNextFrame() {
             }
         }
     }
-    const float dt = static_cast<float>(static_cast<double>(now - lastFrameTicks_) / static_cast<double>(freq));
+    // In whole microseconds: a replay keeps a frame's duration in a byte or two (recording_file.h).
+    const double us = std::round(static_cast<double>(now - lastFrameTicks_) * 1e6 / static_cast<double>(freq));
+    const float dt = static_cast<float>(us / 1e6);
     lastFrameTicks_ = now;
     return dt;
 }
