@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/game_hold.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -87,13 +88,17 @@ TEST(InputTape, APlayedRunSeesWhatTheRecordedOneSaw) {
                 note("event early");
             }
             if (en.frameCount + 1 == 3) en.setTimeScale(0.5f);
+            // A full-screen ad holds the game over frames 4 and 5 (the one that ends the hold
+            // hides its input too): a replay, with no ad, holds where the drive was held.
+            if (en.frameCount + 1 == 4) eng::holdGame(true);
+            if (en.frameCount + 1 == 5) eng::holdGame(false);
         });
     }
     e.tape.onEvent("ui", [](const eng::TapeEvent& ev) { note("raised " + ev.subject); });
     e.tape.onEvent("test",
                    [](const eng::TapeEvent& ev) { note("raised " + ev.subject + " " + std::to_string(ev.value)); });
 
-    const float durations[] = {0.02f, 0.021f, 0.02f, 0.04f, 0.0f};
+    const float durations[] = {0.02f, 0.021f, 0.02f, 0.04f, 0.03f};
     // Each run starts as a scene load starts it (the clock and the phase of the steps at 0).
     ASSERT_TRUE(e.loadSceneNow("core_lifecycle"));
     e.tape.record();
@@ -106,6 +111,14 @@ TEST(InputTape, APlayedRunSeesWhatTheRecordedOneSaw) {
     e.tape.stop();
     const std::vector<std::string> recorded = seen();
     ASSERT_EQ(e.tape.frames.size(), 5u);
+    std::vector<std::string> frameLines;
+    for (const std::string& line : recorded)
+        if (line.find(" W ") != std::string::npos) frameLines.push_back(line.substr(line.find(':')));
+    ASSERT_EQ(frameLines.size(), 5u);
+    EXPECT_EQ(frameLines[3].substr(0, 13), ": W 0 Start 0") << "a held frame's behaviours see no keys";
+    EXPECT_NE(frameLines[3].find(" dt 0 "), std::string::npos) << "nor any game time";
+    EXPECT_EQ(frameLines[4].substr(0, 13), ": W 0 Start 0") << "the frame that ends the hold sees none either";
+    EXPECT_EQ(frameLines[4].find(" dt 0 "), std::string::npos) << "but its time runs";
     EXPECT_EQ(e.tape.frames[2].timeScale, 0.5f);
     ASSERT_EQ(e.tape.events.size(), 2u);
     EXPECT_FALSE(e.tape.events[0].late);
