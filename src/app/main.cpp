@@ -2,7 +2,9 @@
 // headless (--headless, or no display) it runs the same engine at a fixed frame time.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -112,10 +114,13 @@ int main(int argc, char** argv) {
     const int code = !opt.headless && display && opt.exec.empty() && !opt.demo && !opt.verify
                          ? runWindowed(opt)
                          : runHeadless(opt, opt.exec.empty() ? nullptr : runConsole);
-    // The ad network's threads stop (their transfers cancelled) before main returns, while
-    // everything they post to still exists.
+    // Quitting takes under a second whatever the network does. The ad network's threads stop
+    // first (their transfers cancelled), while everything they post to still exists; what waits
+    // to reach the collector gets the rest of the second, and what does not go stays for the
+    // next run.
+    const auto quitting = std::chrono::steady_clock::now();
     eng::ads::setNetwork(nullptr);
-    // What waits gets one second to reach the collector; the rest stays for the next run.
-    eng::analytics().shutdown(1.0);
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - quitting).count();
+    eng::analytics().shutdown(std::max(0.1, 0.9 - spent));
     return code;
 }
