@@ -114,7 +114,7 @@ void DriveInfoPanel::onPhysicsStep() {
         load_ = 0;
     }
     known_ = now;
-    // Once the finish is reached the vehicle is frozen, which jolts the load on purpose.
+    // Once the finish is reached the load is delivered: nothing to warn of.
     const HudMenuManager* hud = HudMenuManager::instance;
     if (!MConstants::isGameStarted || MConstants::isGameOver || (hud && hud->finishReached) || t < settleUntil_) return;
     if (shift() >= 1.0f) warnUntil_ = t + warningTime;
@@ -131,7 +131,9 @@ void DriveInfoPanel::onFrame() {
     const bool reversing = car && car->forwardSpeed() < -kReversingSpeed;
     if (reverseMark && reverseMark->activeSelf() != reversing) reverseMark->setActive(reversing);
 
-    const int left = cratesLeft();
+    // After the finish the count stays what was delivered there.
+    const HudMenuManager* hud = HudMenuManager::instance;
+    const int left = hud && hud->finishReached && hud->finishCrates >= 0 ? hud->finishCrates : cratesLeft();
     const int load = static_cast<int>(load_);
     if (cratesPanel) cratesPanel->setActive(load > 0);
     if (cratesText && (left != shownLeft_ || load != shownLoad_)) {

@@ -148,6 +148,9 @@ void HudMenuManager::GameComplete() {
     finishCrates = DriveInfoPanel::cratesLeft();
     setActive(parkingProgress, false);
     setActive(fireWorks, true);
+    // Braked to a stop rather than frozen at speed: a sudden stop throws the crates off.
+    if (eng::DrivingControls* c = eng::DrivingControls::instance) c->bringToStop = true;
+    freezeWaits_ = 0;
     invoke("FreezVehicle", 1.0f);
     invoke("GameOver", 2.0f);
     StopAudio();
@@ -159,6 +162,7 @@ void HudMenuManager::GiveUp() {
     MConstants::isGameOver = true;
     over_ = true;
     setActive(gameOverMenu, true);
+    freezeWaits_ = 0;
     invoke("FreezVehicle", 1.0f);
 }
 
@@ -182,7 +186,18 @@ void HudMenuManager::ShowCrateFellOutcome() {
 void HudMenuManager::FreezVehicle() {
     eng::SceneObject* player = eng::findWithTag("PlayerMain");
     if (!player) return;
-    if (auto* body = player->get<eng::Rigidbody>()) body->setKinematic(true);
+    auto* body = player->get<eng::Rigidbody>();
+    if (!body) return;
+    // Frozen once it stands: frozen at speed, the trolley stops dead and its load flies on.
+    // (Asked again every 0.1 s while it rolls, for 4 s at most.)
+    constexpr float kStanding = 0.3f;  // m/s
+    constexpr int kMaxWaits = 40;
+    if (glm::length(body->velocity()) > kStanding && freezeWaits_ < kMaxWaits) {
+        ++freezeWaits_;
+        invoke("FreezVehicle", 0.1f);
+        return;
+    }
+    body->setKinematic(true);
 }
 
 void HudMenuManager::WrongWay() {
@@ -228,7 +243,7 @@ void HudMenuManager::Revive() {
     MConstants::isGameOver = false;
     over_ = false;
     LevelOutcome::clearCause();
-    if (eng::DrivingControls* c = eng::DrivingControls::instance) c->isHandBreakByGameOver = false;
+    if (eng::DrivingControls* c = eng::DrivingControls::instance) c->isHandBreakByGameOver = c->bringToStop = false;
     if (VehicleSceneManager::instance) VehicleSceneManager::instance->ResetCar();
     eng::Time::setTimeScale(1.0f);
     Helper::showAll();  // the arrow went with the game over

@@ -51,8 +51,8 @@ public:
     eng::SceneObject* AdvertisementView = nullptr;
     /// The player has been revived in this scene; falling crates then no longer end the level.
     bool revive = false;
-    /// The finish has been reached (GameComplete ran): the vehicle is frozen a second later,
-    /// and the crates that this stop throws off must not turn the win into a loss.
+    /// The finish has been reached (GameComplete ran): the vehicle is braked to a stop and
+    /// frozen once it stands, and a crate that falls meanwhile does not turn the win into a loss.
     bool finishReached = false;
     /// Crates still on the trolley when the finish was reached (the load as it was delivered,
     /// before that stop could throw any), or -1 before.
@@ -104,4 +104,5 @@ private:
     void reviveAdEnded(bool watched);
     eng::Subscription reviveOutcome_, viewChanged_;
     bool over_ = false;
+    int freezeWaits_ = 0;  // FreezVehicle's looks at a vehicle still rolling
 };

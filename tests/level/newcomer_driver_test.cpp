@@ -4,15 +4,18 @@
 // after the moment that called for it, and no braking planned ahead: the brake only for a car
 // standing close ahead and to wait in a pick-up zone. Each seed varies the newcomer's taps a
 // little, how long the mission panel is read (so the town's traffic lights stand differently)
-// and the level's random draws. The first levels must be won on every seed; the hard levels
+// and the level's random draws. The first levels must be won on every seed, with the whole load
+// on the trolley after the stop at the finish; the hard levels
 // must still punish a reckless slalom (town_e2e_test, mountain_series_test).
 #include <cmath>
 #include <deque>
 #include <random>
 
 #include "e2e_fixture.h"
+#include "level/drive_info_panel.h"
 #include "level/pick_passengers.h"
 #include "platform/core/random.h"
+#include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "state/player_data_controller.h"
 
@@ -151,6 +154,10 @@ protected:
         NewcomerDriver::release();
         run.won = run.finishTime >= 0.0 && MConstants::isPlayerWin;
         if (!run.won) run.reason = LevelOutcome::failureText();
+        // The stop after the finish is over, whatever the keys still held: the load is as it came.
+        e.advance(3.0);
+        run.cratesLoaded = DriveInfoPanel::cratesLoaded();
+        run.cratesOnBed = cratesOnBed();
         *maxKmh = driver.maxKmh;
         return run;
     }
@@ -174,10 +181,15 @@ TEST_F(Newcomer, WinsTheFirstLevelsOfBothSeriesOnEverySeed) {
             SCOPED_TRACE(std::string(c.scene) + " level " + std::to_string(c.level) + " seed " + std::to_string(seed));
             float kmh = 0.0f;
             const LevelRun run = playAsNewcomer(c.scene, c.level, c.mode, seed, &kmh);
-            std::printf("%s %d seed %u: %s %s at %.1f s, top %.0f km/h\n", c.scene, c.level, seed,
-                        run.won ? "won" : "lost", run.reason.c_str(), run.finishTime, kmh);
+            std::printf("%s %d seed %u: %s %s at %.1f s, top %.0f km/h, %d/%d crates on the trolley\n", c.scene,
+                        c.level, seed, run.won ? "won" : "lost", run.reason.c_str(), run.finishTime, kmh,
+                        run.cratesOnBed, run.cratesLoaded);
             EXPECT_TRUE(run.ended);
             EXPECT_TRUE(run.won) << run.reason;
+            // Held on the throttle through the finish, the tractor is braked to a stop there.
+            EXPECT_EQ(run.cratesOnBed, run.cratesLoaded);
+            EXPECT_EQ(DriveInfoPanel::instance->cratesText->text,
+                      std::to_string(run.cratesLoaded) + "/" + std::to_string(run.cratesLoaded));
             eng::engine().reset();
             eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
         }

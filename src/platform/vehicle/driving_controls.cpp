@@ -52,7 +52,9 @@ void DrivingControls::reflect(Reflect<DrivingControls>& r) {
         .field("tiltSensitivity", &DrivingControls::tiltSensitivity)
         .field("steerRate", &DrivingControls::steerRate)
         .field("sensitivity", &DrivingControls::sensitivity)
-        .field("isHandBreakByGameOver", &DrivingControls::isHandBreakByGameOver);
+        .field("isHandBreakByGameOver", &DrivingControls::isHandBreakByGameOver)
+        .field("bringToStop", &DrivingControls::bringToStop)
+        .field("stopBrake", &DrivingControls::stopBrake);
     r.op("refreshVehicles", &DrivingControls::refreshVehicles)
         .op("disable", &DrivingControls::disable)
         .op("enable", &DrivingControls::enable);
@@ -141,8 +143,7 @@ void DrivingControls::onPhysicsStep() {
         bool first = true;
         for (VehicleController* v : vehicles_)
             if (v->canControl && !v->externalController) {
-                DrivingInput in = Autopilot::drive(*v);
-                if (isHandBreakByGameOver) in.handbrake = 1.0f;
+                const DrivingInput in = overridden(Autopilot::drive(*v), *v);
                 v->setInput(in);
                 if (first) current_ = in;
                 first = false;
@@ -156,7 +157,19 @@ void DrivingControls::onPhysicsStep() {
 
 void DrivingControls::write(const DrivingInput& in) {
     for (VehicleController* v : vehicles_)
-        if (v->canControl && !v->externalController) v->setInput(in);
+        if (v->canControl && !v->externalController) v->setInput(overridden(in, *v));
+}
+
+DrivingInput DrivingControls::overridden(DrivingInput in, const VehicleController& v) const {
+    if (bringToStop) {
+        constexpr float kStanding = 0.5f;  // m/s: below this the brake pedal would start to reverse
+        const bool standing = std::abs(v.forwardSpeed()) < kStanding;
+        in.gas = in.boost = 0.0f;
+        in.brake = standing ? 0.0f : stopBrake;
+        if (standing) in.handbrake = 1.0f;
+    }
+    if (isHandBreakByGameOver) in.handbrake = 1.0f;
+    return in;
 }
 
 bool DrivingControls::held(const SceneObject* control) const {
@@ -262,7 +275,6 @@ DrivingInput DrivingControls::gather(float dt) {
         out.steer = std::clamp(in.tilt * tiltSensitivity * sensitivity, -1.0f, 1.0f);
 
     out.steer = std::clamp(out.steer, -1.0f, 1.0f);
-    if (isHandBreakByGameOver) out.handbrake = 1.0f;
     return out;
 }
 

@@ -49,6 +49,12 @@ public:
 
     /// Game over: report full handbrake whatever is pressed.
     bool isHandBreakByGameOver = false;
+    /// The drive is over but the vehicle rolls on: no gas and a steady brake whatever is
+    /// pressed (the steering stays the driver's), so it comes to a stop without throwing its
+    /// load; once it stands the handbrake holds it.
+    bool bringToStop = false;
+    /// Share of the full brake that bringToStop applies.
+    float stopBrake = 0.5f;
 
     /// Finds the vehicle controllers of the scene again.
     void refreshVehicles();
@@ -81,6 +87,8 @@ private:
     void applyScheme();
     void showPressed();
     void write(const DrivingInput& in);
+    /// `in` as `v` gets it: bringToStop and the game over's handbrake over the driver's input.
+    DrivingInput overridden(DrivingInput in, const VehicleController& v) const;
 
     /// A button drawn pressed, and its face's colour from before it was pressed.
     struct Look {
