@@ -1145,11 +1145,11 @@ The level object is inactive; the level manager switches it on when it is played
 # a good third (it must finish with at least a fifth left; a player who keeps moving does).
 TIME_LIMITS = {2: 105, 4: 140, 6: 170, 8: 205, 10: 215, 12: 260, 14: 330, 15: 360}
 
-# Par times, seconds: a win with every crate kept within it earns the third star. The autopilot's
-# time at its default cruise plus a tenth, rounded up to 5 s: a player who keeps a brisker pace
-# where the road allows beats it.
-PAR_TIMES = {1: 45, 2: 80, 3: 105, 4: 110, 5: 125, 6: 135, 7: 155, 8: 165, 9: 180, 10: 180, 11: 185, 12: 215,
-             13: 250, 14: 280, 15: 305}
+# Par times, seconds: a win with every crate kept within it earns the third star. Four fifths of
+# the autopilot's time at its careful cruise, rounded up to 5 s: about its time at the tractor's
+# top speed, so the third star takes a clean drive near the top speed where the road allows.
+PAR_TIMES = {1: 35, 2: 60, 3: 75, 4: 80, 5: 95, 6: 100, 7: 115, 8: 120, 9: 135, 10: 130, 11: 135,
+             12: 160, 13: 180, 14: 205, 15: 220}
 
 
 # ---------------------------------------------------------------------------------------------

@@ -601,10 +601,11 @@ def check_crossings(n, path, gates):
 
 
 # Par times of the levels, seconds: a win with every crate kept within it earns the third star.
-# The autopilot's time at its default cruise (25 km/h, slowing into the finish) plus a tenth,
-# rounded up to 5 s: a player who keeps a brisker pace on the straights beats it. The survival
-# levels (7, 13) last their time out and have none.
-PAR_TIMES = {1: 65, 2: 65, 3: 65, 4: 65, 5: 80, 6: 60, 8: 85, 9: 65, 10: 95, 11: 85, 12: 80, 14: 135, 15: 165}
+# Four fifths of the autopilot's time at its careful cruise (25 km/h, slowing into the finish),
+# rounded up to 5 s: about the autopilot's own time at the tractor's top speed (it slows for the
+# turns by itself), so the third star takes a clean drive near the top speed all the way, and a
+# careful one earns two. The survival levels (7, 13) last their time out and have none.
+PAR_TIMES = {1: 50, 2: 50, 3: 50, 4: 50, 5: 60, 6: 45, 8: 60, 9: 50, 10: 70, 11: 60, 12: 60, 14: 100, 15: 120}
 
 
 def write_level(lv, field, rng):

@@ -197,7 +197,7 @@ TEST_F(AuthoredScenes, TheLevelEndSaysHowItWentAndTheRecordsKeepTheBest) {
     const auto lit = [&](int star) {
         return shown(("HUD/LevelEnd/Content/Card/Complete/Stars/Star" + std::to_string(star) + "/Lit").c_str());
     };
-    // Level 1 (par 65 s) finished in `seconds` of the clock; the clock runs on while it ends.
+    // Level 1 (par 50 s) finished in `seconds` of the clock; the clock runs on while it ends.
     const auto finish = [&](float seconds, const char* shows, bool dropACrate) {
         load("Offroad_City_Env_Final", 1);
         ASSERT_FALSE(HasFatalFailure());
@@ -217,7 +217,7 @@ TEST_F(AuthoredScenes, TheLevelEndSaysHowItWentAndTheRecordsKeepTheBest) {
         EXPECT_EQ(text("Results/Time/Caption"), "TIME") << "no limit";
         EXPECT_EQ(text("Results/Crates/Value"), dropACrate ? "15/16" : "16/16");
         EXPECT_EQ(text("Results/Coins/Value"), "0");
-        EXPECT_EQ(text("Complete/Stars/Star3/Caption"), "UNDER 1:05");
+        EXPECT_EQ(text("Complete/Stars/Star3/Caption"), "UNDER 0:50");
     };
     finish(70.0f, "1:10.0", false);
     EXPECT_TRUE(lit(1) && lit(2));
@@ -225,9 +225,9 @@ TEST_F(AuthoredScenes, TheLevelEndSaysHowItWentAndTheRecordsKeepTheBest) {
     EXPECT_EQ(text("Results/Best/Value"), "1:10.0");
     EXPECT_FALSE(shown("HUD/LevelEnd/Content/Card/Results/Best/NewBest")) << "the first win beats no best";
 
-    finish(52.25f, "0:52.2", false);
+    finish(45.25f, "0:45.2", false);
     EXPECT_TRUE(lit(3));
-    EXPECT_EQ(text("Results/Best/Value"), "0:52.2");
+    EXPECT_EQ(text("Results/Best/Value"), "0:45.2");
     EXPECT_TRUE(shown("HUD/LevelEnd/Content/Card/Results/Best/NewBest"));
 
     finish(40.0f, "0:40.0", true);

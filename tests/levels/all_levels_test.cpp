@@ -85,8 +85,10 @@ TEST_P(AllLevels, AreWonByTheAutopilotWithEveryCrateKept) {
     if (survival) {
         EXPECT_EQ(level->parTime, 0.0f) << "a survival level lasts its time out: a par time means nothing there";
     } else {
-        EXPECT_GE(level->parTime, run.finishTime) << "the autopilot misses the par time";
-        EXPECT_LE(level->parTime, 1.25 * run.finishTime + 5.0) << "a par time anyone makes";
+        // The third star takes a brisker drive than the autopilot's careful one, but no more than
+        // its drive at the tractor's top speed (about 0.86 of this time).
+        EXPECT_LT(level->parTime, run.finishTime) << "a par time a careful drive makes";
+        EXPECT_GE(level->parTime, 0.75 * run.finishTime) << "a par time a clean, brisk drive misses";
         if (timed) {
             EXPECT_LT(level->parTime, level->time) << "the par time is the limit's";
         }
