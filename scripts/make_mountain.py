@@ -734,7 +734,7 @@ YARD_PROPS = {
     "meadow": [("Barn", 24, 40), ("Silo", 22, 18), ("HayStack", 17, 14), ("HayStack", 18, 14), ("Fence", 27, 16),
                ("Fence", 27, 16), ("Fence", 27, 16)],
     "lumber": [("Warehouse", 28, 50), ("House", 22, 26), ("LogPile", 17, 16), ("LogPile", 17, 16),
-               ("LogPile", 18, 16), ("PlankStack", 16, 14)],
+               ("LogPile", 24, 16), ("PlankStack", 24, 14)],
     "orchard": [("House", 20, 30), ("Barn", 24, 40), ("Fence", 24, 16), ("Fence", 24, 16)],
     "mill": [("House", 20, 30), ("Silo", 20, 18), ("Silo", 23, 18), ("House", 22, 30)],
     "village": [("House", 27, 22), ("House", 30, 22), ("House", 33, 22), ("Warehouse", 40, 44), ("House", 36, 22),
@@ -819,12 +819,26 @@ FOOTPRINT = {"Barn": 9.0, "House": 6.0, "Warehouse": 14.5, "Silo": 3.5, "HayStac
              "LogPile": 3.0, "PlankStack": 3.0, "Boulders": 4.5, "Cairn": 2.0}
 
 
+# Metres past each level's last gate, along its last leg, kept clear like a leg: a newcomer who
+# misses the finish gate, or brakes late after it, rolls on into open ground.
+RUN_OUT = 40.0
+
+
+def driven_legs(route):
+    """The legs between a level's gates, and its run-out past the last one."""
+    gates = gate_points(route)
+    legs = list(zip(gates, gates[1:]))
+    (ax, az, _), (bx, bz, _) = gates[-2], gates[-1]
+    d = math.hypot(bx - ax, bz - az)
+    legs.append(((bx, bz), (bx + (bx - ax) / d * RUN_OUT, bz + (bz - az) / d * RUN_OUT)))
+    return legs
+
+
 def route_clearance(x, z):
-    """Distance from (x, z) to the nearest leg driven by any level."""
+    """Distance from (x, z) to the nearest leg driven by any level (or its run-out)."""
     best = 1e9
     for level in LEVELS:
-        gates = gate_points(level[0])
-        for a, b in zip(gates, gates[1:]):
+        for a, b in driven_legs(level[0]):
             if abs(a[0] - x) > 80 and abs(b[0] - x) > 80:
                 continue
             d, _ = distance_to_segment(x, z, a[0], a[1], b[0], b[1])

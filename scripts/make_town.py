@@ -96,7 +96,7 @@ PLACES = {
     "lumber": (-240, -80, 1.5), "dock": (150, 118, 1.2), "fuel": (-190, -250, 0.8), "circuit": (205, -52, 0.5),
 }
 YARDS = [  # (place, radius, falloff)
-    ("farm", 24, 22), ("barn", 20, 20), ("mill", 22, 22), ("site", 26, 22), ("lumber", 26, 24),
+    ("farm", 32, 22), ("barn", 20, 20), ("mill", 22, 22), ("site", 26, 22), ("lumber", 26, 24),
     ("dock", 18, 20), ("fuel", 26, 22),
 ]
 # The race circuit: a closed loop on a flat field east of the town.
@@ -864,11 +864,13 @@ def block(name, position, size):
 
 def farm_yard(field):
     x, z, _ = PLACES["farm"]
-    out = [placed("Barn", "FarmBarn", 62, 174, field, 200), placed("Silo", "FarmSilo", 79, 164, field),
-           placed("Silo", "FarmSilo2", 81, 174, field), placed("House", "FarmHouse", 28, 170, field, 160),
+    # The first level's finish stands in the yard: its run-out to the north-north-east stays open,
+    # the barn and the house to its west, the silos to its east.
+    out = [placed("Barn", "FarmBarn", 42, 184, field, 180), placed("Silo", "FarmSilo", 79, 164, field),
+           placed("Silo", "FarmSilo2", 86, 167, field), placed("House", "FarmHouse", 28, 170, field, 160),
            placed("HayStack", "FarmHay", 72, 148, field, 70, layer=NEAR)]
-    for k in range(5):
-        out.append(placed("Fence", f"FarmFence{k + 1}", 36 + 6 * k, 184, field, layer=NEAR))
+    for k in range(4):
+        out.append(placed("Fence", f"FarmFence{k + 1}", 25, 143 + 6 * k, field, 90, layer=NEAR))
     return out
 
 
@@ -1036,12 +1038,39 @@ def tree_spots(field, rng, avoid):
     return spots
 
 
+# Metres past the first level's finish, along its last stretch, kept free of the yards' buildings
+# and props: a newcomer who misses the finish gate, or is braked to a stop after it, rolls on into
+# open ground. Prop footprints (radius, m) and the half width of a tractor with its trolley.
+RUN_OUT = 40.0
+FOOTPRINT = {"Barn": 8.6, "House": 5.3, "Warehouse": 14.5, "Silo": 2.5, "HayStack": 1.8, "Fence": 3.0}
+RUN_OUT_LANE = 4.0
+
+
+def check_run_outs(props, level_paths):
+    """The first level's run-out (later levels deliver to the door of a building)."""
+    for n, path in enumerate(level_paths, 1):
+        if n != 1:
+            continue
+        (ax, az), (bx, bz) = path[-6], path[-1]
+        d = math.hypot(bx - ax, bz - az)
+        ex, ez = bx + (bx - ax) / d * RUN_OUT, bz + (bz - az) / d * RUN_OUT
+        for o in props:
+            if o.get("template") not in FOOTPRINT:
+                continue
+            x, z = o["position"][0], o["position"][2]
+            t = max(0.0, min(1.0, ((x - bx) * (ex - bx) + (z - bz) * (ez - bz)) / RUN_OUT ** 2))
+            gap = math.hypot(x - bx - t * (ex - bx), z - bz - t * (ez - bz)) - FOOTPRINT[o["template"]]
+            if gap < RUN_OUT_LANE:
+                raise SystemExit(f"level {n}: {o['name']} stands {gap:.1f} m beside the run-out past the finish")
+
+
 def write_country(field, rng, level_paths):
     avoid = [(PLACES[n][0], PLACES[n][1], r + 8) for n, r, _ in YARDS]
     avoid.append((CIRCUIT_FIELD["center"][0], CIRCUIT_FIELD["center"][1], 70))
     children = []
     children += farm_yard(field) + barn_yard(field) + mill_yard(field) + site_yard(field)
     children += lumber_yard(field) + dock_yard(field) + fuel_yard(field) + circuit_dressing(field)
+    check_run_outs(children, level_paths)
     children += boundary(field)
     lake = {"name": "Lake", "tag": "Water", "position": vec(LAKE["center"][0], LAKE["level"], LAKE["center"][1]),
             "components": [{"type": "WaterSurface", "size": [150, 150], "cells": 48, "waveHeight": 0.08,
