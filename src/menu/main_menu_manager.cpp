@@ -66,7 +66,8 @@ void MainMenuManager::reflect(eng::Reflect<MainMenuManager>& r) {
         .field("saveProblemText", &MainMenuManager::saveProblemText)
         .field("menuFocus", &MainMenuManager::menuFocus, eng::kEmptyEntriesAllowed)
         .field("subMenuFocus", &MainMenuManager::subMenuFocus, eng::kEmptyEntriesAllowed)
-        .field("exitMenuFocus", &MainMenuManager::exitMenuFocus);
+        .field("exitMenuFocus", &MainMenuManager::exitMenuFocus)
+        .field("exitMenuText", &MainMenuManager::exitMenuText);
     r.op("showMenu", &MainMenuManager::showMenu)
         .op("showSubMenu", &MainMenuManager::showSubMenu)
         .op("CloseSubMenu", &MainMenuManager::CloseSubMenu)
@@ -320,6 +321,12 @@ void MainMenuManager::handleBackMenu() {
         setObject(at(below), true, "menusList", static_cast<int>(below));
         focusOn(menuFocus, static_cast<int>(below));
         return;
+    }
+    if (exitMenuText) {
+        const PlayerDataController* store = PlayerDataController::Instance;
+        exitMenuText->text = store && store->saving()
+                                 ? "Do you really want to quit? Your progress is saved."
+                                 : "Do you really want to quit? This run could not save your progress.";
     }
     if (exitMenu) exitMenu->setActive(true);
     if (exitMenuFocus) eng::ui().setFocus(exitMenuFocus);

@@ -102,6 +102,8 @@ public:
     std::vector<eng::Selectable*> menuFocus;
     std::vector<eng::Selectable*> subMenuFocus;
     eng::Selectable* exitMenuFocus = nullptr;
+    /// The quit pop-up's question, which says whether the progress is saved.
+    eng::Text* exitMenuText = nullptr;
 
     void onCreate() override;
     void onEnable() override;

@@ -97,6 +97,10 @@ void PlayerDataController::retryUnreadable() {
 
 void PlayerDataController::Save() { record_file::save(path(), playerData, status_, kTexts); }
 
+bool PlayerDataController::saving() const {
+    return !status_.unreadable && !status_.saveFailing && !eng::dataDirReadOnly();
+}
+
 void PlayerDataController::reflect(eng::Reflect<PlayerDataController>& r) {
     r.field("playerData", &PlayerDataController::playerData);
     r.field("defaultPlayerDataObject", &PlayerDataController::defaultPlayerDataObject);

@@ -39,6 +39,9 @@ public:
     /// Replaces the save file atomically; on failure the progress stays in memory, one line is
     /// logged, and the next Save() tries again.
     void Save();
+    /// What Save() does reaches the save file: it was read (or there was none), the data folder
+    /// can be written and the last save did not fail.
+    bool saving() const;
 
     std::filesystem::path path() const;
 

@@ -13,7 +13,9 @@ failures=0
 printf 'set #PlayerDataController playerData.PlayerGold 4321\ncall #PlayerDataController Save\n' > "$work/seed.txt"
 printf '%s\n' 'get #MainMenuManager currentSubMenu' 'get UI/SaveProblem/Card/Text Text.text' \
   'get #PlayerDataController playerData.PlayerGold' 'set #PlayerDataController playerData.PlayerGold 7' \
-  'call #PlayerDataController Save' 'level 1' 'step 2' 'echo played' > "$work/play.txt"
+  'call #PlayerDataController Save' 'call #MainMenuManager handleBackMenu' 'call #MainMenuManager handleBackMenu' \
+  'call #MainMenuManager handleBackMenu' 'get UI/ExitMenu/Card/Text Text.text' 'level 1' 'step 2' 'echo played' \
+  > "$work/play.txt"
 chmod 644 "$work"/*.txt
 SDL_AUDIODRIVER=dummy "$game" --headless --data-dir "$data" --exec "$work/seed.txt" > /dev/null 2>&1 || exit 1
 chmod -R a+rX "$data"
@@ -21,8 +23,8 @@ chmod -R a+rX "$data"
 state() { ls -la --time-style=full-iso "$1" 2>&1; cat "$1"/* 2>/dev/null | md5sum; }
 
 # check NAME DATA_DIR GOLD [PREFIX...]: the game run on DATA_DIR (through PREFIX) plays, shows
-# GOLD, says once that nothing is saved, in the log and in the menu's first pop-up, and changes
-# nothing in the folder.
+# GOLD, says once that nothing is saved, in the log, in the menu's first pop-up and in the quit
+# pop-up, and changes nothing in the folder.
 check() {
   name=$1 dir=$2 gold=$3
   shift 3
@@ -33,6 +35,7 @@ check() {
   said=$(grep -c "^warning: .*the game plays, but nothing will be saved" "$work/out")
   if [ $code -ne 0 ] || [ "$said" -ne 1 ] || ! grep -qx "$gold" "$work/out" || ! grep -qx played "$work/out" ||
     ! grep -qx '"SAVE_PROBLEM"' "$work/out" || ! grep -q '^"The data folder .*nothing will be saved\.' "$work/out" ||
+    ! grep -qx '"Do you really want to quit? This run could not save your progress."' "$work/out" ||
     [ "$(state "$dir")" != "$before" ]; then
     echo "FAILED: $name (exit $code, said $said times):"
     sed 's/^/    /' "$work/out" | head -20

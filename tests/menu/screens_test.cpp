@@ -9,6 +9,7 @@
 #include "platform/render/graphics.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "support/ui_reach.h"
 
@@ -181,6 +182,8 @@ TEST_F(MenuScene, KeyboardMovesTheFocusAndEnterPresses) {
     EXPECT_EQ(menu().currentMenuName, Menu::MAIN_MENU);
     back();
     ASSERT_TRUE(shown("UI/ExitMenu"));
+    EXPECT_EQ(find("UI/ExitMenu/Card/Text")->get<eng::Text>()->text,
+              "Do you really want to quit? Your progress is saved.");
     key(eng::Key::Enter);  // STAY has the focus
     EXPECT_FALSE(shown("UI/ExitMenu"));
     EXPECT_FALSE(eng::engine().quitRequested);

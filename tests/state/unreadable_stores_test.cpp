@@ -157,8 +157,10 @@ TEST_F(UnreadableStores, AFileThatCannotBeOpenedIsLeftAloneNotSavedOverAndReadAg
             const std::vector<std::string> told = eng::log().takeForPlayer();
             ASSERT_EQ(told.size(), 1u) << "the player is told once too";
             EXPECT_EQ(told[0].rfind(said, 0), 0u) << told[0];
-            if (s.file == std::string("GameState.Gd")) {
+            const bool save = s.file == std::string("GameState.Gd");
+            if (save) {
                 EXPECT_EQ(lines(said + "your progress there is kept, and this run will not be saved"), 1);
+                EXPECT_FALSE(PlayerDataController::Instance->saving()) << "the quit pop-up says so";
             }
             s.saveValue(99);
             EXPECT_EQ(bytes(file), saved) << "nothing saved over it";
@@ -171,6 +173,9 @@ TEST_F(UnreadableStores, AFileThatCannotBeOpenedIsLeftAloneNotSavedOverAndReadAg
             EXPECT_EQ(lines("can be read again"), 1);
             s.saveValue(5);
             EXPECT_NE(bytes(file), saved) << "saved as usual again";
+            if (save) {
+                EXPECT_TRUE(PlayerDataController::Instance->saving());
+            }
             EXPECT_EQ(lines(said), 1);
             EXPECT_TRUE(eng::log().takeForPlayer().empty()) << "nothing more to tell";
         }
