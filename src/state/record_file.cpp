@@ -71,6 +71,11 @@ std::filesystem::path inDataDir(const std::string& fileName, std::string_view fa
     for (const auto& step : std::filesystem::path(fileName))
         if (step == "..") inside = false;
     if (inside && eng::isInside(file, eng::dataDir())) return file;
+    // A folder on the way that cannot be searched hides where the name leads, but nothing can be
+    // opened through it either: the name stays, and reading the file says why it cannot be read.
+    std::error_code unresolved;
+    (void)std::filesystem::weakly_canonical(file, unresolved);
+    if (inside && unresolved) return file;
     if (lastRefused != fileName) {
         lastRefused = fileName;
         eng::logError("The file name '" + fileName + "' leads out of the data folder; " + std::string(fallback) +

@@ -95,7 +95,8 @@ std::string describe(const eng::nrbf::Mismatch& mismatch);
 
 /// The data folder followed by `fileName` ("/GameState.Gd", or a file in a folder of its own),
 /// or by `fallback` when `fileName` would lead out of the data folder: a ".." step, a link that
-/// points elsewhere, or no separator first. A refused name is logged once: `lastRefused` holds
+/// points elsewhere, or no separator first (a name whose place cannot be resolved, in a folder
+/// that cannot be searched, is kept). A refused name is logged once: `lastRefused` holds
 /// the one logged last.
 std::filesystem::path inDataDir(const std::string& fileName, std::string_view fallback, std::string& lastRefused);
 

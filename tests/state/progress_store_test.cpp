@@ -203,6 +203,24 @@ TEST_F(ProgressStore, AFileNameCannotLeadOutOfTheDataFolder) {
     EXPECT_EQ(start().playerData.PlayerGold, 99);
 }
 
+TEST_F(ProgressStore, AFolderThatCannotBeSearchedIsSaidForWhatItIs) {
+    start().Save();
+    ::chmod(dir_.c_str(), 0644);  // no search permission: nothing inside can be reached
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::seteuid(65534), 0);  // permissions do not stop root
+    }
+    eng::log().clearRecent();
+    PlayerDataController& store = start();
+    if (root) {
+        EXPECT_EQ(::seteuid(0), 0);
+    }
+    ::chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(store.path(), saveFile());
+    EXPECT_FALSE(logged("leads out of the data folder"));
+    EXPECT_TRUE(logged("could not be read (Permission denied)"));
+}
+
 TEST_F(ProgressStore, UnwritableFileKeepsProgressInMemoryAndRetries) {
     PlayerDataController& store = start();
     store.fileName = "/missing/GameState.Gd";
