@@ -172,8 +172,10 @@ void MainMenuManager::onEnable() {
     if (const std::vector<std::string> lines = eng::log().takeForPlayer(); !lines.empty()) {
         std::string text;
         for (std::string line : lines) {
+            if (line.empty()) continue;
             line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-            text += (text.empty() ? "" : "\n") + line + ".";
+            if (line.back() != '.') line += '.';
+            text += (text.empty() ? "" : "\n") + line;
         }
         if (saveProblemText) saveProblemText->text = text;
         pending_.push_back(SubMenuNames::SAVE_PROBLEM);

@@ -145,8 +145,10 @@ void LevelRecords::load() {
     // Nothing the player earned is deleted: the file is kept for support, and what could be read
     // of it is kept and written to a new one.
     const std::string aside = eng::keepAside(file);
-    eng::logError("The records file " + file.string() + " is damaged (" + join(problems) + "); it was kept as " +
-                  aside + (records_.empty() ? " and the records start anew." : ", and what could be read was kept."));
+    eng::log().writeForPlayer(
+        eng::LogLevel::Error,
+        "The records file " + file.string() + " is damaged (" + join(problems) + "); it was kept as " + aside +
+            (records_.empty() ? " and the records start anew." : ", and what could be read was kept."));
     if (!records_.empty()) save();
 }
 

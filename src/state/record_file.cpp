@@ -32,9 +32,9 @@ void logLoadProblem(const std::filesystem::path& file, const ReadReport& r, cons
     if (r.read)
         eng::logError(name + " does not match its record (" + describe(r.mismatch) + "); it was kept as " + aside +
                       ", and what could be read was kept.");
-    else
-        eng::logError(name + " is damaged (" + r.problem + "); it was kept as " + aside + " and " +
-                      std::string(t.fresh) + ".");
+    else  // what it held is not in play: the player is told in the menu
+        eng::log().writeForPlayer(eng::LogLevel::Error, name + " is damaged (" + r.problem + "); it was kept as " +
+                                                            aside + " and " + std::string(t.fresh) + ".");
 }
 
 void logUnreadable(const std::filesystem::path& file, const ReadReport& r, Status& status, const Texts& t) {

@@ -199,7 +199,11 @@ TEST_F(UnreadableStores, AFileThatCannotBeDecodedIsReplacedByANewStore) {
         if (s.keepsDamagedAside) {
             EXPECT_EQ(bytes(file.string() + ".damaged"), "{ not what it should hold");
         }
-        EXPECT_EQ(lines("The " + std::string(s.name) + " " + file.string() + " is damaged ("), 1);
+        const std::string said = "The " + std::string(s.name) + " " + file.string() + " is damaged (";
+        EXPECT_EQ(lines(said), 1);
+        const std::vector<std::string> told = eng::log().takeForPlayer();
+        ASSERT_EQ(told.size(), 1u) << "the player is told in the menu";
+        EXPECT_EQ(told[0].rfind(said, 0), 0u) << told[0];
     }
 }
 

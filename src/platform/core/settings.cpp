@@ -79,8 +79,9 @@ void Settings::load() {
     if (damage.empty()) return;
     // Kept for support like a damaged save, so the next save writes a new file beside it.
     values_.clear();
-    logError("The settings file " + file().string() + " is damaged (" + damage + "); it was kept as " +
-             keepAside(file()) + " and the settings start from their defaults.");
+    log().writeForPlayer(LogLevel::Error, "The settings file " + file().string() + " is damaged (" + damage +
+                                              "); it was kept as " + keepAside(file()) +
+                                              " and the settings start from their defaults.");
 }
 
 }  // namespace eng
