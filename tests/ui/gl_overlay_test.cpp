@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -84,6 +86,22 @@ TEST_P(GlOverlayTest, TheUIIsDrawnOverTheSceneAndIntoScreenshotsAtTheirSize) {
     // Input keeps using the screen's layout after a large capture.
     EXPECT_NE(eng::ui().raycast({80.0f, 60.0f}), nullptr);
     EXPECT_EQ(eng::ui().raycast({240.0f, 60.0f}), nullptr);
+}
+
+TEST_P(GlOverlayTest, AnOutlinedLineThatStaysTheSameIsDrawnFromItsBakedPicture) {
+    eng::engine().frame(1.0f / 60.0f);  // the label's first pass
+    eng::PixelImage layers, baked;
+    std::string error;
+    ASSERT_TRUE(renderer->captureImage(layers, 1, &error)) << error;  // the second: drawn as layers, then baked
+    EXPECT_EQ(eng::ui().textBake().bakedDrawn(), 0);
+    ASSERT_TRUE(renderer->captureImage(baked, 1, &error)) << error;
+    EXPECT_EQ(eng::ui().textBake().bakedDrawn(), 1);
+    // The same picture but for the rounding of the baked texture's 8 bits.
+    ASSERT_EQ(layers.rgba.size(), baked.rgba.size());
+    int worst = 0;
+    for (size_t i = 0; i < layers.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(static_cast<int>(layers.rgba[i]) - static_cast<int>(baked.rgba[i])));
+    EXPECT_LE(worst, 2);
 }
 
 TEST_P(GlOverlayTest, TypingInTheOpenConsoleDoesNotDriveTheGame) {

@@ -15,6 +15,7 @@
 #include "platform/ui/polyline.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_bake.h"
 #include "platform/ui/ui_system.h"
 
 namespace eng {
@@ -542,7 +543,7 @@ vec2 blockSize(ImFont* font, float size, const std::vector<Line>& lines) {
 
 }  // namespace
 
-void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const Color& tint) {
+void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const Color& tint, TextBake* bake) {
     if (t.text.empty() || t.fontSize <= 0.0f) return;
     ImFont* font = imgui::gameFont(t.bold);
     float size = t.fontSize * scale;
@@ -567,19 +568,22 @@ void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const
     const vec2 shadow(t.shadowOffset.x * scale, -t.shadowOffset.y * scale);
     const float ow = t.outlineWidth * scale;
     const int ring = ow > 3.0f ? 12 : 8;
+    const bool layered = shadow != vec2(0.0f) || ow > 0.0f;
     for (const Line& l : lines) {
         const float w = font->CalcTextSizeA(size, FLT_MAX, 0.0f, l.begin, l.end).x;
         const float x = h == 0 ? r.min.x : h == 1 ? r.center().x - w * 0.5f : r.max.x - w;
         const ImVec2 at(std::round(x), std::round(y));
+        ImDrawList* to = bake && layered ? scratchList() : dl;
         if (shadow != vec2(0.0f))
-            dl->AddText(font, size, ImVec2(at.x + shadow.x, at.y + shadow.y), shadowCol, l.begin, l.end);
+            to->AddText(font, size, ImVec2(at.x + shadow.x, at.y + shadow.y), shadowCol, l.begin, l.end);
         if (ow > 0.0f)
             for (int i = 0; i < ring; ++i) {
                 const float a = 2.0f * 3.14159265f * static_cast<float>(i) / ring;
-                dl->AddText(font, size, ImVec2(at.x + std::cos(a) * ow, at.y + std::sin(a) * ow), outlineCol, l.begin,
+                to->AddText(font, size, ImVec2(at.x + std::cos(a) * ow, at.y + std::sin(a) * ow), outlineCol, l.begin,
                             l.end);
             }
-        dl->AddText(font, size, at, main, l.begin, l.end);
+        to->AddText(font, size, at, main, l.begin, l.end);
+        if (to != dl) bake->draw(dl, *to);
         y += size;
     }
 }
@@ -665,7 +669,9 @@ void UISystem::drawCanvases(vec2 pixels) {
                 uidraw::image(dl, *img, n.rect, n.scale, tint);
                 ++stats_.images;
             } else if (auto* txt = dynamic_cast<Text*>(g)) {
-                uidraw::text(dl, *txt, n.rect, n.scale, tint);
+                // Baked lines are pictures on whole pixels: only for texts not turned or scaled.
+                uidraw::text(dl, *txt, n.rect, n.scale, tint,
+                             n.toScreen.identity && backend_.render ? &textBake_ : nullptr);
                 ++stats_.texts;
             } else if (auto* line = dynamic_cast<Polyline*>(g)) {
                 uidraw::polyline(dl, *line, n.rect, n.scale, tint);
@@ -710,6 +716,7 @@ void UISystem::draw(vec2 pixels) {
     drawCanvases(pixels);
     devOverlay().draw();
     ImGui::Render();
+    textBake_.endPass(backend_.render);
     if (backend_.render) {
         backend_.render(drawData_.get());       // the game UI
         backend_.render(ImGui::GetDrawData());  // the developer windows over it

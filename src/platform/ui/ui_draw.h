@@ -15,6 +15,7 @@ namespace eng {
 class Image;
 class Polyline;
 class Text;
+class TextBake;
 
 namespace uidraw {
 
@@ -23,8 +24,9 @@ Color mul(const Color& a, const Color& b);
 
 /// Draws an image into `dl` in layout space; `tint` multiplies its colour.
 void image(ImDrawList* dl, const Image& img, const ScreenRect& r, float scale, const Color& tint);
-/// Draws a text into `dl` in layout space.
-void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const Color& tint);
+/// Draws a text into `dl` in layout space; with `bake`, its outlined or shadowed lines as
+/// baked quads where they stay the same (layout space must then be screen space).
+void text(ImDrawList* dl, const Text& t, const ScreenRect& r, float scale, const Color& tint, TextBake* bake = nullptr);
 /// Draws a polyline into `dl` in layout space, cut off at its rectangle.
 void polyline(ImDrawList* dl, const Polyline& line, const ScreenRect& r, float scale, const Color& tint);
 /// Draws a vector icon in the square box at `min` of side `size`; false for an unknown name.

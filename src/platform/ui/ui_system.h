@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/ui/text_bake.h"
 #include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_rect.h"
 
@@ -111,7 +112,12 @@ public:
         std::function<void()> newFrame;
         std::function<void(ImDrawData*)> render;
     };
-    void setBackend(Backend b) { backend_ = std::move(b); }
+    void setBackend(Backend b) {
+        textBake_.clear();  // the textures of the old back end's context
+        backend_ = std::move(b);
+    }
+    /// Outlined and shadowed lines drawn from textures (for tests).
+    const TextBake& textBake() const { return textBake_; }
 
 private:
     struct TouchState {
@@ -145,6 +151,7 @@ private:
     double padRepeatAt_ = 0;      // real time of the next repeated focus move
     UIDrawStats stats_;
     Backend backend_;
+    TextBake textBake_;
     std::vector<ImDrawList*> lists_;  // pool, kept between frames (an idle frame does not allocate)
     size_t usedLists_ = 0;
     std::unique_ptr<ImDrawData> drawData_;
