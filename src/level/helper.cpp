@@ -1,6 +1,7 @@
 #include "level/helper.h"
 
 #include "level/check_point_controller.h"
+#include "level/level_outcome.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/mesh_renderer.h"
@@ -30,7 +31,9 @@ void Helper::showAll() {
 void Helper::onFrame() {
     CheckPointController* controller = CheckPointController::instance;
     if (!controller) return;
-    if (MConstants::isGameOver) object().setActive(false);  // the rest of this frame still runs
+    // Nothing is left to find once the finish is reached (the way on leads to the celebration
+    // point) or the level is over; the rest of this frame still runs.
+    if (MConstants::isGameOver || LevelOutcome::finishReached()) object().setActive(false);
     Target = controller->targetCheckPoint;
     transform().setEulerAngles(eng::vec3(0.0f, transform().eulerAngles().y, 0.0f));
     // Nothing to point at (free drive): the arrow's look stays out of sight.

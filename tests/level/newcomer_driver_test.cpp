@@ -13,6 +13,7 @@
 
 #include "e2e_fixture.h"
 #include "level/drive_info_panel.h"
+#include "level/helper.h"
 #include "level/pick_passengers.h"
 #include "platform/core/random.h"
 #include "platform/ui/text.h"
@@ -124,6 +125,8 @@ protected:
         eng::engine().persistentScene().createObject("Store")->add<PlayerDataController>();
     }
 
+    bool arrowAfterFinish = false;
+
     /// Plays `level` of `scene` by the newcomer's keys until it ends or `capSeconds` pass.
     LevelRun playAsNewcomer(const char* scene, int level, MConstants::GAME_MODES mode, unsigned seed, float* maxKmh) {
         eng::Random::seed(seed);
@@ -146,6 +149,8 @@ protected:
             const HudMenuManager* hud = HudMenuManager::instance;
             if (run.finishTime < 0.0 && (MConstants::isGameOver || LevelOutcome::finishReached()))
                 run.finishTime = e.time - t0;
+            else if (run.finishTime >= 0.0 && eng::findObjectOfType<Helper>())
+                arrowAfterFinish = true;  // still pointing the way from the frame after the finish
             if (MConstants::isGameOver && hud && hud->gameOverMenu && hud->gameOverMenu->activeInHierarchy()) {
                 run.ended = true;
                 break;
@@ -186,6 +191,8 @@ TEST_F(Newcomer, WinsTheFirstLevelsOfBothSeriesOnEverySeed) {
                         run.cratesOnBed, run.cratesLoaded);
             EXPECT_TRUE(run.ended);
             EXPECT_TRUE(run.won) << run.reason;
+            EXPECT_FALSE(arrowAfterFinish) << "the direction arrow goes at the finish";
+            arrowAfterFinish = false;
             // Held on the throttle through the finish, the tractor is braked to a stop there.
             EXPECT_EQ(run.cratesOnBed, run.cratesLoaded);
             EXPECT_EQ(DriveInfoPanel::instance->cratesText->text,
