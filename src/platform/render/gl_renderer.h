@@ -26,6 +26,7 @@ class Light;
 class ParticleSystem;
 class Renderable;
 class Scene;
+class Terrain;
 class Window;
 class WaterSurface;
 
@@ -214,6 +215,15 @@ private:
     float maxAnisotropy_ = 0.0f;  // the GPU's limit; 0: no anisotropic filtering
     float anisotropy_ = 0.0f;     // what the textures use now (the quality level's, capped)
     bool trilinear_ = true;       // the textures blend between mipmap levels
+    /// A ground's tiles without the cells the scene's boxes hide (ground_cover.h), made at scene
+    /// load; a view draws them while it draws every box they rely on, unmoved.
+    struct CoveredGround {
+        const Terrain* terrain = nullptr;
+        mat4 toWorld{1.0f};
+        std::vector<std::shared_ptr<const Mesh>> sources, tiles;  // the full tile of each; null: none hidden
+        std::unordered_map<const Renderable*, Bounds> boxes;      // with their world bounds then
+    };
+    std::vector<CoveredGround> coveredGround_;
 
     // per frame
     FrameLook look_;

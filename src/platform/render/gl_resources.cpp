@@ -8,6 +8,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/render/billboard.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/ground_cover.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/quality.h"
 #include "platform/render/render_world.h"
@@ -232,6 +233,36 @@ void GlRenderer::prepareScenes() {
         }
     }
     keep(primitiveMesh("quad").get());  // billboards
+
+    coveredGround_.clear();
+    for (Scene* s : {engine().activeScene(), &engine().persistentScene()}) {
+        auto* world = s ? s->findService<RenderWorld>() : nullptr;
+        if (!world) continue;
+        std::vector<const Renderable*> boxes;
+        std::vector<Bounds> bounds;
+        for (const Renderable* r : world->renderables)
+            if (isCoveringBox(*r)) boxes.push_back(r), bounds.push_back(r->worldBounds());
+        if (boxes.empty()) continue;
+        for (const Renderable* r : world->renderables) {
+            const auto* t = componentCast<Terrain>(r);
+            if (!t) continue;
+            CoveredGround g;
+            g.terrain = t;
+            g.toWorld = t->transform().localToWorld();
+            std::vector<bool> relied(boxes.size(), false);
+            bool any = false;
+            for (const TerrainTile& tile : t->tiles()) {
+                g.sources.push_back(tile.mesh);
+                g.tiles.push_back(uncoveredTile(*tile.mesh, g.toWorld, bounds, relied));
+                keep(g.tiles.back().get());
+                any = any || g.tiles.back();
+            }
+            if (!any) continue;
+            for (size_t i = 0; i < boxes.size(); ++i)
+                if (relied[i]) g.boxes.emplace(boxes[i], bounds[i]);
+            coveredGround_.push_back(std::move(g));
+        }
+    }
 }
 
 GLuint GlRenderer::textureFor(const std::string& name) {

@@ -20,6 +20,7 @@
 #include "platform/render/bounds.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/ground_cover.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -300,14 +301,44 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
             opaque.push_back(item);
         }
     };
-    for (Renderable* r : liveRenderables()) {
+    const std::vector<Renderable*> live = liveRenderables();
+    // A covered ground serves this view while each box it relies on is live, unmoved and drawn
+    // wherever it is in view: its layer seen by the camera at any distance, and beyond the reach
+    // of the near plane, which would cut away its faces but not the ground further in.
+    const float aspect = static_cast<float>(view.width) / static_cast<float>(view.height);
+    const float tanHalf = std::tan(glm::radians(0.5f * cam.fieldOfView));
+    const float nearReach =
+        cam.orthographic ? glm::length(vec3(cam.orthographicSize * aspect, cam.orthographicSize, cam.nearClipPlane))
+                         : cam.nearClipPlane * glm::length(vec3(tanHalf * aspect, tanHalf, 1.0f));
+    auto drawnAnywhere = [&](const Renderable& box) {
+        const int layer = box.object().layer & 31;
+        return (mask & (1u << layer)) && !(layer < static_cast<int>(cam.layerCullDistances.size()) &&
+                                           cam.layerCullDistances[static_cast<size_t>(layer)] > 0.0f);
+    };
+    std::vector<const CoveredGround*> covered;
+    for (const CoveredGround& g : coveredGround_) {
+        size_t drawn = 0;
+        for (const Renderable* r : live)
+            if (auto it = g.boxes.find(r); it != g.boxes.end() && drawnAnywhere(*r) && isCoveringBox(*r)) {
+                const Bounds b = r->worldBounds();
+                drawn +=
+                    b.center == it->second.center && b.extents == it->second.extents && nearestDistance(b) > nearReach;
+            }
+        if (drawn == g.boxes.size()) covered.push_back(&g);
+    }
+    for (Renderable* r : live) {
         const int layer = r->object().layer & 31;
         if (!(mask & (1u << layer))) continue;
         if (auto* t = componentCast<Terrain>(r)) {
             // Tile by tile: most of a large ground is behind the camera. The ground is the
             // backdrop up to the far plane: past the draw distance in its coarse form.
             const mat4 model = t->transform().localToWorld();
-            for (const TerrainTile& tile : t->tiles()) {
+            const auto found = std::find_if(covered.begin(), covered.end(), [&](const CoveredGround* g) {
+                return g->terrain == t && g->toWorld == model && g->sources.size() == t->tiles().size();
+            });
+            const CoveredGround* cover = found == covered.end() ? nullptr : *found;
+            for (size_t i = 0; i < t->tiles().size(); ++i) {
+                const TerrainTile& tile = t->tiles()[i];
                 const Bounds b = transformBounds(tile.bounds, model);
                 if (!inView(b, layer, true)) continue;
                 DrawItem item;
@@ -317,6 +348,10 @@ void GlRenderer::collect(const PassView& view, std::vector<DrawItem>& opaque, st
                 item.nearest = nearestDistance(b);
                 item.ground = true;
                 item.mesh = item.nearest > q.drawDistance ? tile.distant.get() : tile.mesh.get();
+                // Wholly within the draw distance, so is every box over it.
+                const float farthest = glm::length(glm::abs(b.center - view.position) + b.extents);
+                if (cover && cover->tiles[i] && cover->sources[i] == tile.mesh && farthest <= q.drawDistance)
+                    item.mesh = cover->tiles[i].get();
                 item.material = &t->material;
                 item.model = model;
                 add(item);
