@@ -18,10 +18,10 @@ import sys
 INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
 
 
-def main(src, program, specs):
+def main(src, program, modules):
     owner, deps = {}, {}
-    for spec in specs:
-        name, folder, used = spec.split("=")
+    for module in modules:
+        name, folder, used = module.split("=")
         owner[folder] = name
         deps[name] = set(filter(None, used.split(",")))
     faults = []
